@@ -1,0 +1,18 @@
+// The formula engine: compilation of a formula text to postfix code, its
+// evaluation at a time t, and the scaling of a channel's value to converter units.
+#pragma once
+
+#include <cstdint>
+
+#include "settings/local_data.h"
+#include "toolbox/types.h"
+
+// Compiles text into *program (created or resized; null after any failure).
+// Answers 0, or an error code 1 to 9 with its 1-based position in *errorPosition.
+int16_t CompileFormula(ConstStr255Param text, uint16_t separators, Handle* program, int16_t* errorPosition);
+
+// Runs the program at t; false (and 0.0) for a null program or a stack overflow.
+bool EvaluateFormula(double t, Handle program, double* result);
+
+// The channel's value at t in converter units, with the fixed out-of-band values.
+float ScaleChannelOutput(double t, const ChannelSettings& channel);

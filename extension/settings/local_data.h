@@ -1,0 +1,79 @@
+// The per-instance record the host holds as a handle, with the settings of the
+// 32 simulated channels and the working state of the dialog and of sampling.
+#pragma once
+
+#include <cstdint>
+
+#include "entry/host_records.h"
+#include "toolbox/types.h"
+
+constexpr int MaxChannels = 32;
+
+// One channel's settings and the values derived from them by PrepareChannel.
+struct ChannelSettings {
+  int16_t channelNumber;  // 1 to 32; never changes
+  uint8_t enabled;
+  uint8_t explicitRange;  // 0: top and bottom follow from rangeIndex
+  int16_t rangeIndex;     // the host input range
+  int16_t decimals;
+  Str255 formula;         // only 128 bytes are used: at most 127 characters
+  Handle program;         // the compiled formula, or null
+  double scale;           // (NominalTop - NominalBottom) / (top - bottom)
+  double offset;          // (top + bottom) / 2
+  uint8_t units[26];      // at most 25 characters
+  double top;             // maps to NominalTop
+  double bottom;          // maps to NominalBottom
+};
+constexpr int FormulaCapacity = 128;  // bytes of the formula field, length byte included
+constexpr int UnitsCapacity = 26;
+
+struct LocalDataType {
+  Handle stringList;  // the extension's string list 210
+  int32_t commandRef;
+  int16_t channelCount;
+  uint8_t separators[2];  // [0] list separator, [1] decimal separator
+  Handle settingsBlock;   // the fixed SettingsBlock while the dialog runs
+  int16_t rateIndex;      // 4 to 14
+  int16_t previewSpanItem;
+  uint8_t sendFormulas;
+  uint8_t showSampled;
+  ChannelSettings channels[MaxChannels];
+  uint8_t dialogAllowed;
+
+  // The settings dialog's working state.
+  int16_t selectedChannel;
+  int16_t previewPoints;
+  ChannelSettings workingChannel;
+  GraphRef graph;
+  Rect timeAxisRect;
+  Rect spanPopupRect;
+  MenuRef graphMenu;
+  MenuRef spanMenu;
+  double xOrigin;
+  double yOrigin;
+  double xScale;
+  double yScale;
+  Str255 lastFormulaText;
+  double timePerPoint;
+  uint32_t checkDeadline;
+  int16_t redrawSkips;
+  int16_t unitsPopupState;
+  Rect plotRect;
+  uint8_t enablePending;
+  EventRecord lastEvent;
+
+  // The state of a sampling run.
+  double sampleInterval;
+  double samplesPerTick;
+  int32_t samplesGenerated;
+  int32_t samplesDue;
+  uint8_t hostPaced;
+};
+
+using InstanceHandle = LocalDataType**;
+
+// Shared constants of the converter scale.
+constexpr double NominalTop = 0.9765625;
+constexpr double NominalBottom = -0.9765625;
+constexpr double ConverterMax = 32767.0 / 32768.0;
+constexpr double ConverterMin = -32767.0 / 32768.0;

@@ -1,0 +1,33 @@
+// Registration of the host's service procedures: each host module registers
+// the slots it implements; every other slot answers with a loud failure.
+#pragma once
+
+#include "entry/host_records.h"
+#include "entry/host_services.h"
+#include "toolbox/types.h"
+
+namespace lumet {
+
+// The C signature of every service, checked where a module registers its procedure.
+namespace service_types {
+#define HOST_SERVICE(slot, Name, Ret, Params, Args) using Name = Ret(*) Params;
+#include "entry/host_service_list.h"
+#undef HOST_SERVICE
+}  // namespace service_types
+
+// Adds a procedure for one slot to the table every new host builds.
+void RegisterService(int slot, void* procedure, const char* name);
+
+struct ServiceRegistration {
+  ServiceRegistration(int slot, void* procedure, const char* name) { RegisterService(slot, procedure, name); }
+};
+
+}  // namespace lumet
+
+// LUMET_SERVICE(ShowAlert, HostShowAlert) registers HostShowAlert for the
+// ShowAlert slot; the procedure must have exactly the service's signature.
+#define LUMET_SERVICE(Name, procedure)                                                         \
+  static_assert(std::is_same_v<decltype(&procedure), ::lumet::service_types::Name>,             \
+                "wrong signature for host service " #Name);                                  \
+  static ::lumet::ServiceRegistration lumetRegistration_##Name(::host::Name##Slot,              \
+                                                                reinterpret_cast<void*>(&procedure), #Name)
