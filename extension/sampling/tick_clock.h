@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#if __has_include("toolbox/clocks.h")
-#include "toolbox/clocks.h"
+#if __has_include("toolbox/clock.h")
+#include "toolbox/clock.h"
 #else
 uint32_t TickCount();
 #endif

@@ -71,6 +71,8 @@ void CsvWriter::WriteRows(int64_t firstRow, const float* values, int rows) {
     }
     std::fputc('\n', file_);
   }
+  // Someone may be reading a stream as it is written.
+  if (output_.IsStandardOutput()) std::fflush(file_);
 }
 
 void CsvWriter::WriteComments(std::FILE* file, const ChannelFormulas& formulas) const {
