@@ -2,6 +2,7 @@
 // and the conversion of delivered converter values back to the channel's units.
 #include "recording/channel_scale.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -37,11 +38,11 @@ std::string TrimmedUnits(const uint8_t* text, size_t capacity) {
 }
 }  // namespace
 
-std::string UnitForDisplayFactor(double displayFactor) {
-  if (displayFactor == 1.0) return "V";
-  if (displayFactor == 1e-3) return "mV";
-  if (displayFactor == 1e-6) return "\xC2\xB5V";
-  return "";
+std::string RangeUnit(const RangeInfo& range) {
+  // The host keeps the range's unit as a short text at 2 of its private part.
+  const uint8_t* text = range.hostPrivate + 2;
+  const size_t length = std::min<size_t>(text[0], 3);
+  return MacRomanToUtf8(std::string(reinterpret_cast<const char*>(text + 1), length));
 }
 
 ChannelScale QueryChannelScale(Host& host, Handle instance, int16_t channel) {
@@ -73,7 +74,7 @@ ChannelScale QueryChannelScale(Host& host, Handle instance, int16_t channel) {
     const double span = range.fullScale * 0.9765625 - range.fullScale * -0.9765625;
     scale.centre = 0.0;
     scale.unitsPerConverter = span / NominalSpan;
-    scale.units = UnitForDisplayFactor(range.displayFactor);
+    scale.units = RangeUnit(range);
   }
   return scale;
 }

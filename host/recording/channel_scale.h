@@ -29,7 +29,7 @@ bool IsOutOfBand(float value);
 // The delivered value in the channel's units; nothing for an out-of-band value.
 std::optional<double> ToChannelUnits(float value, const ChannelScale& scale);
 
-// The unit of a range from its display factor (1 V, 1 mV, 1 µV per unit).
-std::string UnitForDisplayFactor(double displayFactor);
+// The unit of one of the host's input ranges ("V", "mV", "µV"), UTF-8.
+std::string RangeUnit(const RangeInfo& range);
 
 }  // namespace lumet

@@ -48,9 +48,9 @@ std::vector<std::unique_ptr<RecordingSink>> MakeSinks(const RecordRequest& reque
 }
 
 // The formulas handed over at the end of the run, by channel, in UTF-8.
-ChannelFormulas HandedOverFormulas() {
+ChannelFormulas HandedOverFormulas(Host& host) {
   ChannelFormulas formulas;
-  for (const auto& [channel, comment] : Timebase().comments) formulas.emplace_back(channel, MacRomanToUtf8(comment.text));
+  for (const auto& [channel, comment] : TimebaseOf(host).comments) formulas.emplace_back(channel, MacRomanToUtf8(comment.text));
   return formulas;
 }
 
@@ -72,7 +72,7 @@ RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& requ
   auto sinks = MakeSinks(request, result.files);
 
   SamplingSession session(host, instance);
-  Timebase().comments.clear();
+  TimebaseOf(host).comments.clear();
   session.Begin(request.live ? Pacing::ByTicks : Pacing::ByHost);
   result.channels = session.Channels();
   if (result.channels.empty()) throw std::runtime_error("no channel is switched on: nothing to record");
@@ -108,7 +108,7 @@ RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& requ
   }
 
   session.End();
-  const ChannelFormulas formulas = HandedOverFormulas();
+  const ChannelFormulas formulas = HandedOverFormulas(host);
   for (auto& sink : sinks) sink->Finish(formulas);
   return result;
 }

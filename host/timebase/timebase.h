@@ -15,8 +15,9 @@ struct ChannelComment {
   std::string text;           // Mac OS Roman, as handed over
 };
 
-// The state behind the timebase services. One per process: the lumet command
-// runs one host, and tests reset it between cases.
+class Host;
+
+// The state behind the timebase services, one per host.
 struct TimebaseState {
   // The count TimebaseQuery answers (the host's trace memory per timebase step).
   int16_t queryAnswer = 100;
@@ -25,8 +26,8 @@ struct TimebaseState {
   int refreshCount = 0;  // RefreshChannels calls
 };
 
-TimebaseState& Timebase();
-void ResetTimebase();
+// The timebase state of a host (made on first use).
+TimebaseState& TimebaseOf(Host& host);
 
 // The reference GetChannelRef answers for a channel, and back.
 int32_t ChannelReference(int16_t channel);

@@ -16,7 +16,6 @@ namespace lumet {
 namespace {
 
 OpaqueTimebase gTimebaseObject{};
-TimebaseState gTimebaseState;
 
 constexpr int32_t ChannelReferenceBase = 0x4C430000;  // 'LC' in the high half
 
@@ -29,7 +28,7 @@ void FillInterval(int16_t rateIndex, IntervalRecord* out) {
 
 // Services.
 
-TimebaseRef HostGetTimebase(int16_t) { return &gTimebaseObject; }
+TimebaseRef HostGetTimebase(int16_t) { return &gTimebaseObject; }  // one object stands for every host's timebase
 
 // which -1 describes the current rate; any other value the rate of that index.
 void HostTimebaseInfo(TimebaseRef, int16_t which, IntervalRecord* out) {
@@ -41,7 +40,7 @@ int16_t HostTimebaseCurrent(TimebaseRef) { return CurrentRateIndex(); }
 // The position of a rate index in the host's list of rates, counted from 0.
 int16_t HostTimebaseIndex(TimebaseRef, int16_t value) { return int16_t(RateForIndex(value).index - FirstRateIndex); }
 
-int16_t HostTimebaseQuery(TimebaseRef, int16_t) { return gTimebaseState.queryAnswer; }
+int16_t HostTimebaseQuery(TimebaseRef, int16_t) { return TimebaseOf(Host::Current()).queryAnswer; }
 
 void HostGetRateInfo(int16_t rateIndex, int32_t, IntervalRecord* out) { FillInterval(rateIndex, out); }
 
@@ -55,15 +54,14 @@ void HostAttachChannelText(const void* where, int32_t, int32_t channelRef, const
   std::memcpy(&comment.traceFactor, position + 2, 2);
   const auto* text = static_cast<const uint8_t*>(textRecord) + 2;
   comment.text.assign(reinterpret_cast<const char*>(text + 1), text[0]);
-  gTimebaseState.comments[ChannelForReference(channelRef)] = std::move(comment);
+  TimebaseOf(Host::Current()).comments[ChannelForReference(channelRef)] = std::move(comment);
 }
 
-void HostRefreshChannels(uint8_t) { ++gTimebaseState.refreshCount; }
+void HostRefreshChannels(uint8_t) { ++TimebaseOf(Host::Current()).refreshCount; }
 
 }  // namespace
 
-TimebaseState& Timebase() { return gTimebaseState; }
-void ResetTimebase() { gTimebaseState = TimebaseState{}; }
+TimebaseState& TimebaseOf(Host& host) { return host.Extension<TimebaseState>(); }
 
 int32_t ChannelReference(int16_t channel) { return ChannelReferenceBase + channel; }
 int16_t ChannelForReference(int32_t reference) { return int16_t(reference - ChannelReferenceBase); }
