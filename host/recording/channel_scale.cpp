@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "entry/selector_blocks.h"
-#include "recording/mac_roman_text.h"
+#include "toolbox/mac_roman.h"
 
 namespace lumet {
 

@@ -96,6 +96,7 @@ void CsvWriter::Finish(const ChannelFormulas& formulas) {
   CopyFile(body, file);
   std::fclose(body);
   complete.Commit();
+  output_.Discard();
 }
 
 }  // namespace lumet

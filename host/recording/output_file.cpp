@@ -49,4 +49,10 @@ void OutputFile::Commit() {
   committed_ = true;
 }
 
+void OutputFile::Discard() {
+  if (file_ != nullptr && !IsStandardOutput()) std::fclose(file_);
+  file_ = nullptr;
+  if (!temporary_.empty()) std::remove(temporary_.c_str());
+}
+
 }  // namespace lumet

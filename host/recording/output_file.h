@@ -24,6 +24,8 @@ class OutputFile {
   std::FILE* Open();
   // Closes (flushes standard output) and renames into place; throws on failure.
   void Commit();
+  // Closes and removes the temporary file (its contents went elsewhere).
+  void Discard();
 
  private:
   std::string path_;

@@ -9,13 +9,13 @@
 #include <stdexcept>
 
 #include "recording/csv_writer.h"
-#include "recording/mac_roman_text.h"
+#include "toolbox/mac_roman.h"
 #include "recording/plot_writer.h"
 #include "recording/sampling_session.h"
 #include "recording/wav_writer.h"
 #include "timebase/rate_table.h"
 #include "timebase/timebase.h"
-#include "sampling/tick_clock.h"  // until the toolbox clock lands
+#include "toolbox/clock.h"
 
 namespace lumet {
 

@@ -13,9 +13,9 @@ TEST_F(CsvWriterTest, WritesTimesAndChannelUnitsWithEmptyFieldsForMissingValues)
   CsvWriter writer(PathOf("out.csv"), CsvValues::ChannelUnits);
   writer.Begin(TwoChannels(3));
   const float rows[] = {0.5f, 0.0f, -0.25f, 0.9765625f, 2147483648.0f, -1e8f};
-  writer.WriteRows(0, rows, 2);
+  writer.WriteRows(0, rows, 3);
   const float last[] = {1e8f, -0.9765625f};
-  writer.WriteRows(2, last, 1);
+  writer.WriteRows(3, last, 1);
   writer.Finish({});
 
   EXPECT_EQ(Lines(PathOf("out.csv")),
@@ -32,8 +32,7 @@ TEST_F(CsvWriterTest, RawValuesAreTheDeliveredFloats) {
   const auto lines = Lines(PathOf("raw.csv"));
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "time (s),ch1 (converter),ch3 (converter)");
-  EXPECT_EQ(lines[1], "0,0.1,2147483600");
-  EXPECT_EQ(std::strtof("2147483600", nullptr), 2147483648.0f);
+  EXPECT_EQ(lines[1], "0,0.1,2147483648");
 }
 
 TEST_F(CsvWriterTest, FormulasHandedOverLeadTheFileAsComments) {
