@@ -8,7 +8,7 @@
 //
 // A value the extension marks as none (2^31, ±1e8) is an empty field, unless
 // the values are written as delivered. Times and values are the shortest texts
-// that read back to the same double (time) and float (values).
+// that read back to the same double (time, in plain decimals) and float (values).
 #include "recording/csv_writer.h"
 
 #include <charconv>
@@ -18,15 +18,16 @@ namespace lumet {
 
 namespace {
 
-void PutNumber(std::FILE* file, double value) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof(text), value);
+// Times in plain decimals (never an exponent); at most 24 digits after the point for the rates in use.
+void PutTime(std::FILE* file, double value) {
+  char text[64];
+  const auto result = std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed);
   std::fwrite(text, 1, size_t(result.ptr - text), file);
 }
 
 void PutNumber(std::FILE* file, float value) {
   char text[32];
-  const auto result = std::to_chars(text, text + sizeof(text), value);
+  const auto result = std::to_chars(text, text + sizeof(text), value, std::chars_format::general);
   std::fwrite(text, 1, size_t(result.ptr - text), file);
 }
 
@@ -59,7 +60,7 @@ void CsvWriter::Begin(const RecordingHeader& header) {
 void CsvWriter::WriteRows(int64_t firstRow, const float* values, int rows) {
   const size_t width = header_.channels.size();
   for (int r = 0; r < rows; ++r) {
-    PutNumber(file_, RowTime(firstRow + r, header_.sampleInterval));
+    PutTime(file_, RowTime(firstRow + r, header_.sampleInterval));
     const float* row = values + size_t(r) * width;
     for (size_t c = 0; c < width; ++c) {
       std::fputc(',', file_);

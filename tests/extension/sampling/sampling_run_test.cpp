@@ -69,7 +69,8 @@ TEST_F(SamplingRunTest, ChannelsAboveTheHostsCountAreNeverSampled) {
 
 struct DueCase {
   bool hostPaced;
-  int32_t due;     // rows due (host-paced: the count asked for)
+  int16_t count;   // the most rows the call accepts
+  uint32_t ticks;  // tick-paced: ticks since the start (100 samples per second: 5/3 rows per tick)
   int16_t result;  // -1: overrun
 };
 
@@ -78,30 +79,32 @@ class SamplingOverrunTest : public SamplingFixture, public ::testing::WithParamI
 TEST_P(SamplingOverrunTest, MoreThanSixteenThousandRowsDueIsAnOverrun) {
   const DueCase c = GetParam();
   SwitchOn(1, "t");
-  SetUpRun(4, c.hostPaced);  // 100 samples per second: 0.6 ticks per row
+  SetUpRun(4, c.hostPaced);
   const uint32_t start = TickCount();
-  if (!c.hostPaced) AdvanceTestClock(uint64_t(c.due) * 10000);  // exactly c.due rows of 10 ms
+  AdvanceTestClock(uint64_t(c.ticks) * 1000000 / 60 + 1);
   std::vector<float> values;
-  const int16_t count = c.hostPaced ? int16_t(c.due) : int16_t(16500);
-  EXPECT_EQ(Fetch(count, values, start), c.result);
+  EXPECT_EQ(Fetch(c.count, values, start), c.result);
   if (c.result < 0) {
     EXPECT_EQ(values[0], -7.0f);
     EXPECT_EQ(Data().samplesGenerated, 0);
   } else {
-    EXPECT_EQ(values[size_t(c.due) - 1], Delivered((c.due - 1) * 0.01));
-    EXPECT_EQ(Data().samplesGenerated, c.due);
+    EXPECT_EQ(values[size_t(c.result) - 1], Delivered((c.result - 1) * 0.01));
+    EXPECT_EQ(values[size_t(c.result)], -7.0f);
+    EXPECT_EQ(Data().samplesGenerated, c.result);
   }
 }
 
+// 9600 ticks at 100 samples per second are exactly 16000 rows; 9601 are 16001.67, rounded to 16002.
 INSTANTIATE_TEST_SUITE_P(Pacing, SamplingOverrunTest,
-                         ::testing::Values(DueCase{true, 16000, 16000}, DueCase{true, 16001, -1},
-                                           DueCase{false, 16000, 16000}, DueCase{false, 16001, -1}));
+                         ::testing::Values(DueCase{true, 16000, 0, 16000}, DueCase{true, 16001, 0, -1},
+                                           DueCase{false, 16500, 9600, 16000}, DueCase{false, 16500, 9601, -1},
+                                           DueCase{false, 5, 9601, -1}));
 
 TEST_F(SamplingRunTest, ATickPacedRunOnceBehindStaysBehindUntilTheNextSetUp) {
   SwitchOn(1, "t");
   SetUpRun(4, false);
   const uint32_t start = TickCount();
-  AdvanceTestClock(16001ull * 10000);
+  AdvanceTestClock(9601ull * 1000000 / 60 + 1);
   std::vector<float> values;
   EXPECT_EQ(Fetch(100, values, start), -1);
   EXPECT_EQ(Fetch(100, values, start), -1);

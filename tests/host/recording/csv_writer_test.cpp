@@ -32,7 +32,8 @@ TEST_F(CsvWriterTest, RawValuesAreTheDeliveredFloats) {
   const auto lines = Lines(PathOf("raw.csv"));
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "time (s),ch1 (converter),ch3 (converter)");
-  EXPECT_EQ(lines[1], "0,0.1,2147483648");
+  ASSERT_EQ(lines[1].substr(0, 6), "0,0.1,");
+  EXPECT_EQ(std::strtof(lines[1].c_str() + 6, nullptr), 2147483648.0f);
 }
 
 TEST_F(CsvWriterTest, FormulasHandedOverLeadTheFileAsComments) {
