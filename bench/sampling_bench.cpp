@@ -74,17 +74,17 @@ void RunThroughMain1(benchmark::State& state, bool mix, int16_t rateIndex) {
 struct PlainChannels {
   double scale = 1.0;
   double offset = 0.0;
-  double seeds[Channels];
+  uint32_t seeds[Channels];
   PlainChannels() {
     RangeInfo range{};
     lumet::FillRangeInfo(8, range);
     const double top = range.fullScale * 0.9765625, bottom = range.fullScale * -0.9765625;
     scale = 1.953125 / (top - bottom);
     offset = (top + bottom) * 0.5;
-    for (int c = 0; c < Channels; ++c) seeds[c] = 12345.0 + c;
+    for (int c = 0; c < Channels; ++c) seeds[c] = 12345u + uint32_t(c);
   }
-  static double Draw(double& seed) { return seed = std::fmod(16807.0 * seed, 2147483647.0); }
-  static double Noise(double a, double& seed) {
+  static double Draw(uint32_t& seed) { return double(seed = uint32_t(uint64_t(seed) * 16807u % 2147483647u)); }
+  static double Noise(double a, uint32_t& seed) {
     double sum = 0.0;
     for (int i = 0; i < 20; ++i) sum += Draw(seed);
     return (((sum + sum) / 2147483647.0) - 20.0) * a * 0.387298;
@@ -112,17 +112,22 @@ struct PlainChannels {
   }
 };
 
+// Every value computed on its own, channel by channel, as the extension must
+// (a row-by-row loop would let the compiler compute sin(2*pi*t) once per row).
 void RunPlainLoop(benchmark::State& state, bool mix, int16_t rateIndex) {
   PlainChannels plain;
   std::vector<float> values(size_t(Rows) * Channels);
   const double interval = lumet::SampleIntervalForIndex(rateIndex);
   int64_t generated = 0;
   for (auto _ : state) {
-    float* out = values.data();
-    for (int r = 0; r < Rows; ++r, ++generated) {
-      const double t = double(generated) * interval;
-      for (int c = 0; c < Channels; ++c) *out++ = plain.Scaled(mix ? plain.Mix(c, t) : std::sin(2 * M_PI * t));
+    for (int c = 0; c < Channels; ++c) {
+      float* out = values.data() + c;
+      for (int r = 0; r < Rows; ++r, out += Channels) {
+        const double t = double(generated + r) * interval;
+        *out = plain.Scaled(mix ? plain.Mix(c, t) : std::sin(2 * M_PI * t));
+      }
     }
+    generated += Rows;
     benchmark::DoNotOptimize(values.data());
   }
   state.SetItemsProcessed(state.iterations() * Rows * Channels);

@@ -90,13 +90,16 @@ int16_t GetSamples(int16_t count, float* values, uint32_t startTick, InstanceHan
     if (data.channels[n].enabled) sampled[width++] = &data.channels[n];
   }
 
+  // Channel by channel: each program keeps its own generator, so the values are
+  // the same as row by row, and one program at a time keeps the evaluator warm.
+  // Row r's time comes from the integer counter, so times never drift.
   const double interval = data.sampleInterval;
-  float* out = values;
-  for (int32_t r = 0; r < rows; ++r) {
-    // Each row's time comes from the integer counter, so times never drift.
-    const double t = double(data.samplesGenerated) * interval;
-    for (int c = 0; c < width; ++c) *out++ = ScaleChannelOutput(t, *sampled[c]);
-    ++data.samplesGenerated;
+  const int32_t first = data.samplesGenerated;
+  for (int c = 0; c < width; ++c) {
+    const ChannelSettings& channel = *sampled[c];
+    float* out = values + c;
+    for (int32_t r = 0; r < rows; ++r, out += width) *out = ScaleChannelOutput(double(first + r) * interval, channel);
   }
+  if (rows > 0) data.samplesGenerated = first + rows;
   return int16_t(rows);
 }
