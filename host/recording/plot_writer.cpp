@@ -111,8 +111,6 @@ PlotCanvas PlotWriter::Render() const {
                   PlotCanvas::Align::Right);
     }
     const PlotColour colour = Palette[c % std::size(Palette)];
-    canvas.Text("ch" + std::to_string(scale.channel) + (scale.units.empty() ? "" : " (" + scale.units + ")"),
-                LeftMargin + 6, top + 14, colour);
 
     // The trace: each column's span, joined to the previous column's.
     const TraceColumns& trace = traces_[c];
@@ -134,6 +132,10 @@ PlotCanvas PlotWriter::Render() const {
       previousLow = std::clamp(yFor(trace.Low(x)), top + 1, bottom - 1);
       previousHigh = std::clamp(yFor(trace.High(x)), top + 1, bottom - 1);
     }
+    // The channel's name over its trace, on a white ground.
+    const std::string name = "ch" + std::to_string(scale.channel) + (scale.units.empty() ? "" : " (" + scale.units + ")");
+    canvas.FillRect(LeftMargin + 3, top + 3, LeftMargin + 9 + 7 * int(name.size()), top + 18, White);
+    canvas.Text(name, LeftMargin + 6, top + 14, colour);
   }
 
   // The time axis under the last panel.
