@@ -12,7 +12,7 @@
 #include "core/bundle_loader.h"
 #include "core/resource_location.h"
 #include "core/service_registry.h"
-#include "core/toolbox_bridge.h"
+#include "toolbox/resources.h"
 
 namespace lumet {
 namespace {
@@ -26,6 +26,15 @@ std::vector<Host*>& LiveHosts() {
 std::vector<Host*>& CurrentHosts() {
   static std::vector<Host*> hosts;
   return hosts;
+}
+
+// Resource data lives in handles of the host that is current when it is
+// loaded, and goes back to the heap that holds it.
+Handle ResourceNewHandle(int32_t size) { return Host::Current().Heap().New(size); }
+void ResourceDisposeHandle(Handle handle) {
+  for (Host* host : LiveHosts()) {
+    if (host->Heap().Owns(handle)) return host->Heap().Dispose(handle);
+  }
 }
 
 struct PendingMessage {
@@ -65,10 +74,10 @@ struct Host::State {
 Host::Host(HostSettings settings) : state_(std::make_unique<State>()) {
   state_->settings = settings;
   FillServiceTable(state_->table);
-  if (LiveHosts().empty()) InstallHostResourceAllocator();
+  if (LiveHosts().empty()) SetResourceAllocator(&ResourceNewHandle, &ResourceDisposeHandle);
   LiveHosts().push_back(this);
   std::string hostResources = FindHostResourceFile();
-  if (!hostResources.empty()) state_->hostResourceFile = OpenResourceFileAt(hostResources);
+  if (!hostResources.empty()) state_->hostResourceFile = OpenSharedResourceFile(hostResources);
 }
 
 Host::~Host() {
@@ -76,9 +85,10 @@ Host::~Host() {
   state_->extensions.clear();
   while (!state_->extensionOrder.empty()) state_->extensionOrder.pop_back();
   CloseBundle(state_->bundle);
-  if (state_->hostResourceFile != NoResourceFile) CloseResourceFileRef(state_->hostResourceFile);
+  if (state_->hostResourceFile != NoResourceFile) CloseSharedResourceFile(state_->hostResourceFile);
   auto& live = LiveHosts();
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  if (live.empty()) SetResourceAllocator(nullptr, nullptr);
   auto& current = CurrentHosts();
   current.erase(std::remove(current.begin(), current.end(), this), current.end());
 }
@@ -105,11 +115,11 @@ void Host::SetExtensionRef(int16_t reference) { state_->extensionRef = reference
 
 void Host::Load(const std::string& bundlePath) {
   if (IsLoaded()) throw BundleError("cannot load bundle " + bundlePath + ": this host has a bundle loaded");
-  int16_t previousFile = CurrentResourceFile();
+  int16_t previousFile = CurResFile();
   state_->bundle = OpenBundle(bundlePath);
   // The host's own file stays current between calls; the extension's file is
   // made current around each Main1 call.
-  UseResourceFile(previousFile);
+  UseResFile(previousFile);
 
   ReferenceBlock reference{state_->extensionRef};
   Call(int16_t(Selector::SetReference), &reference);
@@ -129,13 +139,13 @@ int32_t Host::Call(int16_t selector, void* params) {
   struct OpenCall {
     Host& host;
     int16_t previousFile;
-    OpenCall(Host& h) : host(h), previousFile(CurrentResourceFile()) {
+    OpenCall(Host& h) : host(h), previousFile(CurResFile()) {
       CurrentHosts().push_back(&host);
       ++host.state_->callDepth;
-      UseResourceFile(host.state_->bundle.resourceFile);
+      UseResFile(host.state_->bundle.resourceFile);
     }
     ~OpenCall() {
-      UseResourceFile(previousFile);
+      UseResFile(previousFile);
       --host.state_->callDepth;
       CurrentHosts().pop_back();
     }
@@ -237,17 +247,17 @@ int16_t Host::HostResourceFile() const { return state_->hostResourceFile; }
 int16_t Host::ExtensionResourceFile() const { return state_->bundle.resourceFile; }
 
 void Host::UseExtensionResources() {
-  state_->savedResourceFiles.push_back(CurrentResourceFile());
-  if (state_->bundle.resourceFile != NoResourceFile) UseResourceFile(state_->bundle.resourceFile);
+  state_->savedResourceFiles.push_back(CurResFile());
+  if (state_->bundle.resourceFile != NoResourceFile) UseResFile(state_->bundle.resourceFile);
 }
 
 void Host::RestoreHostResources() {
   // An unpaired restore makes the host's own file current.
   if (state_->savedResourceFiles.empty()) {
-    if (state_->hostResourceFile != NoResourceFile) UseResourceFile(state_->hostResourceFile);
+    if (state_->hostResourceFile != NoResourceFile) UseResFile(state_->hostResourceFile);
     return;
   }
-  UseResourceFile(state_->savedResourceFiles.back());
+  UseResFile(state_->savedResourceFiles.back());
   state_->savedResourceFiles.pop_back();
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/handle_heap.h"
+#include "core/shared_resource_files.h"
 #include "entry/host_records.h"
 #include "entry/host_services.h"
 #include "entry/selector_blocks.h"

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "core/toolbox_bridge.h"
+#include "toolbox/memory.h"
 
 namespace lumet {
 namespace {
@@ -28,7 +28,7 @@ class HandleHeapTest : public ::testing::TestWithParam<bool> {
 TEST_P(HandleHeapTest, NewBlockIsZeroFilledAndSized) {
   Handle h = heap.New(100);
   ASSERT_NE(h, nullptr);
-  EXPECT_EQ(CurrentMemError(), noErr);
+  EXPECT_EQ(MemError(), noErr);
   EXPECT_EQ(heap.Size(h), 100);
   for (int i = 0; i < 100; ++i) ASSERT_EQ((*h)[i], 0);
   heap.Dispose(h);
@@ -60,7 +60,7 @@ TEST_P(HandleHeapTest, LockedBlockDoesNotMove) {
   EXPECT_TRUE(heap.IsLocked(locked));
   // Growing past its space would move it: refused, block unchanged.
   EXPECT_FALSE(heap.Resize(locked, 100000));
-  EXPECT_EQ(CurrentMemError(), memFullErr);
+  EXPECT_EQ(MemError(), memFullErr);
   EXPECT_EQ(*locked, pinned);
   EXPECT_EQ(heap.Size(locked), 8);
   heap.Unlock(locked);
@@ -75,9 +75,9 @@ TEST_P(HandleHeapTest, InjectedNewHandleFailureAnswersNull) {
   EXPECT_NE(first, nullptr);
   EXPECT_NE(second, nullptr);
   EXPECT_EQ(heap.New(8), nullptr);
-  EXPECT_EQ(CurrentMemError(), memFullErr);
+  EXPECT_EQ(MemError(), memFullErr);
   EXPECT_NE(heap.New(8), nullptr);  // only one failure was asked for
-  EXPECT_EQ(CurrentMemError(), noErr);
+  EXPECT_EQ(MemError(), noErr);
   EXPECT_EQ(heap.LiveHandleCount(), 3);
 }
 
@@ -86,14 +86,14 @@ TEST_P(HandleHeapTest, InjectedResizeFailureKeepsBlock) {
   Fill(h, 16);
   heap.FailAllocations(AllocationKind::Resize, 0, -1);
   EXPECT_FALSE(heap.Resize(h, 64));
-  EXPECT_EQ(CurrentMemError(), memFullErr);
+  EXPECT_EQ(MemError(), memFullErr);
   EXPECT_FALSE(heap.Resize(h, 4));
   EXPECT_EQ(heap.Size(h), 16);
   ExpectFilled(h, 16);
   EXPECT_NE(heap.New(8), nullptr);  // NewHandle is not affected
   heap.ClearAllocationFailures();
   EXPECT_TRUE(heap.Resize(h, 64));
-  EXPECT_EQ(CurrentMemError(), noErr);
+  EXPECT_EQ(MemError(), noErr);
 }
 
 TEST_P(HandleHeapTest, AnyKindFailsBoth) {
@@ -106,7 +106,7 @@ TEST_P(HandleHeapTest, AnyKindFailsBoth) {
 
 TEST_P(HandleHeapTest, RefusesNegativeAndHugeSizes) {
   EXPECT_EQ(heap.New(-1), nullptr);
-  EXPECT_EQ(CurrentMemError(), memFullErr);
+  EXPECT_EQ(MemError(), memFullErr);
   EXPECT_EQ(heap.New(HandleHeap::MaxBlockSize + 1), nullptr);
   Handle h = heap.New(4);
   EXPECT_FALSE(heap.Resize(h, -5));
@@ -116,7 +116,7 @@ TEST_P(HandleHeapTest, RefusesNegativeAndHugeSizes) {
 TEST_P(HandleHeapTest, NullHandlesAreHarmless) {
   heap.Dispose(nullptr);
   EXPECT_EQ(heap.Size(nullptr), 0);
-  EXPECT_EQ(CurrentMemError(), nilHandleErr);
+  EXPECT_EQ(MemError(), nilHandleErr);
   EXPECT_FALSE(heap.Resize(nullptr, 10));
 }
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <numeric>
 
-#include "core/toolbox_bridge.h"
+#include "toolbox/memory.h"
 #include "support/host_fixture.h"
 
 namespace {
@@ -17,7 +17,7 @@ TEST_F(HandleServicesTest, BlocksThroughTheTable) {
   ASSERT_NE(h, nullptr);
   std::memcpy(*h, "hello world", 12);
   host::SetHandleSize(h, 300);
-  EXPECT_EQ(lumet::CurrentMemError(), noErr);
+  EXPECT_EQ(MemError(), noErr);
   EXPECT_EQ(host::GetHandleSize(h), 300);
   EXPECT_STREQ(*h, "hello world");
   host::LockHandle(h);
@@ -32,13 +32,13 @@ TEST_F(HandleServicesTest, BlocksThroughTheTable) {
 TEST_F(HandleServicesTest, FailuresShowInMemError) {
   host().Heap().FailAllocations(lumet::AllocationKind::NewHandle, 0, 1);
   EXPECT_EQ(host::NewHandle(8), nullptr);
-  EXPECT_EQ(lumet::CurrentMemError(), memFullErr);
+  EXPECT_EQ(MemError(), memFullErr);
   Handle h = host::NewHandle(8);
   ASSERT_NE(h, nullptr);
-  EXPECT_EQ(lumet::CurrentMemError(), noErr);
+  EXPECT_EQ(MemError(), noErr);
   host().Heap().FailAllocations(lumet::AllocationKind::Resize, 0, 1);
   host::SetHandleSize(h, 1000);
-  EXPECT_EQ(lumet::CurrentMemError(), memFullErr);
+  EXPECT_EQ(MemError(), memFullErr);
   EXPECT_EQ(host::GetHandleSize(h), 8);
 }
 

@@ -5,69 +5,85 @@
 #include <gtest/gtest.h>
 
 #include "core/host_values.h"
-#include "core/toolbox_bridge.h"
+#include "toolbox/resources.h"
 #include "support/host_fixture.h"
 
 namespace {
 
+// Selectors the extension answers without an instance: 5 is answered by no
+// operation, 3 by one that does nothing.
+constexpr int16_t OuterSelector = 5;
+constexpr int16_t NestedSelector = 3;
+// A message code the extension has no use for.
+constexpr uint16_t IgnoredCode = 1;
+
 class HostTest : public HostFixture {
  protected:
-  // Records the selector of every call and, for selector 9, the message code.
+  // Records the selector of every call and, for selector 9, the message's
+  // channel field (which tells the test's messages apart).
   void Observe(std::function<void(int16_t)> during = {}) {
     host().SetCallObserver([this, during](int16_t selector, void* params) {
       seen.push_back(selector);
-      if (selector == 9) codes.push_back(static_cast<MessageCallBlock*>(params)->message->code);
+      if (selector == 9) tags.push_back(static_cast<MessageCallBlock*>(params)->message->channel);
       if (during) during(selector);
     });
   }
-  static MessageBlock Message(uint16_t code) {
+  static MessageBlock Message(int32_t tag) {
     MessageBlock message{};
-    message.code = code;
+    message.code = IgnoredCode;
+    message.channel = tag;
     return message;
   }
   std::vector<int16_t> seen;
-  std::vector<uint16_t> codes;
-  Handle instance = reinterpret_cast<Handle>(0x1000);
+  std::vector<int32_t> tags;
 };
 
 TEST_F(HostTest, PostedMessageArrivesAfterTheOutermostCall) {
-  Observe([this](int16_t selector) {
-    if (selector == 10) {
-      host().PostMessage(instance, Message(16385));
+  CREATE_INSTANCE_OR_SKIP(instance);
+  Observe([&](int16_t selector) {
+    if (selector == OuterSelector) {
+      host().PostMessage(instance, Message(41));
       EXPECT_EQ(host().PendingMessageCount(), 1u);
-      host().Call(15, nullptr);  // a nested call does not deliver
+      host().Call(NestedSelector, nullptr);  // a nested call does not deliver
     }
   });
-  host().Call(10, nullptr);
-  EXPECT_EQ(seen, (std::vector<int16_t>{10, 15, 9}));
-  EXPECT_EQ(codes, (std::vector<uint16_t>{16385}));
+  host().Call(OuterSelector, nullptr);
+  EXPECT_EQ(seen, (std::vector<int16_t>{OuterSelector, NestedSelector, 9}));
+  EXPECT_EQ(tags, (std::vector<int32_t>{41}));
   EXPECT_EQ(host().PendingMessageCount(), 0u);
+  host().DisposeInstance(instance);
 }
 
 TEST_F(HostTest, MessagesPostedWhileDeliveringFollowInOrder) {
-  Observe([this](int16_t selector) {
-    if (selector == 10) {
+  CREATE_INSTANCE_OR_SKIP(instance);
+  Observe([&](int16_t selector) {
+    if (selector == OuterSelector) {
       host().PostMessage(instance, Message(1));
       host().PostMessage(instance, Message(2));
     }
-    if (selector == 9 && codes.back() == 1) host().PostMessage(instance, Message(3));
+    if (selector == 9 && tags.back() == 1) host().PostMessage(instance, Message(3));
   });
-  host().Call(10, nullptr);
-  EXPECT_EQ(codes, (std::vector<uint16_t>{1, 2, 3}));
+  host().Call(OuterSelector, nullptr);
+  EXPECT_EQ(tags, (std::vector<int32_t>{1, 2, 3}));
+  host().DisposeInstance(instance);
 }
 
 TEST_F(HostTest, MessagePostedOutsideACallIsDeliveredAtOnce) {
+  CREATE_INSTANCE_OR_SKIP(instance);
   Observe();
   host().PostMessage(instance, Message(6));
   EXPECT_EQ(seen, (std::vector<int16_t>{9}));
+  host().DisposeInstance(instance);
 }
 
 TEST_F(HostTest, MessagesForADisposedInstanceAreDropped) {
-  Observe([this](int16_t selector) {
+  CREATE_INSTANCE_OR_SKIP(instance);
+  Observe([&](int16_t selector) {
     if (selector == 7) host().PostMessage(instance, Message(7));
   });
   host().DisposeInstance(instance);
   EXPECT_EQ(seen, (std::vector<int16_t>{7}));
+  EXPECT_EQ(host().PendingMessageCount(), 0u);
 }
 
 struct CounterState {
@@ -87,23 +103,23 @@ TEST_F(HostTest, ModulesKeepStatePerHost) {
 }
 
 TEST_F(HostTest, ResourceSwitchingNests) {
-  int16_t hostFile = lumet::CurrentResourceFile();
+  int16_t hostFile = CurResFile();
   host::UseExtensionResources(host().ExtensionRef());
-  EXPECT_EQ(lumet::CurrentResourceFile(), host().ExtensionResourceFile());
+  EXPECT_EQ(CurResFile(), host().ExtensionResourceFile());
   host::UseExtensionResources(host().ExtensionRef());
   host::RestoreHostResources(host().ExtensionRef());
-  EXPECT_EQ(lumet::CurrentResourceFile(), host().ExtensionResourceFile());
+  EXPECT_EQ(CurResFile(), host().ExtensionResourceFile());
   host::RestoreHostResources(host().ExtensionRef());
-  EXPECT_EQ(lumet::CurrentResourceFile(), hostFile);
+  EXPECT_EQ(CurResFile(), hostFile);
 }
 
 TEST_F(HostTest, ExtensionFileIsCurrentDuringACall) {
   int16_t during = lumet::NoResourceFile;
-  int16_t before = lumet::CurrentResourceFile();
-  host().SetCallObserver([&](int16_t, void*) { during = lumet::CurrentResourceFile(); });
-  host().Call(5, nullptr);
+  int16_t before = CurResFile();
+  host().SetCallObserver([&](int16_t, void*) { during = CurResFile(); });
+  host().Call(OuterSelector, nullptr);
   EXPECT_EQ(during, host().ExtensionResourceFile());
-  EXPECT_EQ(lumet::CurrentResourceFile(), before);
+  EXPECT_EQ(CurResFile(), before);
 }
 
 TEST_F(HostTest, ExtensionIdsMapAndRouteBack) {
@@ -164,12 +180,38 @@ TEST_F(HostTest, KeptResourceHandlesStayValidUntilReleased) {
   EXPECT_TRUE(host().KeptResourceHandles().empty());
 }
 
-TEST_F(HostTest, ExtensionNameFallsBackToTheBundleName) {
+// The toolbox allocates resource data as handles of the host, so the handle
+// services (GetListString, DisposeHandle) serve resources too.
+TEST_F(HostTest, ResourceHandlesAreHostHandles) {
+  host::UseExtensionResources(host().ExtensionRef());
+  Handle list = Get1Resource(FourCharCode("STR#"), 210);
+  host::RestoreHostResources(host().ExtensionRef());
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(host().Heap().Owns(list));
+  DetachResource(list);
+  host::KeepResourceHandle(list);
+  host::NewHandle(4);  // moves the list in checking mode
+  Str255 first;
+  host::GetListString(list, 1, first);
+  Str255 expected;
+  host::GetExtensionName(host().ExtensionRef(), expected);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(first + 1), first[0]),
+            std::string(reinterpret_cast<const char*>(expected + 1), expected[0]));
+  int before = host().Heap().LiveHandleCount();
+  host::DisposeHandle(list);
+  EXPECT_EQ(host().Heap().LiveHandleCount(), before - 1);
+}
+
+TEST_F(HostTest, ExtensionNameIsTheFirstStringOfItsList) {
+  host::UseExtensionResources(host().ExtensionRef());
+  Str255 expected;
+  GetIndString(expected, 210, 1);
+  host::RestoreHostResources(host().ExtensionRef());
+  ASSERT_NE(expected[0], 0) << "the bundle's resource file has no list 210";
   Str255 name;
   host::GetExtensionName(host().ExtensionRef(), name);
-  std::string text(reinterpret_cast<const char*>(name + 1), name[0]);
-  // String 1 of list 210 when the resource file has it, else the bundle's name.
-  EXPECT_FALSE(text.empty());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]),
+            std::string(reinterpret_cast<const char*>(expected + 1), expected[0]));
 }
 
 }  // namespace

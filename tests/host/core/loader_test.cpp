@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 TEST(Loader, StartupSelectorsInOrderWithTheReferenceNumber) {
   for (int16_t reference : {int16_t(7), int16_t(3)}) {
     lumet::Host host;
+    StandInForServicesNotYetBuilt(host);
     host.SetExtensionRef(reference);
     std::vector<int16_t> selectors;
     int16_t handedOver = 0;
@@ -75,6 +76,7 @@ TEST_F(LoaderFailure, CodeWithoutMain1) {
 
 TEST(Loader, SecondLoadIsRefused) {
   lumet::Host host;
+  StandInForServicesNotYetBuilt(host);
   host.Load(BundlePath());
   EXPECT_THROW(host.Load(BundlePath()), lumet::BundleError);
 }

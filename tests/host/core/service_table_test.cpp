@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/service_registry.h"
+#include "toolbox/resources.h"
 #include "support/host_fixture.h"
 
 namespace {
@@ -47,6 +48,23 @@ TEST_F(ServiceTableTest, InjectedFaultWorksInUnimplementedSlots) {
   EXPECT_THROW(reinterpret_cast<void (*)(int, double)>(host().ServiceTable()->slots[698])(1, 2.0), lumet::ServiceFault);
   host().ThrowFromService(698, false);
   EXPECT_EQ(host().ServiceTable()->slots[698], lumet::MissingServiceStub(698));
+}
+
+// Selector 4 maps an identifier and installs the swap procedure: a fault in the
+// mapping leaves Main1 through the extension's guard, which shows the host's
+// message for an interrupted operation (string 5 of its list 2015).
+TEST_F(ServiceTableTest, InjectedFaultIsCaughtByTheExtensionsGuard) {
+  host().ThrowFromService(host::MapExtensionIdSlot, true);
+  EXPECT_EQ(host().Call(4, nullptr), 0);
+  Str255 expected;
+  GetIndString(expected, 2015, 5);
+  ASSERT_NE(expected[0], 0) << "lumet.rsrc is not in the resource chain";
+  ASSERT_EQ(host().Alerts().size(), 1u);
+  EXPECT_EQ(host().Alerts()[0], std::string(reinterpret_cast<const char*>(expected + 1), expected[0]));
+  host().ThrowFromService(host::MapExtensionIdSlot, false);
+  host().ClearAlerts();
+  EXPECT_EQ(host().Call(4, nullptr), 0);
+  EXPECT_TRUE(host().Alerts().empty());
 }
 
 }  // namespace
