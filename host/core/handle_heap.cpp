@@ -64,9 +64,9 @@ void HandleHeap::Retire(Storage storage) {
     std::free(storage.data);
     return;
   }
-  // Poisoned, then inaccessible: a pointer kept into it faults at once.
-  std::memset(storage.data, PoisonByte, storage.mapped);
+  // Inaccessible, its pages given back: a pointer kept into it faults at once.
   mprotect(storage.data, storage.mapped, PROT_NONE);
+  madvise(storage.data, storage.mapped, MADV_DONTNEED);
   quarantine_.push_back(storage);
   if (quarantine_.size() > QuarantineLimit) {
     munmap(quarantine_.front().data, quarantine_.front().mapped);

@@ -55,6 +55,8 @@ struct Host::State {
   std::vector<int16_t> savedResourceFiles;  // by UseExtensionResources
 
   int callDepth = 0;
+  std::vector<Handle> callInstances;  // per open call, innermost last
+  std::vector<Handle> liveInstances;
   bool delivering = false;
   std::deque<PendingMessage> pending;
   std::function<void(int16_t, void*)> callObserver;
@@ -139,28 +141,38 @@ int32_t Host::Call(int16_t selector, void* params) {
   struct OpenCall {
     Host& host;
     int16_t previousFile;
-    OpenCall(Host& h) : host(h), previousFile(CurResFile()) {
+    OpenCall(Host& h, Handle instance) : host(h), previousFile(CurResFile()) {
       CurrentHosts().push_back(&host);
+      host.state_->callInstances.push_back(instance);
       ++host.state_->callDepth;
       UseResFile(host.state_->bundle.resourceFile);
     }
     ~OpenCall() {
       UseResFile(previousFile);
       --host.state_->callDepth;
+      host.state_->callInstances.pop_back();
       CurrentHosts().pop_back();
     }
   };
+  // From selector 7 on, every parameter block starts with the instance.
+  const bool namesInstance = selector >= int16_t(Selector::DisposeInstance) &&
+                             selector <= int16_t(Selector::OpenSettings) && params != nullptr;
+  Handle instance = namesInstance ? static_cast<InstanceBlock*>(params)->instance : nullptr;
   int32_t result;
   {
-    OpenCall open(*this);
+    OpenCall open(*this, instance);
     if (state_->callObserver) state_->callObserver(selector, params);
     result = state_->bundle.main1(selector, params, &state_->table);
   }
-  if (selector == int16_t(Selector::DisposeInstance) && params != nullptr) {
-    Handle disposed = static_cast<InstanceBlock*>(params)->instance;
+  if (selector == int16_t(Selector::CreateInstance) && result != 0) {
+    state_->liveInstances.push_back(reinterpret_cast<Handle>(static_cast<uintptr_t>(static_cast<uint32_t>(result))));
+  }
+  if (selector == int16_t(Selector::DisposeInstance) && instance != nullptr) {
+    auto& live = state_->liveInstances;
+    live.erase(std::remove(live.begin(), live.end(), instance), live.end());
     auto& pending = state_->pending;
     pending.erase(std::remove_if(pending.begin(), pending.end(),
-                                 [disposed](const PendingMessage& m) { return m.instance == disposed; }),
+                                 [instance](const PendingMessage& m) { return m.instance == instance; }),
                   pending.end());
   }
   if (state_->callDepth == 0) DeliverPendingMessages();
@@ -213,6 +225,16 @@ std::string Host::GetName(Handle instance, int16_t flags) {
 void Host::PostMessage(Handle instance, const MessageBlock& message) {
   state_->pending.push_back({instance, message});
   if (state_->callDepth == 0) DeliverPendingMessages();
+}
+
+const std::vector<Handle>& Host::LiveInstances() const { return state_->liveInstances; }
+
+Handle Host::CurrentInstance() const {
+  const auto& instances = state_->callInstances;
+  for (auto it = instances.rbegin(); it != instances.rend(); ++it) {
+    if (*it != nullptr) return *it;
+  }
+  return nullptr;
 }
 
 size_t Host::PendingMessageCount() const { return state_->pending.size(); }

@@ -86,6 +86,23 @@ TEST_F(HostTest, MessagesForADisposedInstanceAreDropped) {
   EXPECT_EQ(host().PendingMessageCount(), 0u);
 }
 
+TEST_F(HostTest, TracksInstancesAndTheOneBeingCalled) {
+  CREATE_INSTANCE_OR_SKIP(instance);
+  EXPECT_EQ(host().LiveInstances(), (std::vector<Handle>{instance}));
+  std::vector<Handle> current;
+  host().SetCallObserver([&](int16_t selector, void*) {
+    current.push_back(host().CurrentInstance());
+    if (selector == 14) host().Call(OuterSelector, nullptr);  // names no instance itself
+  });
+  InstanceBlock block{instance};
+  host().Call(14, &block);
+  host().SetCallObserver({});
+  EXPECT_EQ(current, (std::vector<Handle>{instance, instance}));
+  EXPECT_EQ(host().CurrentInstance(), nullptr);
+  host().DisposeInstance(instance);
+  EXPECT_TRUE(host().LiveInstances().empty());
+}
+
 struct CounterState {
   int value = 0;
 };
