@@ -51,6 +51,15 @@ class InstanceDispatch : public HostFixture {
   Handle instance = nullptr;
 };
 
+using InstanceCreation = HostFixture;
+
+TEST_F(InstanceCreation, AnswersZeroWhenTheHostHasNoMemory) {
+  host().Heap().FailAllocations(lumet::AllocationKind::NewHandle, 0, -1);
+  EXPECT_EQ(host().Call(6, nullptr), 0);
+  host().Heap().ClearAllocationFailures();
+  EXPECT_EQ(host().Call(1, nullptr), 65540);
+}
+
 TEST_F(InstanceDispatch, CreateAnswersTheInstanceHandle) {
   ASSERT_NE(*instance, nullptr);
   EXPECT_EQ(Record().dialogAllowed, 1);
@@ -68,6 +77,14 @@ TEST_F(InstanceDispatch, ReferenceNumberReachesTheServicesOfCreation) {
 
   ASSERT_FALSE(spy.Calls().empty());
   for (const auto& call : spy.Calls()) EXPECT_EQ(call.value, 7) << "slot " << call.slot;
+}
+
+TEST_F(InstanceDispatch, ReferenceNumberReachesTheNameService) {
+  ReferenceBlock reference{-2};
+  host().Call(0, &reference);
+  ReferenceSpy spy(host().ServiceTable());
+  EXPECT_EQ(Message(ExtensionNameMessage, 0), 0);
+  EXPECT_EQ(spy.ValuesFor(host::GetExtensionNameSlot), std::vector<int32_t>{-2});
 }
 
 TEST_F(InstanceDispatch, NameIsWrittenWhereTheBlockPoints) {
