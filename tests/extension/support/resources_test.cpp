@@ -62,6 +62,8 @@ TEST_F(ResourceRoutines, FoundResourceIsADetachedCopy) {
   EXPECT_EQ(list, nullptr);
 }
 
+// Menus need the toolbox's Menu Manager.
+#if __has_include("toolbox/menus.h")
 TEST_F(ResourceRoutines, MissingMenuIsSilent) {
   const int16_t previous = CurResFile();
   UseResFile(host().ExtensionResourceFile());
@@ -70,6 +72,17 @@ TEST_F(ResourceRoutines, MissingMenuIsSilent) {
   EXPECT_EQ(menu, nullptr);
   EXPECT_TRUE(host().Alerts().empty());
 }
+
+TEST_F(ResourceRoutines, MenuCopyBelongsToTheCallerUntilReleased) {
+  const int16_t previous = CurResFile();
+  UseResFile(host().ExtensionResourceFile());
+  MenuRef menu = LoadMenuCopy(213);
+  UseResFile(previous);
+  ASSERT_NE(menu, nullptr);
+  ReleaseMenu(menu);
+  EXPECT_EQ(menu, nullptr);
+}
+#endif
 
 TEST_F(ResourceRoutines, ReleaseHandleDisposesAndClears) {
   Handle block = host::NewHandle(16);
