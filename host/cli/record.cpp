@@ -53,9 +53,9 @@ void Setup(CLI::App& command) {
   command.add_option("--rows", options.rows, "Rows to record instead of a duration")->check(CLI::PositiveNumber);
   command.add_option("--rate", options.rate, "Samples per second: 100, 200, 400, 1000 ... 200000");
   command.add_option("--channels", options.channels, "Channels the host offers (default 16)")->check(CLI::Range(1, 32));
-  command.add_option("--formula", options.formulas, "N=TEXT: switch channel N on with this formula");
-  command.add_option("--range", options.ranges, "N=INDEX: channel N on the host's input range INDEX (5 to 20)");
-  command.add_option("--off", options.offs, "N: switch channel N off");
+  command.add_option("--formula", options.formulas, "N=TEXT: switch channel N on with this formula")->allow_extra_args(false);
+  command.add_option("--range", options.ranges, "N=INDEX: channel N on the host's input range INDEX (5 to 20)")->allow_extra_args(false);
+  command.add_option("--off", options.offs, "N: switch channel N off")->allow_extra_args(false);
   command.add_option("--seed", options.seed, "Reproducible noise: the microsecond clock counts from N");
   command.add_option("-o,--output", options.output, "recording.csv (default), NAME.wav, or - for standard output");
   command.add_option("--plot", options.plot, "Also draw the traces into this PNG");
@@ -194,6 +194,8 @@ int Run(const CommandContext& context) {
   RecordRequest request;
   request.rows = options.rows.value_or(std::llround(options.seconds.value_or(DefaultSeconds) * samplesPerSecond));
   if (request.rows < 1) throw CommandError("nothing to record: the duration is shorter than one sample");
+  // The extension counts a run's rows in 32 bits.
+  if (request.rows > INT32_MAX) throw CommandError("too long: a run holds at most 2147483647 rows");
   request.output = output;
   request.plot = plot;
   request.rawValues = options.raw;
@@ -236,7 +238,14 @@ int Run(const CommandContext& context) {
   return 0;
 }
 
-CommandRegistration recordCommand{"record", "Record a sampling run to a CSV or WAV file with a plot", Setup, Run};
+// CSV values are in each channel's units (range-derived channels in the
+// range's unit); values the extension marks as none (not a number, failed, far
+// out of range) are empty fields. --raw and WAV keep the values as delivered.
+CommandRegistration recordCommand{
+    "record",
+    "Record a sampling run to a CSV or WAV file (default recording.csv with the plot recording.png); "
+    "CSV values in each channel's units, empty where the extension delivers no value",
+    Setup, Run};
 
 }  // namespace
 }  // namespace lumet::cli
