@@ -2,7 +2,6 @@
 // so the host can keep it with the recorded channel.
 #include "sampling/formula_handover.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "entry/host_services.h"

@@ -226,9 +226,10 @@ int Run(const CommandContext& context) {
     std::string files;
     for (const std::string& file : result.files) files += (files.empty() ? "" : ", ") + file;
     if (files.empty()) files = "standard output";
-    std::fprintf(summary, "recorded %lld rows of %zu channel%s at %s to %s\n", (long long)result.rows,
+    std::fprintf(summary, "recorded %lld rows of %zu channel%s at %s to %s%s\n", (long long)result.rows,
                  result.channels.size(), result.channels.size() == 1 ? "" : "s",
-                 RateForIndex(host->Settings().rateIndex).label, files.c_str());
+                 RateForIndex(host->Settings().rateIndex).label, files.c_str(),
+                 result.interrupted && !result.overrun ? " (stopped early)" : "");
   }
   if (result.overrun) {
     std::fprintf(stderr, "lumet: the recording fell more than 16000 rows behind real time after %lld rows and ended; "
