@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -290,7 +291,7 @@ TEST(Decimals, FollowTheSpan) {
     int16_t decimals;
   } cases[] = {{0.2, 4},     {2, 4},        {20, 3},      {200, 2},       {1000, 2},
                {2000, 1},    {20000, 0},    {1e6, -1},    {-20, 3},       {0, 4},
-               {INFINITY, 4}, {-INFINITY, 4}, {NAN, 4},   {1e-300, 4},    {1e300, -296}};
+               {INFINITY, 4}, {-INFINITY, 4}, {NAN, 4},   {1e-300, 4},    {1e300, -295}};
   for (const Case& c : cases) EXPECT_EQ(DecimalsForSpan(c.span), c.decimals) << c.span;
 }
 
