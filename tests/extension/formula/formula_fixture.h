@@ -1,0 +1,52 @@
+// Test support for the formula engine: a table of the host's handle services
+// answering as the host does, and helpers to compile, disassemble and evaluate.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "entry/host_services.h"
+#include "formula/formula_engine.h"
+
+namespace formula_test {
+
+constexpr uint16_t DefaultSeparators = uint16_t(',') | uint16_t('.') << 8;
+
+// Installs the handle services as gHostServices for the test's duration.
+// Handles are malloc-backed and move on every resize; allocations can be made
+// to fail the way the host reports it (NewHandle null, SetHandleSize unchanged).
+class FormulaTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  struct Compiled {
+    int16_t error;
+    int16_t position;
+  };
+  // Compiles text (Mac OS Roman bytes) into program_.
+  Compiled Compile(const std::string& text, uint16_t separators = DefaultSeparators);
+  // Evaluates program_ at t; a failed evaluation fails the test.
+  double Value(double t = 0.0);
+  // Compiles and evaluates; a compilation error fails the test.
+  double ValueOf(const std::string& text, double t = 0.0);
+
+  static void FailAllocations(bool enabled);
+  static int LiveHandles();
+
+  Handle program_ = nullptr;
+};
+
+// The program as "op op ..." with constants as "const <%.17g>".
+std::string Disassemble(Handle program);
+std::vector<uint8_t> CodeBytes(Handle program);
+double SeedOf(Handle program);
+void SetSeed(Handle program, double seed);
+// A program block holding the given code bytes and seed.
+Handle MakeProgram(const std::vector<uint8_t>& code, double seed = 1.0);
+uint64_t Bits(double value);
+
+}  // namespace formula_test
