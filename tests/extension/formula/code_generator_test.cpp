@@ -33,12 +33,6 @@ const CodeCase CodeCases[] = {
     {"\xB9*t", "const 3.1415926535897931 t *"},
 };
 
-struct ErrorCase {
-  const char* text;
-  int16_t error;
-  int16_t position;
-};
-
 const ErrorCase GenerationErrors[] = {
     {"", 4, 0},
     {"   ", 4, 0},
@@ -85,12 +79,7 @@ TEST_F(CodeGeneratorTest, ExampleBlockByteForByte) {
 }
 
 TEST_F(CodeGeneratorTest, ErrorsAndPositions) {
-  for (const ErrorCase& item : GenerationErrors) {
-    Compiled compiled = Compile(item.text);
-    EXPECT_EQ(compiled.error, item.error) << item.text;
-    EXPECT_EQ(compiled.position, item.position) << item.text;
-    EXPECT_EQ(program_, nullptr) << item.text;
-  }
+  for (const ErrorCase& item : GenerationErrors) ExpectError(item.text, item.error, item.position);
 }
 
 TEST_F(CodeGeneratorTest, NestingTwelveDeep) {
@@ -151,16 +140,10 @@ TEST_F(CodeGeneratorTest, FailedCompilationReleasesTheProgram) {
 
 TEST_F(CodeGeneratorTest, MemoryFailureIsError8AtPosition1) {
   FailAllocations(true);
-  Compiled compiled = Compile("sin(t)");
-  EXPECT_EQ(compiled.error, 8);
-  EXPECT_EQ(compiled.position, 1);
-  EXPECT_EQ(program_, nullptr);
+  ExpectError("sin(t)", 8, 1);
   FailAllocations(false);
   ASSERT_EQ(Compile("t").error, 0);
   FailAllocations(true);
-  compiled = Compile("sin(2*t)+1");
-  EXPECT_EQ(compiled.error, 8);
-  EXPECT_EQ(compiled.position, 1);
-  EXPECT_EQ(program_, nullptr);
+  ExpectError("sin(2*t)+1", 8, 1);
   EXPECT_EQ(LiveHandles(), 0);
 }

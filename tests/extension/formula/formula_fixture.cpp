@@ -102,6 +102,13 @@ double FormulaTest::ValueOf(const std::string& text, double t) {
   return Value(t);
 }
 
+void FormulaTest::ExpectError(const std::string& text, int16_t error, int16_t position, uint16_t separators) {
+  Compiled compiled = Compile(text, separators);
+  EXPECT_EQ(compiled.error, error) << text;
+  EXPECT_EQ(compiled.position, position) << text;
+  EXPECT_EQ(program_, nullptr) << text;
+}
+
 void FormulaTest::FailAllocations(bool enabled) { gFailAllocations = enabled; }
 int FormulaTest::LiveHandles() { return int(gBlocks.size()); }
 

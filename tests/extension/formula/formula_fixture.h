@@ -13,6 +13,12 @@
 
 namespace formula_test {
 
+struct ErrorCase {
+  std::string text;
+  int16_t error;
+  int16_t position;
+};
+
 constexpr uint16_t DefaultSeparators = uint16_t(',') | uint16_t('.') << 8;
 
 // Installs the handle services as gHostServices for the test's duration.
@@ -33,6 +39,10 @@ class FormulaTest : public ::testing::Test {
   double Value(double t = 0.0);
   // Compiles and evaluates; a compilation error fails the test.
   double ValueOf(const std::string& text, double t = 0.0);
+
+  // Compiling text fails with this code at this position and leaves no program.
+  void ExpectError(const std::string& text, int16_t error, int16_t position,
+                   uint16_t separators = DefaultSeparators);
 
   static void FailAllocations(bool enabled);
   static int LiveHandles();

@@ -32,12 +32,6 @@ const ConstantCase ConstantCases[] = {
     {"1e-400", 0.0},
 };
 
-struct ErrorCase {
-  std::string text;
-  int16_t error;
-  int16_t position;
-};
-
 const ErrorCase ScanErrors[] = {
     {"Pi", 3, 1},
     {"pi", 3, 1},
@@ -77,12 +71,7 @@ TEST_F(ScannerTest, ConstantsHaveTheirExactBits) {
 }
 
 TEST_F(ScannerTest, ErrorsAndPositions) {
-  for (const ErrorCase& item : ScanErrors) {
-    Compiled compiled = Compile(item.text);
-    EXPECT_EQ(compiled.error, item.error) << item.text;
-    EXPECT_EQ(compiled.position, item.position) << item.text;
-    EXPECT_EQ(program_, nullptr) << item.text;
-  }
+  for (const ErrorCase& item : ScanErrors) ExpectError(item.text, item.error, item.position);
 }
 
 TEST_F(ScannerTest, WordsAreFoldedAndWhitespaceIgnored) {
@@ -100,9 +89,7 @@ TEST_F(ScannerTest, SwappedSeparators) {
   EXPECT_EQ(Disassemble(program_), "t const 1.5 mod");
   EXPECT_EQ(Value(4.0), 1.0);
   // The comma is now a number, so it no longer separates arguments.
-  Compiled compiled = Compile("mod(t,1)", separators);
-  EXPECT_EQ(compiled.error, 5);
-  EXPECT_EQ(compiled.position, 1);
+  ExpectError("mod(t,1)", 5, 1, separators);
 }
 
 TEST_F(ScannerTest, TextOf255Characters) {
@@ -110,9 +97,7 @@ TEST_F(ScannerTest, TextOf255Characters) {
   ASSERT_EQ(padded.size(), 255u);
   ASSERT_EQ(Compile(padded).error, 0);
   std::string last = std::string(254, ' ') + "#";
-  Compiled compiled = Compile(last);
-  EXPECT_EQ(compiled.error, 1);
-  EXPECT_EQ(compiled.position, 255);
+  ExpectError(last, 1, 255);
   std::string closing = std::string(254, '_') + "t";
   ASSERT_EQ(Compile(closing).error, 0);
   EXPECT_EQ(Value(3.0), 3.0);
@@ -124,13 +109,8 @@ TEST_F(ScannerTest, TokenLimit) {
   for (int i = 1; i < 64; ++i) formula += "+t";
   ASSERT_EQ(Compile(formula).error, 0);
   EXPECT_EQ(Value(1.0), 64.0);
-  Compiled compiled = Compile(formula + "+t");
-  EXPECT_EQ(compiled.error, 6);
-  EXPECT_EQ(compiled.position, 128);
-  // The separator counts as a token too.
-  compiled = Compile(formula + ",");
-  EXPECT_EQ(compiled.error, 6);
-  EXPECT_EQ(compiled.position, 128);
+  ExpectError(formula + "+t", 6, 128);
+  ExpectError(formula + ",", 6, 128);  // the separator counts as a token too
 }
 
 TEST_F(ScannerTest, ConstantLimit) {
@@ -138,12 +118,8 @@ TEST_F(ScannerTest, ConstantLimit) {
   for (int i = 1; i < 63; ++i) formula += "+1";
   ASSERT_EQ(Compile(formula).error, 0);
   EXPECT_EQ(Value(), 63.0);
-  Compiled compiled = Compile(formula + "+2");
-  EXPECT_EQ(compiled.error, 7);
-  EXPECT_EQ(compiled.position, 127);
-  compiled = Compile(formula + "+e");
-  EXPECT_EQ(compiled.error, 7);
-  EXPECT_EQ(compiled.position, 127);
+  ExpectError(formula + "+2", 7, 127);
+  ExpectError(formula + "+e", 7, 127);
 }
 
 TEST_F(ScannerTest, MinusIsUnaryAfterOpeningBracketOrSeparator) {
