@@ -5,76 +5,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 
 #include "formula/opcodes.h"
 #include "formula/program_layout.h"
 
 namespace formula_test {
-namespace {
-
-struct Block {
-  int32_t size;
-  int locks;
-};
-std::map<Handle, Block> gBlocks;
-bool gFailAllocations = false;
-HostServiceTable gTable;
-
-Handle TestNewHandle(int32_t size) {
-  if (gFailAllocations || size < 0) return nullptr;
-  Handle handle = static_cast<Handle>(std::malloc(sizeof(Ptr)));
-  *handle = static_cast<Ptr>(std::malloc(size > 0 ? size : 1));
-  gBlocks[handle] = {size, 0};
-  return handle;
-}
-
-// Resizing moves the block, so a pointer kept into it across a resize breaks.
-void TestSetHandleSize(Handle handle, int32_t size) {
-  Block& block = gBlocks.at(handle);
-  if (gFailAllocations || size < 0 || block.locks > 0) return;
-  Ptr moved = static_cast<Ptr>(std::malloc(size > 0 ? size : 1));
-  std::memcpy(moved, *handle, size < block.size ? size : block.size);
-  std::memset(*handle, 0xA5, block.size);
-  std::free(*handle);
-  *handle = moved;
-  block.size = size;
-}
-
-int32_t TestGetHandleSize(Handle handle) { return gBlocks.at(handle).size; }
-void TestLockHandle(Handle handle) { gBlocks.at(handle).locks += 1; }
-void TestUnlockHandle(Handle handle) { gBlocks.at(handle).locks = 0; }
-
-void TestDisposeHandle(Handle handle) {
-  if (handle == nullptr) return;
-  gBlocks.erase(handle);
-  std::free(*handle);
-  std::free(handle);
-}
-
-}  // namespace
 
 void FormulaTest::SetUp() {
-  std::memset(&gTable, 0, sizeof gTable);
-  gTable.slots[host::NewHandleSlot] = reinterpret_cast<void*>(&TestNewHandle);
-  gTable.slots[host::SetHandleSizeSlot] = reinterpret_cast<void*>(&TestSetHandleSize);
-  gTable.slots[host::GetHandleSizeSlot] = reinterpret_cast<void*>(&TestGetHandleSize);
-  gTable.slots[host::LockHandleSlot] = reinterpret_cast<void*>(&TestLockHandle);
-  gTable.slots[host::UnlockHandleSlot] = reinterpret_cast<void*>(&TestUnlockHandle);
-  gTable.slots[host::DisposeHandleSlot] = reinterpret_cast<void*>(&TestDisposeHandle);
-  gHostServices = &gTable;
-  gFailAllocations = false;
+  gHostServices = HandleServiceTable();
+  FailAllocations(false);
 }
 
 void FormulaTest::TearDown() {
-  if (program_ != nullptr) TestDisposeHandle(program_);
+  if (program_ != nullptr) host::DisposeHandle(program_);
   program_ = nullptr;
   EXPECT_EQ(LiveHandles(), 0) << "a handle was leaked";
-  for (auto& [handle, block] : gBlocks) {
-    std::free(*handle);
-    std::free(handle);
-  }
-  gBlocks.clear();
+  ReleaseAllHandles();
+  FailAllocations(false);
   gHostServices = nullptr;
 }
 
@@ -85,7 +32,7 @@ FormulaTest::Compiled FormulaTest::Compile(const std::string& text, uint16_t sep
   int16_t position = -1;
   int16_t error = CompileFormula(pascal, separators, &program_, &position);
   if (error == 0 && program_ != nullptr) {
-    EXPECT_EQ(gBlocks.at(program_).locks, 0) << "program left locked";
+    EXPECT_EQ(LockCount(program_), 0) << "program left locked";
   }
   return {error, position};
 }
@@ -109,8 +56,6 @@ void FormulaTest::ExpectError(const std::string& text, int16_t error, int16_t po
   EXPECT_EQ(program_, nullptr) << text;
 }
 
-void FormulaTest::FailAllocations(bool enabled) { gFailAllocations = enabled; }
-int FormulaTest::LiveHandles() { return int(gBlocks.size()); }
 
 std::vector<uint8_t> CodeBytes(Handle program) {
   int16_t length;
@@ -147,7 +92,7 @@ double SeedOf(Handle program) {
 void SetSeed(Handle program, double seed) { std::memcpy(*program + ProgramSeedOffset, &seed, 8); }
 
 Handle MakeProgram(const std::vector<uint8_t>& code, double seed) {
-  Handle program = TestNewHandle(int32_t(code.size()) + ProgramHeaderSize);
+  Handle program = host::NewHandle(int32_t(code.size()) + ProgramHeaderSize);
   int16_t length = int16_t(code.size());
   std::memcpy(*program + ProgramCodeLengthOffset, &length, 2);
   SetSeed(program, seed);

@@ -1,5 +1,5 @@
-// Test support for the formula engine: a table of the host's handle services
-// answering as the host does, and helpers to compile, disassemble and evaluate.
+// Test support for the formula engine: a fixture that installs the handle
+// services, and helpers to compile, disassemble and evaluate programs.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include "entry/host_services.h"
 #include "formula/formula_engine.h"
+#include "handle_services_fixture.h"
 
 namespace formula_test {
 
@@ -43,9 +44,6 @@ class FormulaTest : public ::testing::Test {
   // Compiling text fails with this code at this position and leaves no program.
   void ExpectError(const std::string& text, int16_t error, int16_t position,
                    uint16_t separators = DefaultSeparators);
-
-  static void FailAllocations(bool enabled);
-  static int LiveHandles();
 
   Handle program_ = nullptr;
 };
