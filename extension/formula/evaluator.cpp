@@ -12,6 +12,18 @@ namespace {
 
 constexpr int StackCapacity = 50;
 
+// Calls a math library function with its argument taken from an SSE register.
+// On i386 the argument goes on the stack; copied there straight from the
+// operand stack it would be written as two 4-byte halves, which the library's
+// 8-byte load cannot forward from, costing a stall on every call.
+template <double (*Function)(double)>
+inline double CallMath(double x) {
+#if defined(__i386__)
+  asm("" : "+x"(x));
+#endif
+  return Function(x);
+}
+
 }  // namespace
 
 bool EvaluateFormula(double t, Handle program, double* result) {
@@ -48,31 +60,31 @@ bool EvaluateFormula(double t, Handle program, double* result) {
       case Opcode::Power: stack[depth - 1] = Power(stack[depth - 1], top); --depth; break;
       case Opcode::Pulse: stack[depth - 1] = Pulse(stack[depth - 1], top); --depth; break;
       case Opcode::Mod: stack[depth - 1] = Mod(stack[depth - 1], top); --depth; break;
-      case Opcode::Exp: top = std::exp(top); break;
-      case Opcode::Ln: top = std::log(top); break;
-      case Opcode::Sin: top = std::sin(top); break;
-      case Opcode::Cos: top = std::cos(top); break;
-      case Opcode::Tan: top = std::tan(top); break;
+      case Opcode::Exp: top = CallMath<::exp>(top); break;
+      case Opcode::Ln: top = CallMath<::log>(top); break;
+      case Opcode::Sin: top = CallMath<::sin>(top); break;
+      case Opcode::Cos: top = CallMath<::cos>(top); break;
+      case Opcode::Tan: top = CallMath<::tan>(top); break;
       case Opcode::Abs: top = std::fabs(top); break;
       case Opcode::Sqrt: top = SignedSqrt(top); break;
-      case Opcode::Atan: top = std::atan(top); break;
-      case Opcode::Asin: top = std::asin(top); break;
-      case Opcode::Acos: top = std::acos(top); break;
+      case Opcode::Atan: top = CallMath<::atan>(top); break;
+      case Opcode::Asin: top = CallMath<::asin>(top); break;
+      case Opcode::Acos: top = CallMath<::acos>(top); break;
       case Opcode::Int: top = Int(top); break;
       case Opcode::Sign: top = Sign(top); break;
       case Opcode::Triangle: top = Triangle(top); break;
       case Opcode::Negate: top = -top; break;
       case Opcode::Noise: top = Noise(top, seed); break;
       case Opcode::WhiteNoise: top = WhiteNoise(top, seed); break;
-      case Opcode::Log: top = std::log10(top); break;
-      case Opcode::Cosh: top = std::cosh(top); break;
-      case Opcode::Sinh: top = std::sinh(top); break;
-      case Opcode::Tanh: top = std::tanh(top); break;
-      case Opcode::Acosh: top = std::acosh(top); break;
-      case Opcode::Asinh: top = std::asinh(top); break;
-      case Opcode::Atanh: top = std::atanh(top); break;
-      case Opcode::Erf: top = std::erf(top); break;
-      case Opcode::Gamma: top = std::tgamma(top); break;
+      case Opcode::Log: top = CallMath<::log10>(top); break;
+      case Opcode::Cosh: top = CallMath<::cosh>(top); break;
+      case Opcode::Sinh: top = CallMath<::sinh>(top); break;
+      case Opcode::Tanh: top = CallMath<::tanh>(top); break;
+      case Opcode::Acosh: top = CallMath<::acosh>(top); break;
+      case Opcode::Asinh: top = CallMath<::asinh>(top); break;
+      case Opcode::Atanh: top = CallMath<::atanh>(top); break;
+      case Opcode::Erf: top = CallMath<::erf>(top); break;
+      case Opcode::Gamma: top = CallMath<::tgamma>(top); break;
       default: break;  // bytes that are no opcode do nothing
     }
     if (overflow) break;

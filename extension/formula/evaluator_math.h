@@ -20,10 +20,29 @@ inline int32_t TruncateToInt32(double x) {
 // x rounded to the nearest integer, halves away from zero, as a 32-bit integer.
 inline int32_t RoundToInt32(double x) { return TruncateToInt32(std::round(x)); }
 
-// One step of the minimal standard generator: seed := 16807 seed mod (2^31 - 1).
-// For integral seeds every operation is exact in double precision (the product
-// stays below 2^46), so this equals the integer computation.
+// One step of the minimal standard generator, seed := 16807 seed mod (2^31 - 1),
+// for a seed from 0 to 2^31 - 2: the product's high part (its multiples of 2^31)
+// folds back onto the low part, since 2^31 leaves 1 modulo 2^31 - 1.
+inline uint32_t NextRandomInteger(uint32_t seed) {
+  const uint64_t product = uint64_t(seed) * 16807u;
+  uint32_t remainder = uint32_t(product & 0x7FFFFFFFu) + uint32_t(product >> 31);
+  if (remainder >= 2147483647u) remainder -= 2147483647u;
+  return remainder;
+}
+
+// The seed as the integer the generator works on, when it is one (always, for a
+// seed that CompileFormula or the generator produced).
+inline bool SeedAsInteger(double seed, uint32_t& integer) {
+  const int32_t truncated = TruncateToInt32(seed);
+  integer = uint32_t(truncated);
+  return truncated >= 0 && double(truncated) == seed && seed < GeneratorModulus;
+}
+
+// The same step for any seed, in double precision: exact for integral seeds
+// (the product stays below 2^46), defined for every other value.
 inline double NextRandom(double seed) {
+  uint32_t integer;
+  if (SeedAsInteger(seed, integer)) return double(NextRandomInteger(integer));
   const double product = 16807.0 * seed;
   double remainder = product - std::floor(product / GeneratorModulus) * GeneratorModulus;
   if (remainder < 0.0) remainder += GeneratorModulus;
@@ -70,12 +89,19 @@ inline double Mod(double a, double b) {
 inline double Noise(double amplitude, double& seed) {
   if (amplitude <= 0.0) return 0.0;
   double sum = 0.0;
-  double state = seed;
-  for (int i = 0; i < 20; ++i) {
-    state = NextRandom(state);
-    sum += state;
+  uint32_t state;
+  if (SeedAsInteger(seed, state)) {
+    for (int i = 0; i < 20; ++i) {
+      state = NextRandomInteger(state);
+      sum += double(state);
+    }
+    seed = double(state);
+  } else {  // only a seed set from outside
+    for (int i = 0; i < 20; ++i) {
+      seed = NextRandom(seed);
+      sum += seed;
+    }
   }
-  seed = state;
   return (((sum + sum) / GeneratorModulus) - 20.0) * amplitude * 0.387298;
 }
 
