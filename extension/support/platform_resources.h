@@ -6,12 +6,13 @@
 
 #include "toolbox/types.h"
 
-#if __has_include("toolbox/resources.h")
+#if __has_include("toolbox/resources.h") && __has_include("toolbox/text_utils.h")
 #include "toolbox/resources.h"
+#include "toolbox/text_utils.h"
 #else
-// The toolbox's resources header is not in this tree yet; these are the
-// operations it provides, declared with its names and signatures. They are weak
-// until the toolbox defines them, so the bundle links meanwhile.
+// The toolbox's headers are not in this tree yet; these are the operations they
+// provide, declared with their names and signatures. They are weak until the
+// toolbox defines them, so the bundle links meanwhile.
 [[gnu::weak]] void GetIndString(StringPtr out, int16_t resourceId, int16_t index);
 [[gnu::weak]] Handle Get1Resource(ResType type, int16_t id);
 [[gnu::weak]] void DetachResource(Handle resource);
