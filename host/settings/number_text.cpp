@@ -68,6 +68,10 @@ std::string FixedText(double value, int decimals, char decimalSeparator) {
     double step = std::pow(10.0, -decimals);
     value = std::round(value / step) * step;
     decimals = 0;
+  } else {
+    // Halves away from zero, where the scaled value still holds whole numbers exactly.
+    double scale = std::pow(10.0, decimals);
+    if (std::fabs(value * scale) < 9007199254740992.0) value = std::round(value * scale) / scale;
   }
   char text[400];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);

@@ -8,7 +8,7 @@
 
 namespace lumet {
 
-// value with decimals places (held to 0..15; a negative count rounds to a
+// value with decimals places, halves away from zero (held to 0..15; a negative count rounds to a
 // multiple of 10^-decimals and shows no decimals), the decimal separator given.
 // Infinite and undefined values give "inf", "-inf" and "nan".
 std::string FixedText(double value, int decimals, char decimalSeparator);
