@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -45,6 +46,13 @@ std::vector<uint8_t> HexBytes(const std::string& text) {
     bytes[i] = static_cast<uint8_t>(high << 4 | low);
   }
   return bytes;
+}
+
+int16_t Int16Field(const json& host, const char* name, int16_t fallback) {
+  if (!host.contains(name)) return fallback;
+  int64_t value = host.at(name).get<int64_t>();
+  if (value < INT16_MIN || value > INT16_MAX) throw DocumentError(std::string(name) + " out of range");
+  return static_cast<int16_t>(value);
 }
 
 char SeparatorField(const json& host, const char* name, char fallback) {
@@ -95,8 +103,8 @@ HostDocument ParseDocumentText(const std::string& text) {
     if (root.contains("host")) {
       const json& host = root.at("host");
       HostSettings& settings = document.settings;
-      settings.channelCount = host.value("channelCount", settings.channelCount);
-      settings.rateIndex = host.value("rateIndex", settings.rateIndex);
+      settings.channelCount = Int16Field(host, "channelCount", settings.channelCount);
+      settings.rateIndex = Int16Field(host, "rateIndex", settings.rateIndex);
       settings.listSeparator = SeparatorField(host, "listSeparator", settings.listSeparator);
       settings.decimalSeparator = SeparatorField(host, "decimalSeparator", settings.decimalSeparator);
     }
