@@ -21,6 +21,11 @@ BlockSwapProc SettingsHost::SettingsBlockSwapper() const {
   return nullptr;
 }
 
+Handle SettingsHost::TargetInstance() const {
+  Handle calling = host_.CurrentInstance();
+  return calling != nullptr ? calling : instance_;
+}
+
 void SettingsHost::Store(uint16_t, const void* block, int16_t length) {
   std::vector<uint8_t> bytes;
   if (block != nullptr && length > 0) {
@@ -30,7 +35,8 @@ void SettingsHost::Store(uint16_t, const void* block, int16_t length) {
   stored_ = bytes;
   ++storeCount_;
   if (storeSink_) storeSink_(bytes);
-  if (instance_ != nullptr && !bytes.empty()) DeliverBlock(instance_, bytes);
+  Handle target = TargetInstance();
+  if (target != nullptr && !bytes.empty()) DeliverBlock(target, bytes);
 }
 
 void SettingsHost::DeliverBlock(Handle instance, const std::vector<uint8_t>& bytes) {
@@ -51,7 +57,7 @@ void SettingsHost::Post(uint16_t hostId, int32_t value) {
   message.code = mapping ? mapping->extensionId : hostId;
   message.channel = value;
   posted_.push_back(message);
-  if (instance_ != nullptr) host_.PostMessage(instance_, message);
+  if (Handle target = TargetInstance(); target != nullptr) host_.PostMessage(target, message);
 }
 
 void SettingsHost::Notify(uint16_t code, int32_t value, ConstStr255Param text) {

@@ -30,9 +30,10 @@ class SettingsHost {
   explicit SettingsHost(Host& host) : host_(host) {}
   static SettingsHost& Of(Host& host) { return host.Extension<SettingsHost>(); }
 
-  // The instance whose settings this host keeps (the document's instance):
-  // StoreSettingsBlock hands its block back to it, and PostExtensionMessage
-  // posts to it. Without one, blocks are kept and messages recorded only.
+  // The instance whose settings this host keeps (the document's instance).
+  // StoreSettingsBlock hands its block back, and PostExtensionMessage posts, to
+  // the instance of the open Main1 call, else to this one; with neither, blocks
+  // are kept and messages recorded only.
   void AttachInstance(Handle instance) { instance_ = instance; }
   Handle Instance() const { return instance_; }
 
@@ -65,6 +66,8 @@ class SettingsHost {
   void SetNotifyCallback(std::function<void(const HostNotification&)> callback) { notify_ = std::move(callback); }
 
  private:
+  Handle TargetInstance() const;
+
   Host& host_;
   Handle instance_ = nullptr;
   std::map<uint16_t, BlockSwapProc> swappers_;

@@ -2,35 +2,16 @@
 // as a person runs it.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "documents/document.h"
+#include "support/run_command.h"
 #include "support/settings_block_builder.h"
-#include "support/test_paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct CommandRun {
-  int status;
-  std::string output;  // standard output and error together
-};
-
-CommandRun Lumet(const std::string& arguments) {
-  std::string command = LumetExecutable() + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  CommandRun run{-1, {}};
-  if (pipe == nullptr) return run;
-  std::array<char, 4096> buffer;
-  size_t read;
-  while ((read = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), read);
-  run.status = pclose(pipe);
-  return run;
-}
 
 class ShowCommandTest : public ::testing::Test {
  protected:
@@ -49,16 +30,16 @@ class ShowCommandTest : public ::testing::Test {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return path;
   }
-  static void ExpectChannelTwo(const CommandRun& run) {
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("rate index: 13\n"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("channel 2: on\n"
+  static void ExpectChannelTwo(const CommandResult& run) {
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("rate index: 13\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("channel 2: on\n"
                               "  range: full scale 500, display factor 0.001, limits 1e+18 to -1e+18\n"
                               "  display: centre 0, span factor 5120, units \"µA\", decimals 4\n"
                               "  texts: top \"500 mV\" = \"5.0000\", bottom \"-500 mV\" = \"-5.0000\"\n"),
               std::string::npos)
-        << run.output;
-    EXPECT_NE(run.output.find("channel 3: off\n"), std::string::npos) << run.output;
+        << run.out;
+    EXPECT_NE(run.out.find("channel 3: off\n"), std::string::npos) << run.out;
   }
 
   fs::path dir;
@@ -74,16 +55,16 @@ TEST_F(ShowCommandTest, ShowsADocumentOfEitherByteOrder) {
                                                                         : lumet::BlockByteOrder::Little};
     std::string path = (dir / "doc.lumet").string();
     lumet::WriteDocument(path, document);
-    CommandRun run = Lumet("show -d " + path);
+    CommandResult run = RunLumet({"show", "-d", path});
     ExpectChannelTwo(run);
-    EXPECT_NE(run.output.find("channels: 4\n"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("channel 5:"), std::string::npos) << run.output;
+    EXPECT_NE(run.out.find("channels: 4\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("channel 5:"), std::string::npos) << run.out;
   }
 }
 
 TEST_F(ShowCommandTest, ShowsARawBlockOfEitherByteOrder) {
-  ExpectChannelTwo(Lumet("show --block " + BlockFile(ByteOrder::Little)));
-  ExpectChannelTwo(Lumet("show --block " + BlockFile(ByteOrder::Big) + " --block-byte-order big"));
+  ExpectChannelTwo(RunLumet({"show", "--block", BlockFile(ByteOrder::Little)}));
+  ExpectChannelTwo(RunLumet({"show", "--block", BlockFile(ByteOrder::Big), "--block-byte-order", "big"}));
 }
 
 TEST_F(ShowCommandTest, BrokenBlockIsReportedAndTheDefaultsShown) {
@@ -91,18 +72,18 @@ TEST_F(ShowCommandTest, BrokenBlockIsReportedAndTheDefaultsShown) {
   bytes[10 + 14] = 250;  // the first entry's units claim more than the block holds
   std::string path = (dir / "broken.bin").string();
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  CommandRun run = Lumet("show --block " + path);
-  EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(run.output.find("alert: The stored Wavelore settings could not be read."), std::string::npos)
-      << run.output;
-  EXPECT_NE(run.output.find("rate index: 8\n"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("channel 2: off\n"), std::string::npos) << run.output;
+  CommandResult run = RunLumet({"show", "--block", path});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.err.find("alert: The stored Wavelore settings could not be read."), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("rate index: 8\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("channel 2: off\n"), std::string::npos) << run.out;
 }
 
 TEST_F(ShowCommandTest, MissingDocumentIsOneLineAndAFailure) {
-  CommandRun run = Lumet("show -d " + (dir / "absent.lumet").string());
-  EXPECT_NE(run.status, 0);
-  EXPECT_NE(run.output.find("lumet: cannot open document"), std::string::npos) << run.output;
+  CommandResult run = RunLumet({"show", "-d", (dir / "absent.lumet").string()});
+  EXPECT_NE(run.exitCode, 0);
+  EXPECT_NE(run.err.find("lumet: cannot open document"), std::string::npos) << run.err;
+  EXPECT_TRUE(run.out.empty()) << run.out;
 }
 
 }  // namespace

@@ -24,7 +24,6 @@ class SettingsServicesTest : public HostFixture {
     instance = host().CreateInstance();
     ASSERT_NE(instance, nullptr);
     host().ClearAlerts();
-    keeper().AttachInstance(instance);
   }
   void TearDown() override {
     host().DisposeInstance(instance);
