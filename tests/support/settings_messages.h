@@ -10,6 +10,7 @@
 
 #include "entry/host_records.h"
 #include "settings/local_data.h"
+#include "support/settings_block_builder.h"
 
 namespace testing_settings {
 
@@ -49,16 +50,14 @@ inline MessageBlock FormulaMessage(int32_t channel, const std::string& formula) 
   return message;
 }
 
-// Message 49155: a 168-byte channel record (size field at 8, record at 10).
-struct RecordFields {
-  uint8_t enabled = 1;
-  uint8_t explicitRange = 0;
-  int16_t rangeIndex = 8;
-  int16_t decimals = 4;
-  float top = 1.0f;
-  float bottom = -1.0f;
-  std::string units = "V";
-  std::string formula = "sin(t)";
+// Message 49155: a 168-byte channel record (size field at 8, record at 10),
+// with the fields of a stored entry; on, with the range of 1 to -1, unless told.
+struct RecordFields : testing_blocks::EntrySpec {
+  RecordFields() {
+    enabled = 1;
+    top = 1.0f;
+    bottom = -1.0f;
+  }
 };
 
 inline MessageBlock RecordMessage(int32_t channel, const RecordFields& fields, int16_t size = ChannelRecordSize) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "temp_dir_fixture.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -11,19 +13,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DocumentTest : public ::testing::Test {
+class DocumentTest : public TempDirFixture {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("lumet-doc-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
+    TempDirFixture::SetUp();
   }
-  void TearDown() override { fs::remove_all(dir); }
   std::string Write(const std::string& name, const std::string& text) {
     std::ofstream(dir / name) << text;
     return (dir / name).string();
   }
-  fs::path dir;
 };
 
 TEST_F(DocumentTest, RoundTripsThroughTheFile) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "temp_dir_fixture.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -19,12 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SessionTest : public ::testing::Test {
+class SessionTest : public TempDirFixture {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("lumet-session-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
+    TempDirFixture::SetUp();
     spec = testing_blocks::DefaultBlockSpec();
     spec.rateIndex = 12;
     spec.entries[2] = {1, 1, 9, 2, 5.0f, -5.0f, "mA", "2*t"};
@@ -32,7 +32,7 @@ class SessionTest : public ::testing::Test {
   void TearDown() override {
     session.reset();
     gHostServices = nullptr;
-    fs::remove_all(dir);
+    TempDirFixture::TearDown();
   }
   std::string DocumentWith(ByteOrder order) {
     lumet::HostDocument document;
@@ -69,7 +69,6 @@ class SessionTest : public ::testing::Test {
                 session->host().Alerts().back().find("could not be read") == std::string::npos);
   }
 
-  fs::path dir;
   testing_blocks::BlockSpec spec;
   std::unique_ptr<lumet::Session> session;
 };

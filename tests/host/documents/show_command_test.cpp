@@ -2,6 +2,8 @@
 // as a person runs it.
 #include <gtest/gtest.h>
 
+#include "temp_dir_fixture.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -13,17 +15,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ShowCommandTest : public ::testing::Test {
+class ShowCommandTest : public TempDirFixture {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("lumet-show-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
+    TempDirFixture::SetUp();
     spec = testing_blocks::DefaultBlockSpec();
     spec.rateIndex = 13;
     spec.entries[1] = {1, 1, 9, 2, 5.0f, -5.0f, "\xB5" "A", "2*t"};  // µA in Mac OS Roman
   }
-  void TearDown() override { fs::remove_all(dir); }
   std::string BlockFile(ByteOrder order) {
     std::vector<uint8_t> bytes = testing_blocks::BuildCompactBlock(spec, order);
     std::string path = (dir / "block.bin").string();
@@ -42,7 +41,6 @@ class ShowCommandTest : public ::testing::Test {
     EXPECT_NE(run.out.find("channel 3: off\n"), std::string::npos) << run.out;
   }
 
-  fs::path dir;
   testing_blocks::BlockSpec spec;
 };
 
