@@ -1,11 +1,19 @@
-// The host's sampling rates: rate indices 4 to 14, from 100 to 200 000 samples
-// per second, and the sample interval each stands for.
+// The host's sampling rates as the settings services use them: rate indices 4
+// to 14, from 100 to 200 000 samples per second, and the index an interval
+// stands for. The table itself is the timebase's when that is in the tree.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 #include <iterator>
 
+#if __has_include("timebase/rate_table.h")
+#include "timebase/rate_table.h"
+
+namespace lumet {
+constexpr double SampleRate(int16_t rateIndex) { return RateForIndex(rateIndex).samplesPerSecond; }
+}  // namespace lumet
+#else
 namespace lumet {
 
 constexpr int16_t FirstRateIndex = 4;
@@ -21,7 +29,12 @@ constexpr double SampleRate(int16_t rateIndex) {
   return SampleRates[index - FirstRateIndex];
 }
 
-// Seconds between samples at that rate.
+}  // namespace lumet
+#endif
+
+namespace lumet {
+
+// Seconds between samples at the rate of an index held to 4..14.
 constexpr double SampleInterval(int16_t rateIndex) { return 1.0 / SampleRate(rateIndex); }
 
 // The index whose interval lies nearest to interval (compared on a log scale);
