@@ -53,11 +53,13 @@ bool Untouched(const ChannelDisplayInfo& info) {
   return true;
 }
 
+// The host records are packed: their doubles are read as values (+field), never
+// bound to a reference at a misaligned address.
 TEST_F(ChannelInfoTest, RangeOfAnEnabledChannelAtTheConverterLimitIsUnbounded) {
   RangeInfo range = Range(1);
-  EXPECT_EQ(range.fullScale, 1);
-  EXPECT_EQ(range.upperLimit, 1e18);
-  EXPECT_EQ(range.lowerLimit, -1e18);
+  EXPECT_EQ(+range.fullScale, 1);
+  EXPECT_EQ(+range.upperLimit, 1e18);
+  EXPECT_EQ(+range.lowerLimit, -1e18);
 }
 
 // The host's own range record, with an upper limit near but not at the converter's.
@@ -72,16 +74,16 @@ void NearLimitRange(int16_t, int16_t, RangeInfo* out) {
 TEST_F(ChannelInfoTest, RangeNearTheLimitIsLeftAlone) {
   host().ServiceTable()->slots[host::GetRangeInfoSlot] = reinterpret_cast<void*>(&NearLimitRange);
   RangeInfo range = Range(1);
-  EXPECT_EQ(range.fullScale, 2);
-  EXPECT_EQ(range.upperLimit, 0.99996);
-  EXPECT_EQ(range.lowerLimit, -0.99996);
+  EXPECT_EQ(+range.fullScale, 2);
+  EXPECT_EQ(+range.upperLimit, 0.99996);
+  EXPECT_EQ(+range.lowerLimit, -0.99996);
 }
 
 TEST_F(ChannelInfoTest, InvalidOrDisabledChannelGetsTheHostsDefaultRange) {
   for (int16_t channel : {0, 33, -1, 2}) {
     RangeInfo range = Range(channel);
-    EXPECT_EQ(range.fullScale, 10) << channel;  // the host's default: the 10 V range
-    EXPECT_EQ(range.upperLimit, ConverterMax) << channel;
+    EXPECT_EQ(+range.fullScale, 10) << channel;  // the host's default: the 10 V range
+    EXPECT_EQ(+range.upperLimit, ConverterMax) << channel;
   }
 }
 
@@ -94,8 +96,8 @@ TEST_F(ChannelInfoTest, ExplicitRangeIsDescribed) {
   Send(3, fields);
   Data(instance).channels[2].decimals = 2;
   ChannelDisplayInfo info = Display(3);
-  EXPECT_EQ(info.centre, 0);
-  EXPECT_EQ(info.spanFactor, 10 / (1.953125 * 1));
+  EXPECT_EQ(+info.centre, 0);
+  EXPECT_EQ(+info.spanFactor, 10 / (1.953125 * 1));
   EXPECT_EQ(Text(info.units), "mA");
   EXPECT_EQ(info.decimals, 2);
   EXPECT_EQ(info.explicitRange, 1);

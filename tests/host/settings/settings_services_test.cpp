@@ -131,6 +131,8 @@ TEST_F(SettingsServicesTest, PostedMessagesWaitForTheOpenCall) {
   EXPECT_EQ(keeper().PostedMessages()[0].code, 49157);
 }
 
+// The host records are packed: their doubles are read as values (+field), never
+// bound to a reference at a misaligned address.
 TEST_F(SettingsServicesTest, HostStateCarriesTheCurrentInterval) {
   struct Case {
     int16_t rateIndex;
@@ -141,7 +143,7 @@ TEST_F(SettingsServicesTest, HostStateCarriesTheCurrentInterval) {
     IntervalRecord record;
     std::memset(&record, 0xAB, sizeof record);
     host::GetHostState(&record);
-    EXPECT_DOUBLE_EQ(record.interval, c.interval);
+    EXPECT_DOUBLE_EQ(+record.interval, c.interval);
     EXPECT_EQ(host::HostWord(record.interval, 100), c.rateIndex);
   }
   EXPECT_EQ(host::HostWord(1.0 / 1000, 100), 7);
@@ -197,10 +199,10 @@ TEST_F(SettingsServicesTest, ValueTextUsesTheHostsSeparator) {
 TEST_F(SettingsServicesTest, DefaultChannelRangeIsTheTenVoltRange) {
   RangeInfo range;
   host::DefaultChannelRange(&range);
-  EXPECT_EQ(range.fullScale, 10);
-  EXPECT_EQ(range.displayFactor, 1);
-  EXPECT_EQ(range.upperLimit, ConverterMax);
-  EXPECT_EQ(range.lowerLimit, ConverterMin);
+  EXPECT_EQ(+range.fullScale, 10);
+  EXPECT_EQ(+range.displayFactor, 1);
+  EXPECT_EQ(+range.upperLimit, ConverterMax);
+  EXPECT_EQ(+range.lowerLimit, ConverterMin);
 }
 
 }  // namespace
