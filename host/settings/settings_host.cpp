@@ -34,9 +34,10 @@ void SettingsHost::Store(uint16_t, const void* block, int16_t length) {
   }
   stored_ = bytes;
   ++storeCount_;
+  // An empty block is recorded but neither saved nor handed back.
+  if (bytes.empty()) return;
   if (storeSink_) storeSink_(bytes);
-  Handle target = TargetInstance();
-  if (target != nullptr && !bytes.empty()) DeliverBlock(target, bytes);
+  if (Handle target = TargetInstance(); target != nullptr) DeliverBlock(target, bytes);
 }
 
 void SettingsHost::DeliverBlock(Handle instance, const std::vector<uint8_t>& bytes) {

@@ -44,7 +44,7 @@ class SettingsHost {
   BlockSwapProc SettingsBlockSwapper() const;
 
   // StoreSettingsBlock: keeps a copy, tells the store sink, and queues the
-  // block's delivery back to the attached instance.
+  // block's delivery back (see AttachInstance); an empty block is only recorded.
   void Store(uint16_t hostId, const void* block, int16_t length);
   const std::optional<std::vector<uint8_t>>& StoredBlock() const { return stored_; }
   int StoreCount() const { return storeCount_; }
