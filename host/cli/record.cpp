@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "cli/command_registry.h"
+#include "cli/document_options.h"
 #include "entry/host_services.h"
 #include "formula/formula_engine.h"
 #include "recording/channel_request.h"
@@ -32,7 +33,7 @@ struct Options {
   std::optional<double> seconds;
   std::optional<int64_t> rows;
   std::optional<double> rate;
-  int channels = HostSettings{}.channelCount;
+  std::optional<int> channels;  // without a document; a document brings its own
   std::vector<std::string> formulas;  // N=TEXT
   std::vector<std::string> ranges;    // N=INDEX
   std::vector<int> offs;
@@ -44,15 +45,18 @@ struct Options {
   bool quiet = false;
 };
 Options options;
+DocumentOptions documentOptions;
+int16_t hostChannels = 0;  // the channels the host offers in this run
 
 std::atomic<bool> stopRequested{false};
 void OnInterrupt(int) { stopRequested = true; }
 
 void Setup(CLI::App& command) {
+  AddDocumentOptions(command, documentOptions);
   command.add_option("--seconds", options.seconds, "Duration to record (default 10)")->check(CLI::PositiveNumber);
   command.add_option("--rows", options.rows, "Rows to record instead of a duration")->check(CLI::PositiveNumber);
   command.add_option("--rate", options.rate, "Samples per second: 100, 200, 400, 1000 ... 200000");
-  command.add_option("--channels", options.channels, "Channels the host offers (default 16)")->check(CLI::Range(1, 32));
+  command.add_option("--channels", options.channels, "Channels the host offers (default 16, or the document's)")->check(CLI::Range(1, 32));
   command.add_option("--formula", options.formulas, "N=TEXT: switch channel N on with this formula")->allow_extra_args(false);
   command.add_option("--range", options.ranges, "N=INDEX: channel N on the host's input range INDEX (5 to 20)")->allow_extra_args(false);
   command.add_option("--off", options.offs, "N: switch channel N off")->allow_extra_args(false);
@@ -82,9 +86,9 @@ std::pair<int, std::string> SplitChannelArgument(const std::string& argument, co
 }
 
 void CheckChannel(int channel, const char* option) {
-  if (channel < 1 || channel > options.channels) {
+  if (channel < 1 || channel > hostChannels) {
     throw CommandError(std::string(option) + ": channel " + std::to_string(channel) + " is not one of the host's " +
-                       std::to_string(options.channels) + " channels (see --channels)");
+                       std::to_string(hostChannels) + " channels (see --channels)");
   }
 }
 
@@ -172,25 +176,30 @@ int Run(const CommandContext& context) {
   if (options.raw && OutputKindFor(output) != OutputKind::Csv) throw CommandError("--raw applies to CSV output only");
   std::optional<std::string> plot = options.plot;
   if (!options.output && !plot) plot = "recording.png";
-  const auto requests = ChannelRequests();
   std::optional<int16_t> rateIndex;
   if (options.rate) rateIndex = RateIndexFromOption(*options.rate);
 
+  // Seeds are drawn when the settings are delivered and again at the run's set-up.
   if (options.seed) UseCountingMicroseconds(*options.seed);
+  if (options.channels && !documentOptions.document.empty()) {
+    throw CommandError("--channels applies without a document only: a document brings its own channel count");
+  }
   HostSettings settings;
-  settings.channelCount = int16_t(options.channels);
-  std::unique_ptr<Host> host = LoadCommandHost(context, settings);
+  if (options.channels) settings.channelCount = int16_t(*options.channels);
+  std::unique_ptr<Session> session = OpenCommandSession(context, documentOptions, settings);
+  Host& host = session->host();
+  Handle instance = session->instance();
+  hostChannels = host.Settings().channelCount;
+  const auto requests = ChannelRequests();
   for (const auto& [channel, request] : requests) {
-    if (request.formula) CheckFormula(*host, channel, *request.formula);
+    if (request.formula) CheckFormula(host, channel, *request.formula);
   }
 
-  Handle instance = host->CreateInstance();
-  if (instance == nullptr) throw CommandError("the extension created no instance");
   InstanceBlock rateQuery{instance};
-  host->Settings().rateIndex = rateIndex.value_or(RateForIndex(int16_t(host->Call(int16_t(Selector::GetRateIndex), &rateQuery))).index);
-  for (const auto& [channel, request] : requests) DeliverChannelRequest(*host, instance, request);
+  host.Settings().rateIndex = rateIndex.value_or(RateForIndex(int16_t(host.Call(int16_t(Selector::GetRateIndex), &rateQuery))).index);
+  for (const auto& [channel, request] : requests) DeliverChannelRequest(host, instance, request);
 
-  const double samplesPerSecond = RateForIndex(host->Settings().rateIndex).samplesPerSecond;
+  const double samplesPerSecond = RateForIndex(host.Settings().rateIndex).samplesPerSecond;
   RecordRequest request;
   request.rows = options.rows.value_or(std::llround(options.seconds.value_or(DefaultSeconds) * samplesPerSecond));
   if (request.rows < 1) throw CommandError("nothing to record: the duration is shorter than one sample");
@@ -213,13 +222,12 @@ int Run(const CommandContext& context) {
   }
   RecordResult result;
   try {
-    result = RunRecording(*host, instance, request);
+    result = RunRecording(host, instance, request);
   } catch (const std::runtime_error& error) {
     if (options.live) sigaction(SIGINT, &previous, nullptr);
     throw CommandError(error.what());
   }
   if (options.live) sigaction(SIGINT, &previous, nullptr);
-  host->DisposeInstance(instance);
 
   std::FILE* summary = output == "-" ? stderr : stdout;
   if (!options.quiet) {
@@ -228,7 +236,7 @@ int Run(const CommandContext& context) {
     if (files.empty()) files = "standard output";
     std::fprintf(summary, "recorded %lld rows of %zu channel%s at %s to %s%s\n", (long long)result.rows,
                  result.channels.size(), result.channels.size() == 1 ? "" : "s",
-                 RateForIndex(host->Settings().rateIndex).label, files.c_str(),
+                 RateForIndex(host.Settings().rateIndex).label, files.c_str(),
                  result.interrupted && !result.overrun ? " (stopped early)" : "");
   }
   if (result.overrun) {

@@ -245,6 +245,19 @@ TEST_F(RecordCommandTest, AFormulaThatDoesNotCompileIsOneErrorAndWritesNothing) 
   EXPECT_TRUE(Files().empty());
 }
 
+TEST_F(RecordCommandTest, ADocumentBringsItsChannelCountAndTheInstanceItsRate) {
+  std::ofstream(InFolder("doc.json")) << R"({"lumetDocument": 1, "host": {"channelCount": 4, "listSeparator": ",",
+                                             "decimalSeparator": ".", "rateIndex": 5}})";
+  EXPECT_EQ(Record("-d doc.json --formula 5=t -o x.csv"), 1);
+  EXPECT_NE(Contents(InFolder("stderr.txt")).find("channel 5 is not one of the host's 4 channels"), std::string::npos)
+      << Contents(InFolder("stderr.txt"));
+  ASSERT_EQ(Record("-d doc.json --formula 4=t --rows 3 -o x.csv"), 0) << Contents(InFolder("stderr.txt"));
+  // A fresh instance holds rate 8 (2 k/s), which the host takes over from the document's.
+  EXPECT_EQ(Lines(InFolder("x.csv")),
+            (std::vector<std::string>{"time (s),ch1 (V),ch4 (V)", "0,0,0", "0.0005,0.0015707957,0.0005",
+                                      "0.001,0.0031415876,0.001"}));
+}
+
 TEST_F(RecordCommandTest, WavRecordingOpensWithSox) {
   ASSERT_EQ(Record("--rows 1000 --rate 1000 --formula 2=t -o out.wav"), 0) << Contents(InFolder("stderr.txt"));
   EXPECT_EQ(Files(), std::vector<std::string>{"out.wav"});
