@@ -1,0 +1,75 @@
+// Fuzzes the formula compiler and evaluator: arbitrary bytes as a formula with
+// arbitrary separators, then checks the compiler's promises and evaluates.
+//
+// Input: byte 0 the list separator, byte 1 the decimal separator, the rest (up
+// to 255 bytes) the formula text.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+
+#include "entry/host_services.h"
+#include "extension/formula/handle_services_fixture.h"
+#include "formula/formula_engine.h"
+#include "formula/program_layout.h"
+
+HostServiceTable* gHostServices = nullptr;
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+int16_t CodeLength(Handle program) {
+  int16_t length;
+  std::memcpy(&length, *program + ProgramCodeLengthOffset, sizeof length);
+  return length;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  gHostServices = formula_test::HandleServiceTable();
+  const uint16_t separators = uint16_t(data[0] | data[1] << 8);
+  Str255 text;
+  const size_t length = size - 2 > 255 ? 255 : size - 2;
+  text[0] = uint8_t(length);
+  std::memcpy(text + 1, data + 2, length);
+
+  Handle program = nullptr;
+  int16_t position = -1;
+  const int16_t error = CompileFormula(text, separators, &program, &position);
+  Check(error >= 0 && error <= 9);
+  if (error != 0) {
+    Check(program == nullptr);
+    Check(position >= 0 && position <= int16_t(length));
+    Check(formula_test::LiveHandles() == 0);
+    return 0;
+  }
+  Check(program != nullptr && formula_test::LockCount(program) == 0);
+  const int16_t codeLength = CodeLength(program);
+  Check(host::GetHandleSize(program) == codeLength + ProgramHeaderSize);
+
+  // A recompilation over the existing program gives the same code.
+  uint8_t code[1024];
+  std::memcpy(code, *program + ProgramCodeOffset, codeLength);
+  Check(CompileFormula(text, separators, &program, &position) == 0);
+  Check(CodeLength(program) == codeLength);
+  Check(std::memcmp(code, *program + ProgramCodeOffset, codeLength) == 0);
+
+  for (double t : {0.0, 0.5, -1.25, 3.0e6, -0.0}) {
+    double value;
+    // Code from the compiler supplies every operand, and its depth stays far
+    // below the stack's limit for texts of this length.
+    Check(EvaluateFormula(t, program, &value));
+    ChannelSettings channel{};
+    channel.program = program;
+    channel.scale = 0.9765625;
+    ScaleChannelOutput(t, channel);
+  }
+  host::DisposeHandle(program);
+  Check(formula_test::LiveHandles() == 0);
+  return 0;
+}
