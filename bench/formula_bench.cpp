@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "extension/formula/handle_services_fixture.h"  // the handle services, until the host serves them
+#include "core/host.h"
 #include "formula/evaluator_math.h"
 #include "formula/formula_engine.h"
 
@@ -210,7 +210,9 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  gHostServices = formula_test::HandleServiceTable();
+  lumet::Host host;
+  lumet::Host::Scope scope(host);
+  gHostServices = host.ServiceTable();
   for (const BenchFormula& formula : Formulas) {
     std::string name = formula.name;
     benchmark::RegisterBenchmark(("Compile/" + name).c_str(), CompileBench, formula);

@@ -9,9 +9,9 @@
 #include <initializer_list>
 
 #include "entry/host_services.h"
-#include "extension/formula/handle_services_fixture.h"
 #include "formula/formula_engine.h"
 #include "formula/program_layout.h"
+#include "fuzz_host_services.h"
 
 HostServiceTable* gHostServices = nullptr;
 
@@ -31,7 +31,7 @@ int16_t CodeLength(Handle program) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
-  gHostServices = formula_test::HandleServiceTable();
+  gHostServices = fuzz_host::HandleServiceTable();
   const uint16_t separators = uint16_t(data[0] | data[1] << 8);
   Str255 text;
   const size_t length = size - 2 > 255 ? 255 : size - 2;
@@ -45,10 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (error != 0) {
     Check(program == nullptr);
     Check(position >= 0 && position <= int16_t(length));
-    Check(formula_test::LiveHandles() == 0);
+    Check(fuzz_host::LiveHandles() == 0);
     return 0;
   }
-  Check(program != nullptr && formula_test::LockCount(program) == 0);
+  Check(program != nullptr && fuzz_host::LockCount(program) == 0);
   const int16_t codeLength = CodeLength(program);
   Check(host::GetHandleSize(program) == codeLength + ProgramHeaderSize);
 
@@ -70,6 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ScaleChannelOutput(t, channel);
   }
   host::DisposeHandle(program);
-  Check(formula_test::LiveHandles() == 0);
+  Check(fuzz_host::LiveHandles() == 0);
   return 0;
 }

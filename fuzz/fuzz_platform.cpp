@@ -4,7 +4,6 @@
 
 #include "toolbox/types.h"
 
-#if __has_include("toolbox/memory.h") && __has_include("toolbox/clock.h")
 #include "toolbox/clock.h"
 #include "toolbox/memory.h"
 
@@ -20,4 +19,3 @@ void Microseconds(UnsignedWide* out) {
   out->hi = 0;
   out->lo = gMicroseconds++;
 }
-#endif

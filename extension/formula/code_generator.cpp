@@ -14,7 +14,8 @@
 #include "formula/compile_context.h"
 #include "formula/formula_engine.h"
 #include "formula/opcodes.h"
-#include "formula/platform_calls.h"
+#include "toolbox/clock.h"
+#include "toolbox/memory.h"
 #include "formula/program_layout.h"
 
 namespace {

@@ -1,13 +1,12 @@
 // Code generation through CompileFormula: the postfix order the priorities
 // give, the program block byte for byte, errors, limits and the program's life.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstring>
 #include <string>
 
 #include "formula/program_layout.h"
 #include "formula_fixture.h"
+#include "toolbox/clock.h"
 
 using namespace formula_test;
 
@@ -102,15 +101,21 @@ TEST_F(CodeGeneratorTest, NestingTwelveDeep) {
 TEST_F(CodeGeneratorTest, RecompilationGivesSameCodeAndNewSeed) {
   ASSERT_EQ(Compile("sin(2*t)+1").error, 0);
   std::vector<uint8_t> first = CodeBytes(program_);
-  double firstSeed = SeedOf(program_);
-  usleep(50);
+  EXPECT_EQ(SeedOf(program_), 1000.0);
   ASSERT_EQ(Compile("sin(2*t)+1").error, 0);
   EXPECT_EQ(CodeBytes(program_), first);
-  EXPECT_NE(SeedOf(program_), firstSeed);
-  for (double seed : {firstSeed, SeedOf(program_)}) {
-    EXPECT_EQ(seed, std::floor(seed));
-    EXPECT_GE(seed, 0.0);
-    EXPECT_LT(seed, 2147483647.0);
+  EXPECT_EQ(SeedOf(program_), 1001.0);
+}
+
+TEST_F(CodeGeneratorTest, SeedIsTheClockModulo2To31Minus1) {
+  const struct {
+    uint32_t clock;
+    double seed;
+  } cases[] = {{2147483646u, 2147483646.0}, {2147483647u, 0.0}, {4294967295u, 1.0}};
+  for (const auto& item : cases) {
+    UseCountingMicroseconds(item.clock);
+    ASSERT_EQ(Compile("t").error, 0);
+    EXPECT_EQ(SeedOf(program_), item.seed) << item.clock;
   }
 }
 
