@@ -1,10 +1,12 @@
 // Fuzzes the formula compiler and evaluator: arbitrary bytes as a formula with
-// arbitrary separators, then checks the compiler's promises and evaluates.
+// arbitrary separators, then checks the compiler's promises, evaluates, and
+// compares the block entry with row-by-row evaluation.
 //
 // Input: byte 0 the list separator, byte 1 the decimal separator, the rest (up
 // to 255 bytes) the formula text.
 #include <cstddef>
 #include <cstdint>
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 
@@ -69,6 +71,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     channel.scale = 0.9765625;
     ScaleChannelOutput(t, channel);
   }
+  // The block entry gives what row-by-row evaluation gives, seed included.
+  constexpr int Rows = 70;
+  constexpr int32_t FirstRow = -5;
+  constexpr double Interval = 0.37;
+  double rowValues[Rows], blockValues[Rows];
+  const double startSeed = 987654.0;
+  std::memcpy(*program + ProgramSeedOffset, &startSeed, sizeof startSeed);
+  bool rowAnswer = true;
+  for (int i = 0; i < Rows; ++i) rowAnswer = EvaluateFormula(double(FirstRow + i) * Interval, program, &rowValues[i]);
+  double rowSeed;
+  std::memcpy(&rowSeed, *program + ProgramSeedOffset, sizeof rowSeed);
+  std::memcpy(*program + ProgramSeedOffset, &startSeed, sizeof startSeed);
+  Check(EvaluateFormulaBlock(program, Interval, FirstRow, Rows, blockValues) == rowAnswer);
+  Check(std::memcmp(*program + ProgramSeedOffset, &rowSeed, sizeof rowSeed) == 0);
+  for (int i = 0; i < Rows; ++i) {
+    Check((std::isnan(rowValues[i]) && std::isnan(blockValues[i])) ||
+          std::memcmp(&rowValues[i], &blockValues[i], sizeof(double)) == 0);
+  }
+
   host::DisposeHandle(program);
   Check(fuzz_host::LiveHandles() == 0);
   return 0;

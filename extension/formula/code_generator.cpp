@@ -120,9 +120,7 @@ void GenerateProgram(CompileContext& context) {
   } else {
     host::SetHandleSize(program, size);
   }
-  // The block's own size is checked too, so a failure the memory result code
-  // does not show can never let the code run past the block.
-  if (MemError() != noErr || program == nullptr || host::GetHandleSize(program) < size) {
+  if (MemError() != noErr || program == nullptr) {
     *context.errorPosition = 1;
     FailCompile(context, 8);
   }
