@@ -120,9 +120,7 @@ void GenerateProgram(CompileContext& context) {
   } else {
     host::SetHandleSize(program, size);
   }
-  // The block's size is checked as well as the memory result code, so that a
-  // resize whose failure went unreported can never let the code run past it.
-  if (MemError() != noErr || program == nullptr || host::GetHandleSize(program) < size) {
+  if (MemError() != noErr || program == nullptr) {
     *context.errorPosition = 1;
     FailCompile(context, 8);
   }

@@ -2,46 +2,16 @@
 // position and message, separators, seeds and usage errors.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
-#include "support/test_paths.h"
+#include "support/run_command.h"
 
 namespace {
 
-struct Outcome {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
-std::string Quote(const std::string& argument) {
-  std::string quoted = "'";
-  for (char ch : argument) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return quoted + "'";
-}
-
-Outcome RunEval(const std::vector<std::string>& arguments) {
-  const std::string errPath = ::testing::TempDir() + "eval_stderr.txt";
-  std::string command = Quote(LumetExecutable()) + " eval";
-  for (const std::string& argument : arguments) command += " " + Quote(argument);
-  command += " 2>" + Quote(errPath);
-  Outcome outcome;
-  FILE* pipe = popen(command.c_str(), "r");
-  char buffer[4096];
-  size_t count;
-  while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.out.append(buffer, count);
-  int status = pclose(pipe);
-  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream errFile(errPath);
-  std::stringstream err;
-  err << errFile.rdbuf();
-  outcome.err = err.str();
-  return outcome;
+CommandResult RunEval(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "eval");
+  return RunLumet(arguments);
 }
 
 struct ValueCase {
@@ -67,14 +37,14 @@ const ValueCase ValueCases[] = {
 
 TEST(EvalCommand, Values) {
   for (const ValueCase& item : ValueCases) {
-    Outcome outcome = RunEval(item.arguments);
+    CommandResult outcome = RunEval(item.arguments);
     EXPECT_EQ(outcome.exitCode, 0) << item.arguments[0] << "\n" << outcome.err;
     EXPECT_EQ(outcome.out, item.out) << item.arguments[0];
   }
 }
 
 TEST(EvalCommand, CompileErrorShowsCodePositionMessageAndCaret) {
-  Outcome outcome = RunEval({"mod(pulse(t,0.5),2)", "1"});
+  CommandResult outcome = RunEval({"mod(pulse(t,0.5),2)", "1"});
   EXPECT_EQ(outcome.exitCode, 1);
   EXPECT_EQ(outcome.out, "");
   const std::string prefix = "error 4 at position 17: ";
@@ -86,7 +56,7 @@ TEST(EvalCommand, CompileErrorShowsCodePositionMessageAndCaret) {
 }
 
 TEST(EvalCommand, CaretCountsCharactersNotBytes) {
-  Outcome outcome = RunEval({"\xCF\x80*#"});
+  CommandResult outcome = RunEval({"\xCF\x80*#"});
   EXPECT_EQ(outcome.exitCode, 1);
   EXPECT_EQ(outcome.err.substr(0, 22), "error 1 at position 3:");
   EXPECT_EQ(outcome.err.substr(outcome.err.find('\n') + 1), "\xCF\x80*#\n  ^\n");
@@ -103,7 +73,7 @@ TEST(EvalCommand, UsageErrorsExitWith2) {
       {"\xE2\x82\xAC\xE2\x82\xAC\xF0\x9F\x98\x80"},  // no Mac OS Roman character for the emoji
   };
   for (const auto& arguments : cases) {
-    Outcome outcome = RunEval(arguments);
+    CommandResult outcome = RunEval(arguments);
     EXPECT_EQ(outcome.exitCode, 2) << (arguments.empty() ? "(none)" : arguments[0]) << "\n" << outcome.err;
   }
 }
