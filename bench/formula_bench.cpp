@@ -38,9 +38,9 @@ double Pi = 3.141592653589793;
 
 struct BenchFormula {
   const char* name;
-  const char* text;        // Mac OS Roman, as CompileFormula reads it
+  const char* text;  // Mac OS Roman, as CompileFormula reads it
   NativeFormula native;
-  const char* muparser;    // null where muparser cannot express it
+  const char* muparser;  // null where muparser cannot express it
 };
 
 // Uniform and Gaussian-like noise in the plain form, with the exact integer generator.
@@ -75,10 +75,10 @@ const char* LongFormula =
     "sin(4*t)*0.0625+cos(5*t)*0.03+atan(t)+tanh(t)*2+ln(1+abs(t))+log(2+t*t)+sin(6*t)-cos(7*t)+t/(1+t*t)";
 
 double LongNative(double t, double&) {
-  return std::sin(t) + std::cos(t) * 0.5 + std::sin(2 * t) * 0.25 + std::cos(3 * t) * 0.125 +
-         SignedSqrt(std::fabs(t)) + std::exp(-t * t) + Power(t, Opaque(2.0)) * 0.5 + std::sin(4 * t) * 0.0625 +
-         std::cos(5 * t) * 0.03 + std::atan(t) + std::tanh(t) * 2 + std::log(1 + std::fabs(t)) +
-         std::log10(2 + t * t) + std::sin(6 * t) - std::cos(7 * t) + t / (1 + t * t);
+  return std::sin(t) + std::cos(t) * 0.5 + std::sin(2 * t) * 0.25 + std::cos(3 * t) * 0.125 + SignedSqrt(std::fabs(t)) +
+         std::exp(-t * t) + Power(t, Opaque(2.0)) * 0.5 + std::sin(4 * t) * 0.0625 + std::cos(5 * t) * 0.03 +
+         std::atan(t) + std::tanh(t) * 2 + std::log(1 + std::fabs(t)) + std::log10(2 + t * t) + std::sin(6 * t) -
+         std::cos(7 * t) + t / (1 + t * t);
 }
 
 const BenchFormula Formulas[] = {
@@ -195,8 +195,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\n%-8s %10s %10s %10s %11s %10s %10s %10s %10s\n", "formula", "interp ns", "block ns",
-                "native ns", "muparser ns", "interp/nat", "block/nat", "interp/mu", "block/mu");
+    std::printf("\n%-8s %10s %10s %10s %11s %10s %10s %10s %10s\n", "formula", "interp ns", "block ns", "native ns",
+                "muparser ns", "interp/nat", "block/nat", "interp/mu", "block/mu");
     for (const BenchFormula& formula : Formulas) {
       double interpreter = Lookup("Eval/" + std::string(formula.name) + "/interpreter");
       double block = Lookup("Eval/" + std::string(formula.name) + "/block");

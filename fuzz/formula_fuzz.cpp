@@ -4,9 +4,9 @@
 //
 // Input: byte 0 the list separator, byte 1 the decimal separator, the rest (up
 // to 255 bytes) the formula text.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cmath>
 #include <cstring>
 #include <initializer_list>
 

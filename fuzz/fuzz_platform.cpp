@@ -2,10 +2,9 @@
 // handle services use: the memory result code and a counting microsecond clock.
 #include <cstdint>
 
-#include "toolbox/types.h"
-
 #include "toolbox/clock.h"
 #include "toolbox/memory.h"
+#include "toolbox/types.h"
 
 namespace {
 OSErr gMemError = noErr;

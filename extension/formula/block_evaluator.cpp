@@ -15,9 +15,7 @@ using namespace formula_math;
 constexpr int StackCapacity = 50;
 constexpr int BlockRows = 64;
 
-bool IsDrawing(uint8_t opcode) {
-  return opcode == uint8_t(Opcode::Noise) || opcode == uint8_t(Opcode::WhiteNoise);
-}
+bool IsDrawing(uint8_t opcode) { return opcode == uint8_t(Opcode::Noise) || opcode == uint8_t(Opcode::WhiteNoise); }
 
 int StackEffect(uint8_t opcode) {
   switch (Opcode(opcode)) {
@@ -98,39 +96,111 @@ int RunBlock(const uint8_t* code, int codeLength, double interval, int64_t first
         for (int i = 0; i < rows; ++i) stack[depth][i] = double(firstRow + i) * interval;
         ++depth;
         break;
-      case Opcode::Add: PairLanes(a, x, rows, [](double l, double r) { return l + r; }); --depth; break;
-      case Opcode::Subtract: PairLanes(a, x, rows, [](double l, double r) { return l - r; }); --depth; break;
-      case Opcode::Multiply: PairLanes(a, x, rows, [](double l, double r) { return l * r; }); --depth; break;
-      case Opcode::Divide: PairLanes(a, x, rows, [](double l, double r) { return l / r; }); --depth; break;
-      case Opcode::Power: PairLanes(a, x, rows, Power); --depth; break;
-      case Opcode::Pulse: PairLanes(a, x, rows, Pulse); --depth; break;
-      case Opcode::Mod: PairLanes(a, x, rows, Mod); --depth; break;
-      case Opcode::Exp: MathLanes<::exp>(x, rows); break;
-      case Opcode::Ln: MathLanes<::log>(x, rows); break;
-      case Opcode::Sin: MathLanes<::sin>(x, rows); break;
-      case Opcode::Cos: MathLanes<::cos>(x, rows); break;
-      case Opcode::Tan: MathLanes<::tan>(x, rows); break;
-      case Opcode::Abs: Lanes(x, rows, [](double v) { return std::fabs(v); }); break;
-      case Opcode::Sqrt: Lanes(x, rows, SignedSqrt); break;
-      case Opcode::Atan: MathLanes<::atan>(x, rows); break;
-      case Opcode::Asin: MathLanes<::asin>(x, rows); break;
-      case Opcode::Acos: MathLanes<::acos>(x, rows); break;
-      case Opcode::Int: Lanes(x, rows, Int); break;
-      case Opcode::Sign: Lanes(x, rows, Sign); break;
-      case Opcode::Triangle: Lanes(x, rows, Triangle); break;
-      case Opcode::Negate: Lanes(x, rows, [](double v) { return -v; }); break;
-      case Opcode::Noise: Lanes(x, rows, [&seed](double v) { return Noise(v, seed); }); break;
-      case Opcode::WhiteNoise: Lanes(x, rows, [&seed](double v) { return WhiteNoise(v, seed); }); break;
-      case Opcode::Log: MathLanes<::log10>(x, rows); break;
-      case Opcode::Cosh: MathLanes<::cosh>(x, rows); break;
-      case Opcode::Sinh: MathLanes<::sinh>(x, rows); break;
-      case Opcode::Tanh: MathLanes<::tanh>(x, rows); break;
-      case Opcode::Acosh: MathLanes<::acosh>(x, rows); break;
-      case Opcode::Asinh: MathLanes<::asinh>(x, rows); break;
-      case Opcode::Atanh: MathLanes<::atanh>(x, rows); break;
-      case Opcode::Erf: MathLanes<::erf>(x, rows); break;
-      case Opcode::Gamma: MathLanes<::tgamma>(x, rows); break;
-      default: break;  // bytes that are no opcode do nothing
+      case Opcode::Add:
+        PairLanes(a, x, rows, [](double l, double r) { return l + r; });
+        --depth;
+        break;
+      case Opcode::Subtract:
+        PairLanes(a, x, rows, [](double l, double r) { return l - r; });
+        --depth;
+        break;
+      case Opcode::Multiply:
+        PairLanes(a, x, rows, [](double l, double r) { return l * r; });
+        --depth;
+        break;
+      case Opcode::Divide:
+        PairLanes(a, x, rows, [](double l, double r) { return l / r; });
+        --depth;
+        break;
+      case Opcode::Power:
+        PairLanes(a, x, rows, Power);
+        --depth;
+        break;
+      case Opcode::Pulse:
+        PairLanes(a, x, rows, Pulse);
+        --depth;
+        break;
+      case Opcode::Mod:
+        PairLanes(a, x, rows, Mod);
+        --depth;
+        break;
+      case Opcode::Exp:
+        MathLanes<::exp>(x, rows);
+        break;
+      case Opcode::Ln:
+        MathLanes<::log>(x, rows);
+        break;
+      case Opcode::Sin:
+        MathLanes<::sin>(x, rows);
+        break;
+      case Opcode::Cos:
+        MathLanes<::cos>(x, rows);
+        break;
+      case Opcode::Tan:
+        MathLanes<::tan>(x, rows);
+        break;
+      case Opcode::Abs:
+        Lanes(x, rows, [](double v) { return std::fabs(v); });
+        break;
+      case Opcode::Sqrt:
+        Lanes(x, rows, SignedSqrt);
+        break;
+      case Opcode::Atan:
+        MathLanes<::atan>(x, rows);
+        break;
+      case Opcode::Asin:
+        MathLanes<::asin>(x, rows);
+        break;
+      case Opcode::Acos:
+        MathLanes<::acos>(x, rows);
+        break;
+      case Opcode::Int:
+        Lanes(x, rows, Int);
+        break;
+      case Opcode::Sign:
+        Lanes(x, rows, Sign);
+        break;
+      case Opcode::Triangle:
+        Lanes(x, rows, Triangle);
+        break;
+      case Opcode::Negate:
+        Lanes(x, rows, [](double v) { return -v; });
+        break;
+      case Opcode::Noise:
+        Lanes(x, rows, [&seed](double v) { return Noise(v, seed); });
+        break;
+      case Opcode::WhiteNoise:
+        Lanes(x, rows, [&seed](double v) { return WhiteNoise(v, seed); });
+        break;
+      case Opcode::Log:
+        MathLanes<::log10>(x, rows);
+        break;
+      case Opcode::Cosh:
+        MathLanes<::cosh>(x, rows);
+        break;
+      case Opcode::Sinh:
+        MathLanes<::sinh>(x, rows);
+        break;
+      case Opcode::Tanh:
+        MathLanes<::tanh>(x, rows);
+        break;
+      case Opcode::Acosh:
+        MathLanes<::acosh>(x, rows);
+        break;
+      case Opcode::Asinh:
+        MathLanes<::asinh>(x, rows);
+        break;
+      case Opcode::Atanh:
+        MathLanes<::atanh>(x, rows);
+        break;
+      case Opcode::Erf:
+        MathLanes<::erf>(x, rows);
+        break;
+      case Opcode::Gamma:
+        MathLanes<::tgamma>(x, rows);
+        break;
+      default:
+        break;  // bytes that are no opcode do nothing
     }
   }
   return depth;

@@ -14,9 +14,9 @@
 #include "formula/compile_context.h"
 #include "formula/formula_engine.h"
 #include "formula/opcodes.h"
+#include "formula/program_layout.h"
 #include "toolbox/clock.h"
 #include "toolbox/memory.h"
-#include "formula/program_layout.h"
 
 namespace {
 

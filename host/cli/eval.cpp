@@ -129,8 +129,7 @@ int RunEval(const EvalOptions& options) {
   std::memcpy(text + 1, macRoman.data(), macRoman.size());
   Handle program = nullptr;
   int16_t position = 0;
-  const int16_t error =
-      CompileFormula(text, uint16_t(listSeparator | decimalSeparator << 8), &program, &position);
+  const int16_t error = CompileFormula(text, uint16_t(listSeparator | decimalSeparator << 8), &program, &position);
   if (error != 0) {
     std::fprintf(stderr, "error %d at position %d: %s\n", error, position,
                  StatusText(options.bundlePath, error).c_str());

@@ -33,22 +33,10 @@ const CodeCase CodeCases[] = {
 };
 
 const ErrorCase GenerationErrors[] = {
-    {"", 4, 0},
-    {"   ", 4, 0},
-    {"2 t", 4, 1},
-    {"2 (t)", 4, 1},
-    {"sin t", 4, 1},
-    {"t+", 4, 2},
-    {"+t", 4, 1},
-    {"2*-3", 4, 2},
-    {"2^-1", 4, 2},
-    {"--t", 4, 1},
-    {"sin", 5, 1},
-    {"pulse(t)", 5, 1},
-    {"pulse(t,)", 5, 8},
-    {"pulse(,1)", 4, 7},
-    {"t,t", 4, 2},
-    {"mod(pulse(t,0.5),2)", 4, 17},
+    {"", 4, 0},          {"   ", 4, 0},       {"2 t", 4, 1}, {"2 (t)", 4, 1},
+    {"sin t", 4, 1},     {"t+", 4, 2},        {"+t", 4, 1},  {"2*-3", 4, 2},
+    {"2^-1", 4, 2},      {"--t", 4, 1},       {"sin", 5, 1}, {"pulse(t)", 5, 1},
+    {"pulse(t,)", 5, 8}, {"pulse(,1)", 4, 7}, {"t,t", 4, 2}, {"mod(pulse(t,0.5),2)", 4, 17},
     {"sin(t)-", 4, 7},
 };
 
@@ -67,12 +55,12 @@ TEST_F(CodeGeneratorTest, ExampleBlockByteForByte) {
   ASSERT_EQ(Compile("sin(2*t)+1").error, 0);
   ASSERT_EQ(host::GetHandleSize(program_), 34);
   const uint8_t* block = reinterpret_cast<const uint8_t*>(*program_);
-  const uint8_t expected[34] = {
-      22, 0, block[2], block[3], block[4], block[5], block[6], block[7], block[8], block[9], block[10], block[11],
-      0x01, 0, 0, 0, 0, 0, 0, 0x00, 0x40,  // 2.0
-      0x02, 0x0C, 0x16,
-      0x01, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F,  // 1.0
-      0x0A};
+  const uint8_t expected[34] = {22,       0,        block[2], block[3],  block[4],  block[5], block[6],
+                                block[7], block[8], block[9], block[10], block[11], 0x01,     0,
+                                0,        0,        0,        0,         0,         0x00,     0x40,  // 2.0
+                                0x02,     0x0C,     0x16,     0x01,      0,         0,        0,
+                                0,        0,        0,        0xF0,      0x3F,  // 1.0
+                                0x0A};
   EXPECT_EQ(std::memcmp(block, expected, 34), 0);
   EXPECT_EQ(Value(0.25), std::sin(0.5) + 1.0);
 }

@@ -61,7 +61,6 @@ void FormulaTest::ExpectError(const std::string& text, int16_t error, int16_t po
   EXPECT_EQ(program_, nullptr) << text;
 }
 
-
 void FormulaTest::FailAllocations(bool enabled) {
   if (enabled) {
     host_->Heap().FailAllocations(lumet::AllocationKind::Any, 0, -1);

@@ -44,8 +44,7 @@ class FormulaTest : public ::testing::Test {
   double ValueOf(const std::string& text, double t = 0.0);
 
   // Compiling text fails with this code at this position and leaves no program.
-  void ExpectError(const std::string& text, int16_t error, int16_t position,
-                   uint16_t separators = DefaultSeparators);
+  void ExpectError(const std::string& text, int16_t error, int16_t position, uint16_t separators = DefaultSeparators);
 
   // While enabled every NewHandle and SetHandleSize fails as the host reports it.
   void FailAllocations(bool enabled);
