@@ -1,5 +1,5 @@
 // Formula engine benchmarks: compile time per formula, and evaluation time per
-// value for the interpreter, the same formula as plain C++ with the same library
+// value for the interpreter (row by row, and the block entry), the same formula as plain C++ with the same library
 // calls, and muparser where the formula is expressible there. A summary table
 // of the ratios follows the usual output.
 #include <benchmark/benchmark.h>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "extension/formula/handle_services_fixture.h"  // the handle services, until the host serves them
+#include "core/host.h"
 #include "formula/evaluator_math.h"
 #include "formula/formula_engine.h"
 
@@ -38,9 +38,9 @@ double Pi = 3.141592653589793;
 
 struct BenchFormula {
   const char* name;
-  const char* text;        // Mac OS Roman, as CompileFormula reads it
+  const char* text;  // Mac OS Roman, as CompileFormula reads it
   NativeFormula native;
-  const char* muparser;    // null where muparser cannot express it
+  const char* muparser;  // null where muparser cannot express it
 };
 
 // Uniform and Gaussian-like noise in the plain form, with the exact integer generator.
@@ -63,15 +63,22 @@ double IntegerGaussian(double amplitude, double& seed) {
   return (((sum + sum) / 2147483647.0) - 20.0) * amplitude * 0.387298;
 }
 
+// Keeps the compiler from folding a constant into the operation (pow(x, 2.0)
+// would become x * x), as the interpreter cannot.
+double Opaque(double x) {
+  asm("" : "+x"(x));
+  return x;
+}
+
 const char* LongFormula =
     "sin(t)+cos(t)*0.5+sin(2*t)*0.25+cos(3*t)*0.125+sqrt(abs(t))+exp(-t*t)+t^2*0.5+"
     "sin(4*t)*0.0625+cos(5*t)*0.03+atan(t)+tanh(t)*2+ln(1+abs(t))+log(2+t*t)+sin(6*t)-cos(7*t)+t/(1+t*t)";
 
 double LongNative(double t, double&) {
-  return std::sin(t) + std::cos(t) * 0.5 + std::sin(2 * t) * 0.25 + std::cos(3 * t) * 0.125 +
-         SignedSqrt(std::fabs(t)) + std::exp(-t * t) + Power(t, 2) * 0.5 + std::sin(4 * t) * 0.0625 +
-         std::cos(5 * t) * 0.03 + std::atan(t) + std::tanh(t) * 2 + std::log(1 + std::fabs(t)) +
-         std::log10(2 + t * t) + std::sin(6 * t) - std::cos(7 * t) + t / (1 + t * t);
+  return std::sin(t) + std::cos(t) * 0.5 + std::sin(2 * t) * 0.25 + std::cos(3 * t) * 0.125 + SignedSqrt(std::fabs(t)) +
+         std::exp(-t * t) + Power(t, Opaque(2.0)) * 0.5 + std::sin(4 * t) * 0.0625 + std::cos(5 * t) * 0.03 +
+         std::atan(t) + std::tanh(t) * 2 + std::log(1 + std::fabs(t)) + std::log10(2 + t * t) + std::sin(6 * t) -
+         std::cos(7 * t) + t / (1 + t * t);
 }
 
 const BenchFormula Formulas[] = {
@@ -80,7 +87,7 @@ const BenchFormula Formulas[] = {
      [](double t, double&) { return std::sin(2 * Pi * t) + 0.5 * std::cos(6 * Pi * t) - 0.25; },
      "sin(2*_pi*t)+0.5*cos(6*_pi*t)-0.25"},
     {"power", "(t*3.7-2)^2/(1+abs(t))",
-     [](double t, double&) { return Power(t * 3.7 - 2, 2.0) / (1 + std::fabs(t)); }, "(t*3.7-2)^2/(1+abs(t))"},
+     [](double t, double&) { return Power(t * 3.7 - 2, Opaque(2.0)) / (1 + std::fabs(t)); }, "(t*3.7-2)^2/(1+abs(t))"},
     {"noise", "noise(0.1)", [](double, double& seed) { return IntegerGaussian(0.1, seed); }, nullptr},
     {"wnoise", "wnoise(0.1)", [](double, double& seed) { return IntegerUniform(0.1, seed); }, nullptr},
     {"long", LongFormula, LongNative,
@@ -133,6 +140,17 @@ void InterpreterBench(benchmark::State& state, const BenchFormula& formula) {
   host::DisposeHandle(program);
 }
 
+void BlockBench(benchmark::State& state, const BenchFormula& formula) {
+  Handle program = CompileOrDie(formula.text);
+  std::vector<double> values(RowsPerIteration);
+  for (auto _ : state) {
+    EvaluateFormulaBlock(program, RowInterval, 0, RowsPerIteration, values.data());
+    benchmark::DoNotOptimize(values.data());
+  }
+  state.SetItemsProcessed(state.iterations() * RowsPerIteration);
+  host::DisposeHandle(program);
+}
+
 void NativeBench(benchmark::State& state, const BenchFormula& formula) {
   double seed = 12345.0;
   double sum = 0.0;
@@ -177,24 +195,25 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\n%-8s %12s %12s %12s %10s %10s\n", "formula", "interp ns", "native ns", "muparser ns",
-                "interp/nat", "interp/mu");
+    std::printf("\n%-8s %10s %10s %10s %11s %10s %10s %10s %10s\n", "formula", "interp ns", "block ns", "native ns",
+                "muparser ns", "interp/nat", "block/nat", "interp/mu", "block/mu");
     for (const BenchFormula& formula : Formulas) {
       double interpreter = Lookup("Eval/" + std::string(formula.name) + "/interpreter");
+      double block = Lookup("Eval/" + std::string(formula.name) + "/block");
       double native = Lookup("Eval/" + std::string(formula.name) + "/native");
       double muparser = Lookup("Eval/" + std::string(formula.name) + "/muparser");
       if (interpreter <= 0) continue;
-      std::printf("%-8s %12.2f %12.2f ", formula.name, interpreter, native);
+      std::printf("%-8s %10.2f %10.2f %10.2f ", formula.name, interpreter, block, native);
       if (muparser > 0) {
-        std::printf("%12.2f ", muparser);
+        std::printf("%11.2f ", muparser);
       } else {
-        std::printf("%12s ", "-");
+        std::printf("%11s ", "-");
       }
-      std::printf("%10.2f ", native > 0 ? interpreter / native : 0.0);
+      std::printf("%10.2f %10.2f ", interpreter / native, block / native);
       if (muparser > 0) {
-        std::printf("%10.2f\n", interpreter / muparser);
+        std::printf("%10.2f %10.2f\n", interpreter / muparser, block / muparser);
       } else {
-        std::printf("%10s\n", "-");
+        std::printf("%10s %10s\n", "-", "-");
       }
     }
   }
@@ -210,11 +229,14 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  gHostServices = formula_test::HandleServiceTable();
+  lumet::Host host;
+  lumet::Host::Scope scope(host);
+  gHostServices = host.ServiceTable();
   for (const BenchFormula& formula : Formulas) {
     std::string name = formula.name;
     benchmark::RegisterBenchmark(("Compile/" + name).c_str(), CompileBench, formula);
     benchmark::RegisterBenchmark(("Eval/" + name + "/interpreter").c_str(), InterpreterBench, formula);
+    benchmark::RegisterBenchmark(("Eval/" + name + "/block").c_str(), BlockBench, formula);
     benchmark::RegisterBenchmark(("Eval/" + name + "/native").c_str(), NativeBench, formula);
 #if WAVELORE_HAVE_MUPARSER
     if (formula.muparser) {

@@ -14,8 +14,9 @@
 #include "formula/compile_context.h"
 #include "formula/formula_engine.h"
 #include "formula/opcodes.h"
-#include "formula/platform_calls.h"
 #include "formula/program_layout.h"
+#include "toolbox/clock.h"
+#include "toolbox/memory.h"
 
 namespace {
 
@@ -119,9 +120,7 @@ void GenerateProgram(CompileContext& context) {
   } else {
     host::SetHandleSize(program, size);
   }
-  // The block's own size is checked too, so a failure the memory result code
-  // does not show can never let the code run past the block.
-  if (MemError() != noErr || program == nullptr || host::GetHandleSize(program) < size) {
+  if (MemError() != noErr || program == nullptr) {
     *context.errorPosition = 1;
     FailCompile(context, 8);
   }

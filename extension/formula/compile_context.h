@@ -12,9 +12,9 @@ constexpr int MaxConstants = 63;
 constexpr int16_t EmittedPriority = 32767;  // a token already written as code
 
 struct Token {
-  int16_t kind;      // the opcode it compiles to, or ListSeparatorKind
-  int16_t priority;  // base priority + bracket level; EmittedPriority once written
-  int16_t position;  // 1-based index of its first character
+  int16_t kind;           // the opcode it compiles to, or ListSeparatorKind
+  int16_t priority;       // base priority + bracket level; EmittedPriority once written
+  int16_t position;       // 1-based index of its first character
   int16_t constantIndex;  // for a constant: its 1-based index in the table
 };
 

@@ -10,6 +10,18 @@ namespace formula_math {
 
 constexpr double GeneratorModulus = 2147483647.0;
 
+// Calls a math library function with its argument taken from an SSE register.
+// On i386 the argument goes on the stack; copied there straight from memory it
+// would be written as two 4-byte halves, which the library's 8-byte load cannot
+// forward from, costing a stall on every call.
+template <double (*Function)(double)>
+inline double CallMath(double x) {
+#if defined(__i386__)
+  asm("" : "+x"(x));
+#endif
+  return Function(x);
+}
+
 // x truncated through a signed 32-bit integer; outside that range (NaN too) the
 // result is INT32_MIN, as the processor's own conversion answers.
 inline int32_t TruncateToInt32(double x) {

@@ -25,11 +25,11 @@ struct Keyword {
 
 // Looked up in this order; "e" is the constant, "t" the variable.
 constexpr Keyword Keywords[] = {
-    {"t", 2},       {"exp", 20},  {"ln", 21},    {"sin", 22},    {"cos", 23},   {"tan", 24},
-    {"abs", 25},    {"sqrt", 26}, {"atan", 27},  {"asin", 28},   {"acos", 29},  {"int", 30},
-    {"sign", 31},   {"triangle", 32}, {"tri", 32}, {"noise", 34}, {"wnoise", 35}, {"log", 40},
-    {"cosh", 41},   {"sinh", 42}, {"tanh", 43},  {"acosh", 44},  {"asinh", 45}, {"atanh", 46},
-    {"erf", 47},    {"gamma", 48}, {"pulse", 60}, {"mod", 61},   {"e", 1},
+    {"t", 2},     {"exp", 20},      {"ln", 21},    {"sin", 22},   {"cos", 23},    {"tan", 24},
+    {"abs", 25},  {"sqrt", 26},     {"atan", 27},  {"asin", 28},  {"acos", 29},   {"int", 30},
+    {"sign", 31}, {"triangle", 32}, {"tri", 32},   {"noise", 34}, {"wnoise", 35}, {"log", 40},
+    {"cosh", 41}, {"sinh", 42},     {"tanh", 43},  {"acosh", 44}, {"asinh", 45},  {"atanh", 46},
+    {"erf", 47},  {"gamma", 48},    {"pulse", 60}, {"mod", 61},   {"e", 1},
 };
 
 // The scan's own sets and bracket stack, besides the context.
@@ -167,9 +167,12 @@ void ReadWord(CompileContext& context, ScanState& state) {
 
 uint8_t PartnerOf(uint8_t closing) {
   switch (closing) {
-    case ')': return '(';
-    case ']': return '[';
-    default: return '{';
+    case ')':
+      return '(';
+    case ']':
+      return '[';
+    default:
+      return '{';
   }
 }
 
@@ -194,7 +197,8 @@ void PrepareScan(CompileContext& context, ScanState& state) {
   gDigits.Clear();
   gDigits.InsertRange('0', '9');
   state.whitespace.Clear();
-  for (uint8_t ch : {uint8_t(' '), NoBreakSpace, uint8_t('_'), uint8_t('\t'), uint8_t('\r')}) state.whitespace.Insert(ch);
+  for (uint8_t ch : {uint8_t(' '), NoBreakSpace, uint8_t('_'), uint8_t('\t'), uint8_t('\r')})
+    state.whitespace.Insert(ch);
 
   *context.errorPosition = 0;
   context.error = 0;

@@ -1,7 +1,7 @@
 // The character set's fixed word layout and its operations.
-#include <gtest/gtest.h>
-
 #include "formula/char_set.h"
+
+#include <gtest/gtest.h>
 
 TEST(CharSet, MemberIsBitOfWordCountedFromTheTop) {
   CharSet set;

@@ -1,13 +1,12 @@
 // Code generation through CompileFormula: the postfix order the priorities
 // give, the program block byte for byte, errors, limits and the program's life.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstring>
 #include <string>
 
 #include "formula/program_layout.h"
 #include "formula_fixture.h"
+#include "toolbox/clock.h"
 
 using namespace formula_test;
 
@@ -34,22 +33,10 @@ const CodeCase CodeCases[] = {
 };
 
 const ErrorCase GenerationErrors[] = {
-    {"", 4, 0},
-    {"   ", 4, 0},
-    {"2 t", 4, 1},
-    {"2 (t)", 4, 1},
-    {"sin t", 4, 1},
-    {"t+", 4, 2},
-    {"+t", 4, 1},
-    {"2*-3", 4, 2},
-    {"2^-1", 4, 2},
-    {"--t", 4, 1},
-    {"sin", 5, 1},
-    {"pulse(t)", 5, 1},
-    {"pulse(t,)", 5, 8},
-    {"pulse(,1)", 4, 7},
-    {"t,t", 4, 2},
-    {"mod(pulse(t,0.5),2)", 4, 17},
+    {"", 4, 0},          {"   ", 4, 0},       {"2 t", 4, 1}, {"2 (t)", 4, 1},
+    {"sin t", 4, 1},     {"t+", 4, 2},        {"+t", 4, 1},  {"2*-3", 4, 2},
+    {"2^-1", 4, 2},      {"--t", 4, 1},       {"sin", 5, 1}, {"pulse(t)", 5, 1},
+    {"pulse(t,)", 5, 8}, {"pulse(,1)", 4, 7}, {"t,t", 4, 2}, {"mod(pulse(t,0.5),2)", 4, 17},
     {"sin(t)-", 4, 7},
 };
 
@@ -68,12 +55,12 @@ TEST_F(CodeGeneratorTest, ExampleBlockByteForByte) {
   ASSERT_EQ(Compile("sin(2*t)+1").error, 0);
   ASSERT_EQ(host::GetHandleSize(program_), 34);
   const uint8_t* block = reinterpret_cast<const uint8_t*>(*program_);
-  const uint8_t expected[34] = {
-      22, 0, block[2], block[3], block[4], block[5], block[6], block[7], block[8], block[9], block[10], block[11],
-      0x01, 0, 0, 0, 0, 0, 0, 0x00, 0x40,  // 2.0
-      0x02, 0x0C, 0x16,
-      0x01, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F,  // 1.0
-      0x0A};
+  const uint8_t expected[34] = {22,       0,        block[2], block[3],  block[4],  block[5], block[6],
+                                block[7], block[8], block[9], block[10], block[11], 0x01,     0,
+                                0,        0,        0,        0,         0,         0x00,     0x40,  // 2.0
+                                0x02,     0x0C,     0x16,     0x01,      0,         0,        0,
+                                0,        0,        0,        0xF0,      0x3F,  // 1.0
+                                0x0A};
   EXPECT_EQ(std::memcmp(block, expected, 34), 0);
   EXPECT_EQ(Value(0.25), std::sin(0.5) + 1.0);
 }
@@ -102,15 +89,21 @@ TEST_F(CodeGeneratorTest, NestingTwelveDeep) {
 TEST_F(CodeGeneratorTest, RecompilationGivesSameCodeAndNewSeed) {
   ASSERT_EQ(Compile("sin(2*t)+1").error, 0);
   std::vector<uint8_t> first = CodeBytes(program_);
-  double firstSeed = SeedOf(program_);
-  usleep(50);
+  EXPECT_EQ(SeedOf(program_), 1000.0);
   ASSERT_EQ(Compile("sin(2*t)+1").error, 0);
   EXPECT_EQ(CodeBytes(program_), first);
-  EXPECT_NE(SeedOf(program_), firstSeed);
-  for (double seed : {firstSeed, SeedOf(program_)}) {
-    EXPECT_EQ(seed, std::floor(seed));
-    EXPECT_GE(seed, 0.0);
-    EXPECT_LT(seed, 2147483647.0);
+  EXPECT_EQ(SeedOf(program_), 1001.0);
+}
+
+TEST_F(CodeGeneratorTest, SeedIsTheClockModulo2To31Minus1) {
+  const struct {
+    uint32_t clock;
+    double seed;
+  } cases[] = {{2147483646u, 2147483646.0}, {2147483647u, 0.0}, {4294967295u, 1.0}};
+  for (const auto& item : cases) {
+    UseCountingMicroseconds(item.clock);
+    ASSERT_EQ(Compile("t").error, 0);
+    EXPECT_EQ(SeedOf(program_), item.seed) << item.clock;
   }
 }
 

@@ -8,21 +8,26 @@
 
 #include "formula/opcodes.h"
 #include "formula/program_layout.h"
+#include "toolbox/clock.h"
 
 namespace formula_test {
 
 void FormulaTest::SetUp() {
-  gHostServices = HandleServiceTable();
-  FailAllocations(false);
+  host_ = std::make_unique<lumet::Host>();
+  scope_.emplace(*host_);
+  host_->Heap().SetCheckingMode(true);
+  gHostServices = host_->ServiceTable();
+  UseCountingMicroseconds(1000);
 }
 
 void FormulaTest::TearDown() {
   if (program_ != nullptr) host::DisposeHandle(program_);
   program_ = nullptr;
   EXPECT_EQ(LiveHandles(), 0) << "a handle was leaked";
-  ReleaseAllHandles();
-  FailAllocations(false);
+  UseRealClock();
   gHostServices = nullptr;
+  scope_.reset();
+  host_.reset();
 }
 
 FormulaTest::Compiled FormulaTest::Compile(const std::string& text, uint16_t separators) {
@@ -32,7 +37,7 @@ FormulaTest::Compiled FormulaTest::Compile(const std::string& text, uint16_t sep
   int16_t position = -1;
   int16_t error = CompileFormula(pascal, separators, &program_, &position);
   if (error == 0 && program_ != nullptr) {
-    EXPECT_EQ(LockCount(program_), 0) << "program left locked";
+    EXPECT_FALSE(IsLocked(program_)) << "program left locked";
   }
   return {error, position};
 }
@@ -56,6 +61,16 @@ void FormulaTest::ExpectError(const std::string& text, int16_t error, int16_t po
   EXPECT_EQ(program_, nullptr) << text;
 }
 
+void FormulaTest::FailAllocations(bool enabled) {
+  if (enabled) {
+    host_->Heap().FailAllocations(lumet::AllocationKind::Any, 0, -1);
+  } else {
+    host_->Heap().ClearAllocationFailures();
+  }
+}
+
+int FormulaTest::LiveHandles() { return host_->Heap().LiveHandleCount(); }
+bool FormulaTest::IsLocked(Handle handle) { return host_->Heap().IsLocked(handle); }
 
 std::vector<uint8_t> CodeBytes(Handle program) {
   int16_t length;

@@ -1,16 +1,18 @@
-// Test support for the formula engine: a fixture that installs the handle
-// services, and helpers to compile, disassemble and evaluate programs.
+// Test support for the formula engine: a fixture whose handle services are the
+// host's, and helpers to compile, disassemble and evaluate programs.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/host.h"
 #include "entry/host_services.h"
 #include "formula/formula_engine.h"
-#include "handle_services_fixture.h"
 
 namespace formula_test {
 
@@ -22,9 +24,9 @@ struct ErrorCase {
 
 constexpr uint16_t DefaultSeparators = uint16_t(',') | uint16_t('.') << 8;
 
-// Installs the handle services as gHostServices for the test's duration.
-// Handles are malloc-backed and move on every resize; allocations can be made
-// to fail the way the host reports it (NewHandle null, SetHandleSize unchanged).
+// A host (no bundle loaded) whose service table is gHostServices for the test,
+// its heap in checking mode so that unlocked blocks move on every allocation;
+// the microsecond clock counts from 1000, one per reading.
 class FormulaTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -42,9 +44,15 @@ class FormulaTest : public ::testing::Test {
   double ValueOf(const std::string& text, double t = 0.0);
 
   // Compiling text fails with this code at this position and leaves no program.
-  void ExpectError(const std::string& text, int16_t error, int16_t position,
-                   uint16_t separators = DefaultSeparators);
+  void ExpectError(const std::string& text, int16_t error, int16_t position, uint16_t separators = DefaultSeparators);
 
+  // While enabled every NewHandle and SetHandleSize fails as the host reports it.
+  void FailAllocations(bool enabled);
+  int LiveHandles();
+  bool IsLocked(Handle handle);
+
+  std::unique_ptr<lumet::Host> host_;
+  std::optional<lumet::Host::Scope> scope_;
   Handle program_ = nullptr;
 };
 

@@ -59,6 +59,4 @@ TEST_F(OutputScalingTest, NoProgramReadsAsLowerLimit) {
   for (double t : {0.0, 1.0, -3.0}) EXPECT_EQ(ScaleChannelOutput(t, channel), -1e8f);
 }
 
-TEST_F(OutputScalingTest, NonFiniteScaleGivesNaN) {
-  EXPECT_TRUE(std::isnan(Scaled("t", 1.0, NAN, 0.0)));
-}
+TEST_F(OutputScalingTest, NonFiniteScaleGivesNaN) { EXPECT_TRUE(std::isnan(Scaled("t", 1.0, NAN, 0.0))); }

@@ -1,19 +1,14 @@
 // Malloc-backed relocatable blocks: every resize moves the block and poisons
 // the old memory, so a pointer kept into an unlocked block shows up at once.
-#include "handle_services_fixture.h"
+#include "fuzz_host_services.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <map>
 
-#if __has_include("toolbox/memory.h")
 #include "toolbox/memory.h"
-#define FORMULA_TEST_SET_MEM_ERROR(code) SetMemError(code)
-#else
-#define FORMULA_TEST_SET_MEM_ERROR(code) ((void)(code))
-#endif
 
-namespace formula_test {
+namespace fuzz_host {
 namespace {
 
 struct Block {
@@ -25,24 +20,23 @@ std::map<Handle, Block>& Blocks() {
   static std::map<Handle, Block> blocks;
   return blocks;
 }
-bool gFailAllocations = false;
 
 Handle NewHandleService(int32_t size) {
-  if (gFailAllocations || size < 0) {
-    FORMULA_TEST_SET_MEM_ERROR(memFullErr);
+  if (size < 0) {
+    SetMemError(memFullErr);
     return nullptr;
   }
   Handle handle = static_cast<Handle>(std::malloc(sizeof(Ptr)));
   *handle = static_cast<Ptr>(std::malloc(size > 0 ? size : 1));
   Blocks()[handle] = {size, 0};
-  FORMULA_TEST_SET_MEM_ERROR(noErr);
+  SetMemError(noErr);
   return handle;
 }
 
 void SetHandleSizeService(Handle handle, int32_t size) {
   Block& block = Blocks().at(handle);
-  if (gFailAllocations || size < 0 || block.locks > 0) {
-    FORMULA_TEST_SET_MEM_ERROR(memFullErr);
+  if (size < 0 || block.locks > 0) {
+    SetMemError(memFullErr);
     return;
   }
   Ptr moved = static_cast<Ptr>(std::malloc(size > 0 ? size : 1));
@@ -51,7 +45,7 @@ void SetHandleSizeService(Handle handle, int32_t size) {
   std::free(*handle);
   *handle = moved;
   block.size = size;
-  FORMULA_TEST_SET_MEM_ERROR(noErr);
+  SetMemError(noErr);
 }
 
 int32_t GetHandleSizeService(Handle handle) { return Blocks().at(handle).size; }
@@ -85,13 +79,7 @@ HostServiceTable* HandleServiceTable() {
   return &table;
 }
 
-void FailAllocations(bool enabled) { gFailAllocations = enabled; }
 int LiveHandles() { return int(Blocks().size()); }
 int LockCount(Handle handle) { return Blocks().at(handle).locks; }
 
-void ReleaseAllHandles() {
-  for (auto& entry : Blocks()) Free(entry.first);
-  Blocks().clear();
-}
-
-}  // namespace formula_test
+}  // namespace fuzz_host
