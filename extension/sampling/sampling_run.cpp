@@ -9,7 +9,7 @@
 #include "formula/formula_engine.h"
 #include "sampling/channel_span.h"
 #include "sampling/formula_handover.h"
-#include "sampling/tick_clock.h"
+#include "toolbox/clock.h"
 #include "sampling/timebase_link.h"
 #include "settings/instance.h"
 
