@@ -12,6 +12,7 @@
 
 #include "cli/command_registry.h"
 #include "cli/document_options.h"
+#include "core/range_table.h"
 #include "entry/host_services.h"
 #include "formula/formula_engine.h"
 #include "recording/channel_request.h"
@@ -118,7 +119,10 @@ std::map<int16_t, ChannelRequest> ChannelRequests() {
       index = std::stoi(text);
     } catch (const std::exception&) {
     }
-    if (index < 5 || index > 20) throw CommandError("--range: the range index must be 5 to 20, not " + text);
+    if (index < FirstRangeIndex || index > LastRangeIndex) {
+      throw CommandError("--range: the range index must be " + std::to_string(FirstRangeIndex) + " to " +
+                         std::to_string(LastRangeIndex) + ", not " + text);
+    }
     requests[int16_t(channel)].channel = int16_t(channel);
     requests[int16_t(channel)].rangeIndex = int16_t(index);
   }

@@ -25,8 +25,9 @@ TEST_F(TimebaseServicesTest, IntervalOfTheCurrentRateAndOfEveryRateOfTheTable) {
     IntervalRecord current{}, listed{};
     host::TimebaseInfo(timebase, -1, &current);
     host::GetRateInfo(rate.index, 0, &listed);
-    EXPECT_EQ(current.interval, 1.0 / rate.samplesPerSecond) << rate.index;
-    EXPECT_EQ(listed.interval, 1.0 / rate.samplesPerSecond) << rate.index;
+    const double currentInterval = current.interval, listedInterval = listed.interval;  // packed fields
+    EXPECT_EQ(currentInterval, 1.0 / rate.samplesPerSecond) << rate.index;
+    EXPECT_EQ(listedInterval, 1.0 / rate.samplesPerSecond) << rate.index;
     EXPECT_EQ(host::TimebaseCurrent(timebase), rate.index);
     EXPECT_EQ(host::TimebaseIndex(timebase, rate.index), rate.index - 4);
     EXPECT_EQ(RateIndexForSamplesPerSecond(rate.samplesPerSecond), rate.index);
