@@ -112,6 +112,16 @@ TEST_F(SamplingRunTest, ATickPacedRunOnceBehindStaysBehindUntilTheNextSetUp) {
   EXPECT_EQ(Fetch(100, values, TickCount()), 0);
 }
 
+TEST_F(SamplingRunTest, ADueCountBeyondThirtyTwoBitsIsAnOverrunNotAWrappedCount) {
+  SwitchOn(1, "t");
+  SetUpRun(14, false);  // 200 000 samples per second: 2^31 rows in under three hours
+  const uint32_t start = TickCount();
+  AdvanceTestClock(11000ull * 1000000);
+  std::vector<float> values;
+  EXPECT_EQ(Fetch(100, values, start), -1);
+  EXPECT_EQ(Data().samplesGenerated, 0);
+}
+
 TEST_F(SamplingRunTest, LockAndUnlockCoverTheEnabledProgramsOfTheSpan) {
   SwitchOn(1, "t");
   SwitchOn(2, "t");
