@@ -217,7 +217,7 @@ DialogItemType TypeOf(const DialogItem& item) {
 
 void Invalidate(DialogItem& item) {
   Rect area = item.box;
-  InsetRect(&area, -4, -4);
+  InsetRect(&area, -4, -4);  // editable items draw their frame and ring outside the box
   InvalWindowRect(item.dialog->window, &area);
 }
 

@@ -182,10 +182,10 @@ void DrawEditText(OpaqueGrafPort& port, DialogItem& item) {
   bool focused = item.dialog->focus == item.number;
   Rect frame = item.box;
   InsetRect(&frame, -3, -3);
-  FillBox(port, frame, Paper);
+  Rect ring = frame;
+  InsetRect(&ring, -1, -1);
+  FillBox(port, ring, Paper);  // the focus ring reaches one pixel beyond the frame
   if (focused) {
-    Rect ring = frame;
-    InsetRect(&ring, -1, -1);
     Frame(port, ring, Accent, 2);
   } else {
     Frame(port, frame, Line);

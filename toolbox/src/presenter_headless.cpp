@@ -25,6 +25,7 @@ class HeadlessPresenter : public Presenter {
     if (script == nullptr) return;
     if (script->Step()) {
       idleTicks = 0;
+      closing = false;
       return;
     }
     // A finished script closes the dialog it leaves open, as the user's Escape would.
