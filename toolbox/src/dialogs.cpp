@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dialogs_record.h"
+#include "menus_bytes.h"
 #include "platform_links.h"
 #include "quickdraw_port.h"
 #include "toolbox/quickdraw.h"
@@ -12,41 +13,6 @@
 namespace toolbox {
 namespace {
 
-// Bounded big-endian reads; a read past the end marks the reader failed.
-class Reader {
- public:
-  Reader(const uint8_t* bytes, int32_t size) : bytes(bytes), size(size < 0 ? 0 : size) {}
-  bool Failed() const { return failed; }
-  uint8_t U8() {
-    if (position + 1 > size) return Fail();
-    return bytes[position++];
-  }
-  int16_t S16() { return int16_t((U8() << 8) | U8()); }
-  uint32_t U32() { return (uint32_t(uint16_t(S16())) << 16) | uint16_t(S16()); }
-  Rect ReadRect() {
-    Rect rect;
-    rect.top = S16(), rect.left = S16(), rect.bottom = S16(), rect.right = S16();
-    return rect;
-  }
-  std::string Bytes(int32_t count) {
-    if (failed || position + count > size) return Fail(), std::string();
-    std::string text(reinterpret_cast<const char*>(bytes + position), size_t(count));
-    position += count;
-    return text;
-  }
-  void Skip(int32_t count) { Bytes(count); }
-
- private:
-  uint8_t Fail() {
-    failed = true;
-    position = size;
-    return 0;
-  }
-  const uint8_t* bytes;
-  int32_t size;
-  int32_t position = 0;
-  bool failed = false;
-};
 
 ItemKind KindFromByte(uint8_t kind, bool* known) {
   *known = true;
@@ -63,7 +29,7 @@ ItemKind KindFromByte(uint8_t kind, bool* known) {
 }
 
 bool ReadItems(DialogRef dialog, const uint8_t* ditl, int32_t size) {
-  Reader reader(ditl, size);
+  ResourceReader reader(ditl, size);
   int32_t count = reader.S16() + 1;
   if (reader.Failed() || count < 0) return false;
   for (int32_t number = 1; number <= count; ++number) {
@@ -133,7 +99,7 @@ void ToPascal(const std::string& text, Str255 out) {
 }
 
 DialogRef NewDialogFromResources(const uint8_t* dlog, int32_t dlogSize, const uint8_t* ditl, int32_t ditlSize) {
-  Reader reader(dlog, dlogSize);
+  ResourceReader reader(dlog, dlogSize);
   Rect bounds = reader.ReadRect();
   reader.S16();  // procID
   bool visible = reader.U8() != 0;

@@ -315,13 +315,7 @@ bool EventScript::Run(const Command& command) {
   std::string expected = links::Utf8ToRoman(command.text);
   std::string got(reinterpret_cast<const char*>(shown + 1), shown[0]);
   if (got != expected) {
-    std::string gotUtf8;
-    for (char character : got) {
-      uint32_t code = links::RomanToUnicode(uint8_t(character));
-      if (code < 0x80) gotUtf8.push_back(char(code));
-      else if (code < 0x800) gotUtf8 += {char(0xC0 | (code >> 6)), char(0x80 | (code & 0x3F))};
-      else gotUtf8 += {char(0xE0 | (code >> 12)), char(0x80 | ((code >> 6) & 0x3F)), char(0x80 | (code & 0x3F))};
-    }
+    std::string gotUtf8 = links::RomanToUtf8(got);
     Fail(command, "expected text \"" + command.text + "\" of item " + std::to_string(item) + ", got \"" + gotUtf8 + "\"");
   }
   return false;

@@ -51,6 +51,8 @@ std::string Utf8ToRoman(const std::string& utf8) {
 
 uint32_t RomanToUnicode(uint8_t character) { return uint32_t(MacRomanToUnicode(character)); }
 
+std::string RomanToUtf8(const std::string& roman) { return MacRomanToUtf8(roman); }
+
 void Beep() { SysBeep(1); }
 
 }  // namespace toolbox::links

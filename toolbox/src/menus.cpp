@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "menus_record.h"
+#include "menus_bytes.h"
 #include "platform_links.h"
 
 namespace toolbox {
@@ -14,37 +15,6 @@ std::vector<MenuRef>& MenuList() {
   return menus;
 }
 
-// Reads bounded big-endian fields; any read past the end marks the reader failed.
-class Reader {
- public:
-  Reader(const uint8_t* bytes, int32_t size) : bytes(bytes), size(size < 0 ? 0 : size) {}
-  bool Failed() const { return failed; }
-  bool AtEnd() const { return position >= size; }
-  uint8_t U8() {
-    if (position + 1 > size) return Fail();
-    return bytes[position++];
-  }
-  uint16_t U16() { return uint16_t((U8() << 8) | U8()); }
-  uint32_t U32() { return (uint32_t(U16()) << 16) | U16(); }
-  std::string Text() {
-    uint8_t length = U8();
-    if (failed || position + length > size) return Fail(), std::string();
-    std::string text(reinterpret_cast<const char*>(bytes + position), length);
-    position += length;
-    return text;
-  }
-
- private:
-  uint8_t Fail() {
-    failed = true;
-    position = size;
-    return 0;
-  }
-  const uint8_t* bytes;
-  int32_t size;
-  int32_t position = 0;
-  bool failed = false;
-};
 
 void CopyOut(const std::string& text, Str255 out) {
   out[0] = uint8_t(std::min<size_t>(255, text.size()));
@@ -59,7 +29,7 @@ MenuEntry* MenuItemAt(MenuRef menu, MenuItemIndex item) {
 }
 
 MenuRef NewMenuFromResource(const uint8_t* bytes, int32_t size) {
-  Reader reader(bytes, size);
+  ResourceReader reader(bytes, size);
   auto* menu = new OpaqueMenu;
   menu->id = int16_t(reader.U16());
   for (int i = 0; i < 4; ++i) reader.U16();  // width, height, procID, filler

@@ -21,6 +21,7 @@ bool ResourceBytes(ResType type, int16_t id, std::vector<uint8_t>& bytes);
 // UTF-8 to Mac Roman; characters without a Mac Roman form become '?'.
 std::string Utf8ToRoman(const std::string& utf8);
 uint32_t RomanToUnicode(uint8_t character);
+std::string RomanToUtf8(const std::string& roman);
 void Beep();
 
 }  // namespace toolbox::links

@@ -88,7 +88,7 @@ class WindowPresenter : public Presenter {
     }
     Str255 title;
     GetWTitle(front, title);
-    SDL_SetWindowTitle(window, MacRomanTitle(title).c_str());
+    SDL_SetWindowTitle(window, links::RomanToUtf8(std::string(reinterpret_cast<char*>(title + 1), title[0])).c_str());
     SDL_UpdateTexture(texture, nullptr, frame.pixels.data(), frame.stride * 4);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
@@ -121,24 +121,6 @@ class WindowPresenter : public Presenter {
   }
 
  private:
-  static std::string MacRomanTitle(ConstStr255Param title) {
-    std::string utf8;
-    for (int i = 1; i <= title[0]; ++i) {
-      uint32_t code = links::RomanToUnicode(title[i]);
-      if (code < 0x80) {
-        utf8.push_back(char(code));
-      } else if (code < 0x800) {
-        utf8.push_back(char(0xC0 | (code >> 6)));
-        utf8.push_back(char(0x80 | (code & 0x3F)));
-      } else {
-        utf8.push_back(char(0xE0 | (code >> 12)));
-        utf8.push_back(char(0x80 | ((code >> 6) & 0x3F)));
-        utf8.push_back(char(0x80 | (code & 0x3F)));
-      }
-    }
-    return utf8;
-  }
-
   Point Global(int32_t x, int32_t y) const {
     Rect bounds{0, 0, 0, 0};
     if (shown != nullptr) GetWindowBounds(shown, &bounds);
