@@ -63,6 +63,7 @@ bool TrackPopup(DialogItem& item) {
   Rect bounds;
   GetWindowBounds(item.dialog->window, &bounds);
   int16_t top = int16_t(item.box.top + bounds.top), left = int16_t(item.box.left + control.titleWidth + bounds.left);
+  SetNextPopupMinimumWidth(int16_t(item.box.right - left + bounds.left));
   InsertMenu(control.menu, hierMenu);
   int32_t result = PopUpMenuSelect(control.menu, top, left, control.value);
   DeleteMenu(GetMenuID(control.menu));

@@ -30,6 +30,7 @@ struct OpenMenu {
 };
 
 OpenMenu* openMenu = nullptr;
+int16_t nextMinimumWidth = 0;
 
 int16_t ItemAt(const OpenMenu& open, Point local) {
   for (size_t i = 0; i < open.items.size(); ++i)
@@ -93,7 +94,8 @@ OpenMenu Layout(MenuRef menu, WindowRef window, Point local, int16_t anchor) {
   OpaqueGrafPort& port = window->port;
   int16_t savedFont = port.textFont, savedSize = port.textSize, savedFace = port.textFace;
   port.textFont = systemFont, port.textSize = 12, port.textFace = normal;
-  int32_t width = 60;
+  int32_t width = std::max<int32_t>(60, nextMinimumWidth - 2);
+  nextMinimumWidth = 0;
   for (const MenuEntry& entry : menu->items)
     width = std::max(width, TextPixelWidth(PortFont(port), reinterpret_cast<const uint8_t*>(entry.text.data()),
                                            int32_t(entry.text.size())) +
@@ -178,6 +180,8 @@ int16_t Track(OpenMenu& open) {
 
 }  // namespace
 
+void SetNextPopupMinimumWidth(int16_t width) { nextMinimumWidth = width; }
+
 MenuRef OpenPopupMenu() { return openMenu != nullptr ? openMenu->menu : nullptr; }
 
 bool OpenPopupItemPoint(MenuItemIndex item, Point* global) {
@@ -196,7 +200,10 @@ int32_t PopUpMenuSelect(MenuRef menu, int16_t top, int16_t left, int16_t popUpIt
   GetPort(&port);
   WindowRef window = GetWindowFromPort(port);
   if (window == nullptr) window = FrontWindow();
-  if (menu == nullptr || window == nullptr || menu->items.empty() || toolbox::openMenu != nullptr) return 0;
+  if (menu == nullptr || window == nullptr || menu->items.empty() || toolbox::openMenu != nullptr) {
+    toolbox::nextMinimumWidth = 0;
+    return 0;
+  }
   GrafPtr saved = port;
   SetPortWindowPort(window);
   toolbox::OpenMenu open = toolbox::Layout(menu, window, toolbox::ToLocal(window, Point{top, left}), popUpItem);

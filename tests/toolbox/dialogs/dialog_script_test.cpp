@@ -124,6 +124,18 @@ TEST_F(DemoDialog, PopupDismissedKeepsItsValue) {
   EXPECT_EQ(std::count(seen.hits.begin(), seen.hits.end(), int16_t(Colour)), 0);
 }
 
+TEST_F(DemoDialog, SnapshotWhileAPopupIsOpenShowsTheMenu) {
+  UseScript("wait 1\nsnapshot closed.png\nclick 7\nsnapshot popup.png\nkey escape\nsnapshot after.png\nclick 2\n");
+  EXPECT_EQ(Run(), Cancel);
+  EXPECT_TRUE(script.Passed()) << script.Failures().front();
+  toolbox::Framebuffer closed, open, after;
+  ASSERT_TRUE(toolbox::ReadPng(OutputFolder("dialogs") + "/closed.png", closed));
+  ASSERT_TRUE(toolbox::ReadPng(OutputFolder("dialogs") + "/popup.png", open));
+  ASSERT_TRUE(toolbox::ReadPng(OutputFolder("dialogs") + "/after.png", after));
+  EXPECT_NE(open.pixels, closed.pixels);
+  EXPECT_EQ(after.pixels, closed.pixels);
+}
+
 TEST_F(DemoDialog, PopupClickedOpenThenChosenByPoint) {
   // The menu opens with the current item over the control; item 2 is one item lower.
   Rect colour = toolbox::GetItemRect(dialog, Colour);

@@ -49,6 +49,10 @@ namespace toolbox {
 MenuRef OpenPopupMenu();
 bool OpenPopupItemPoint(MenuItemIndex item, Point* global);
 
+// The next PopUpMenuSelect makes its menu at least this wide (popup controls
+// ask for their own width).
+void SetNextPopupMinimumWidth(int16_t width);
+
 // Builds a menu from 'MENU' resource bytes; null when they are malformed.
 MenuRef NewMenuFromResource(const uint8_t* bytes, int32_t size);
 
