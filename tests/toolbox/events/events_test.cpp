@@ -103,7 +103,7 @@ TEST_F(Events, UpdatesArePendingUntilBeginUpdate) {
   EventRecord event;
   ASSERT_TRUE(GetNextEvent(everyEvent, &event));
   EXPECT_EQ(event.what, updateEvt);
-  EXPECT_EQ(event.message, uint32_t(reinterpret_cast<uintptr_t>(window)));
+  EXPECT_EQ(uint32_t(event.message), uint32_t(reinterpret_cast<uintptr_t>(window)));
   ASSERT_TRUE(GetNextEvent(everyEvent, &event));  // still due: nobody drew
   BeginUpdate(window);
   EndUpdate(window);
