@@ -9,6 +9,9 @@
 namespace lumet {
 namespace {
 
+constexpr int RangeUnitOffset = 2;
+constexpr int RangeUnitCapacity = 4;
+
 bool IsBlank(unsigned char c) { return c == ' ' || c == 0xCA || c == '\t'; }
 
 std::string TrimmedUnits(const uint8_t* text, int capacity) {
@@ -17,6 +20,16 @@ std::string TrimmedUnits(const uint8_t* text, int capacity) {
   while (first <= length && IsBlank(text[first])) ++first;
   while (length >= first && IsBlank(text[length])) --length;
   return std::string(reinterpret_cast<const char*>(text) + first, length >= first ? length - first + 1 : 0);
+}
+
+// The unit a range's values are written in: the host keeps it in the range
+// record (core/range_table.h); a record without one is named by its factor.
+std::string RangeUnit(const RangeInfo& range, double displayFactor) {
+  const uint8_t* unit = range.hostPrivate + RangeUnitOffset;
+  if (unit[0] > 0 && unit[0] < RangeUnitCapacity) return std::string(reinterpret_cast<const char*>(unit) + 1, unit[0]);
+  if (displayFactor == 1e-3) return "mV";
+  if (displayFactor == 1e-6) return "\xB5V";
+  return displayFactor == 1.0 ? "V" : "";
 }
 
 }  // namespace
@@ -32,19 +45,7 @@ ScaleLabels LabelsFromDisplayInfo(const ChannelDisplayInfo& info) {
     labels.units = TrimmedUnits(info.units, sizeof info.units);
     return labels;
   }
-  // Volts at full scale choose the unit the ticks are written in.
-  const double fullScale = std::fabs(labels.perUnit);
-  double unit = 1.0;
-  labels.units = "V";
-  if (fullScale < 1e-3) {
-    unit = 1e-6;
-    labels.units = "\xB5V";  // µV
-  } else if (fullScale < 1.0) {
-    unit = 1e-3;
-    labels.units = "mV";
-  }
-  labels.centre /= unit;
-  labels.perUnit /= unit;
+  labels.units = RangeUnit(info.variant.range, factor);
   return labels;
 }
 

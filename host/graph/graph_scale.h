@@ -17,9 +17,9 @@ struct ScaleLabels {
 };
 
 // From the record the extension hands to GraphSetChannelInfo. Both forms read
-// centre + c × spanFactor × displayFactor: for a derived range that is the
-// range's value in volts, shown in V, mV or µV after the range's size; for an
-// explicit range the channel's own value in its own units.
+// centre + c × spanFactor × displayFactor: for a derived range that is c times
+// the range's full scale, in the range's unit (V, mV, µV); for an explicit
+// range the channel's own value in the channel's units.
 ScaleLabels LabelsFromDisplayInfo(const ChannelDisplayInfo& info);
 
 // pixel v = value × scale + origin: top onto bounds.top, bottom onto bounds.bottom.
