@@ -18,6 +18,7 @@ enum : int16_t {
 };
 
 constexpr OSStatus themeStateFailedErr = -30560;
+constexpr OSErr paramErr = -50;
 
 // Saves the current port's colours, pen and text mode in a new state.
 OSStatus GetThemeDrawingState(ThemeDrawingState* state);

@@ -20,8 +20,10 @@ class EventScript {
   // Relative snapshot file names are written into this folder.
   void SetSnapshotFolder(const std::string& folder);
 
-  // Runs commands until one has posted input or consumed a tick of waiting; false when none are left.
+  // Runs commands until one has posted input or a wait is under way; false when none are left.
   bool Step();
+  // Uses up one tick of the wait under way; false when no wait is under way.
+  bool ConsumeWaitTick();
   bool Finished() const;
   // "script line N: expected ... got ..." for every failed expectation or command.
   const std::vector<std::string>& Failures() const;
@@ -47,7 +49,6 @@ class EventScript {
   std::string snapshotFolder = ".";
   std::vector<std::string> failures;
 
-  friend class HeadlessPresenter;
 };
 
 // Named keys of `key NAME`: return, enter, escape, tab, backspace, delete, left,
