@@ -15,7 +15,7 @@ namespace lumet {
 namespace {
 
 constexpr int16_t AlertWidth = 380;
-constexpr int16_t TextWidth = AlertWidth - 40;
+constexpr int16_t TextColumn = AlertWidth - 40;
 constexpr int16_t LineHeight = 16;
 
 // Lines the text takes when wrapped at word boundaries to the text width.
@@ -28,8 +28,8 @@ int16_t WrappedLines(const std::string& text) {
   while (start < text.size()) {
     size_t end = text.find(' ', start);
     if (end == std::string::npos) end = text.size();
-    const int word = TextWidth(text.data(), int16_t(start), int16_t(end - start + 1));
-    if (width > 0 && width + word > TextWidth) {
+    const int word = ::TextWidth(text.data(), int16_t(start), int16_t(end - start + 1));
+    if (width > 0 && width + word > TextColumn) {
       ++lines;
       width = 0;
     }
@@ -58,7 +58,7 @@ bool ShowAlertWindow(const std::string& macRomanText) {
   const int16_t buttonTop = int16_t(height - 34);
   const std::vector<TemplateItem> items = {
       {4, Rect{buttonTop, int16_t(AlertWidth - 90), int16_t(buttonTop + 20), int16_t(AlertWidth - 20)}, "OK"},
-      {8 + 128, Rect{20, 20, int16_t(20 + textHeight), int16_t(20 + TextWidth)}, macRomanText},
+      {8 + 128, Rect{20, 20, int16_t(20 + textHeight), int16_t(20 + TextColumn)}, macRomanText},
   };
   DialogRef dialog = NewTemplateDialog(AlertWidth, height, "", items);
   if (dialog == nullptr) {
