@@ -28,7 +28,7 @@ int16_t WrappedLines(const std::string& text) {
   while (start < text.size()) {
     size_t end = text.find(' ', start);
     if (end == std::string::npos) end = text.size();
-    const int word = ::TextWidth(text.data(), int16_t(start), int16_t(end - start + 1));
+    const int word = ::TextWidth(text.data(), int16_t(start), int16_t((end < text.size() ? end + 1 : end) - start));
     if (width > 0 && width + word > TextColumn) {
       ++lines;
       width = 0;
