@@ -50,6 +50,7 @@ int UnicodeToMacRoman(char32_t character) {
   if (character < 0x80) return int(character);
   if (character == 0x03BC) return 0xB5;  // Greek mu, for the micro sign
   if (character == 0x2126) return 0xBD;  // ohm sign, for capital omega
+  if (character == 0x0394) return 0xC6;  // Greek capital delta, for the increment sign
   for (int index = 0; index < 128; ++index)
     if (UpperHalf[index] == character) return 0x80 + index;
   return -1;

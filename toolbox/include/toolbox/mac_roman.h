@@ -15,8 +15,9 @@ std::string MacRomanToUtf8(std::string_view macRoman);
 bool Utf8ToMacRoman(std::string_view utf8, std::string& out, size_t* failedOffset = nullptr);
 
 // One character: its Mac OS Roman byte, or -1 when there is none. Besides the
-// set's own characters, the Greek small mu (U+03BC) gives the micro sign and
-// the ohm sign (U+2126) the capital omega.
+// set's own characters, the Greek small mu (U+03BC) gives the micro sign, the
+// ohm sign (U+2126) the capital omega and Greek capital delta (U+0394) the
+// increment sign.
 int UnicodeToMacRoman(char32_t character);
 
 // The Unicode character of a Mac OS Roman byte.
