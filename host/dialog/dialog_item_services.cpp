@@ -18,15 +18,15 @@ constexpr int16_t MaxChannels = 32;
 
 bool HasItem(DialogRef dialog, int16_t item) { return dialog != nullptr && item >= 1 && item <= CountDITL(dialog); }
 
-// The channel popup lists "Channel 1" to "Channel n" for the host's n channels;
-// its value is the channel number.
+// The channel popup lists the channel numbers 1 to n for the host's n channels
+// (at most 32); its value is the channel number.
 void HostSetupDialogItem(DialogRef dialog, int16_t item, int16_t, uint8_t, int16_t) {
   if (!HasItem(dialog, item)) return;
   ControlRef control = toolbox::GetItemControl(dialog, item);
   if (control == nullptr) return;
   const int16_t count = std::clamp<int16_t>(Host::Current().Settings().channelCount, 1, MaxChannels);
   std::vector<std::string> items;
-  for (int16_t channel = 1; channel <= count; ++channel) items.push_back("Channel " + std::to_string(channel));
+  for (int16_t channel = 1; channel <= count; ++channel) items.push_back(std::to_string(channel));
   MenuRef menu = NewHostMenu(items);
   if (menu == nullptr) return;
   const int16_t value = std::clamp<int16_t>(GetControlValue(control), 1, count);

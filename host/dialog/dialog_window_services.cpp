@@ -18,7 +18,7 @@
 namespace lumet {
 namespace {
 
-constexpr RGBColor DefaultItemFrame{0xD4D4, 0xD4D4, 0xD4D4};
+constexpr RGBColor DefaultRing{0x7A7A, 0x9A9A, 0xC8C8};
 
 DialogRef HostNewExtensionDialog(int16_t resourceId) {
   Host& host = Host::Current();
@@ -64,18 +64,31 @@ void HostSetUserItemProc(DialogRef dialog, int16_t item, UserItemUPP proc) {
   if (dialog != nullptr && item >= 1 && item <= CountDITL(dialog)) toolbox::SetUserItemProc(dialog, item, proc);
 }
 
-// A faint frame marks the item's place; it draws nothing else.
+// The item surrounds the default button: a thin ring with cut corners, inset
+// by one pixel, marks the button that Return presses.
 void HostDrawDefaultUserItem(DialogRef dialog, int16_t item) {
   if (dialog == nullptr || item < 1 || item > CountDITL(dialog)) return;
+  Rect ring = toolbox::GetItemRect(dialog, item);
+  InsetRect(&ring, 1, 1);
+  if (ring.right - ring.left < 8 || ring.bottom - ring.top < 8) return;
   GrafPtr saved = nullptr;
   GetPort(&saved);
   SetPortDialogPort(dialog);
   RGBColor fore;
   GetForeColor(&fore);
-  const Rect box = toolbox::GetItemRect(dialog, item);
   PenNormal();
-  RGBForeColor(&DefaultItemFrame);
-  FrameRect(&box);
+  RGBForeColor(&DefaultRing);
+  const int16_t right = int16_t(ring.right - 1);
+  const int16_t bottom = int16_t(ring.bottom - 1);
+  MoveTo(int16_t(ring.left + 2), ring.top);
+  LineTo(int16_t(right - 2), ring.top);
+  LineTo(right, int16_t(ring.top + 2));
+  LineTo(right, int16_t(bottom - 2));
+  LineTo(int16_t(right - 2), bottom);
+  LineTo(int16_t(ring.left + 2), bottom);
+  LineTo(ring.left, int16_t(bottom - 2));
+  LineTo(ring.left, int16_t(ring.top + 2));
+  LineTo(int16_t(ring.left + 2), ring.top);
   RGBForeColor(&fore);
   SetPort(saved);
 }

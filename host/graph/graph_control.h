@@ -3,17 +3,23 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "entry/host_records.h"
 #include "graph/graph_scale.h"
 #include "toolbox/types.h"
+
+namespace lumet {
+// The host's commands among the items of an attached menu.
+enum class GraphCommand : int16_t { None = 0, FullRange, ZoomIn, ZoomOut };
+}  // namespace lumet
 
 struct OpaqueGraph {
   GrafPtr port = nullptr;  // the port current when the control was made
   Rect bounds{};
   double top = 0.0;  // the displayed range, converter units
   double bottom = 0.0;
-  double fullTop = 0.0;  // the range it was made with; "Full Range" returns to it
+  double fullTop = 0.0;  // the range it was made with; "Auto Scale" returns to it
   double fullBottom = 0.0;
   int32_t flags = 0;
   int16_t labelSize = 9;
@@ -22,7 +28,7 @@ struct OpaqueGraph {
   int16_t titleFont = 1;
   std::string title;  // Mac Roman
   MenuRef menu = nullptr;
-  int16_t hostItems = 0;  // items the host put in front of the attached menu
+  std::vector<lumet::GraphCommand> itemCommands;  // the host's command of each menu item
   ChannelDisplayInfo info{};
   bool hasInfo = false;
   lumet::ScaleLabels labels;
@@ -33,9 +39,6 @@ namespace lumet {
 // Cursor numbers GraphHitTest answers (SetCursorShape shows them).
 enum class GraphCursor : int16_t { None = 0, Pan = 1, Zoom = 2, MenuButton = 3 };
 
-// The host's commands in front of the extension's items in an attached menu.
-enum class GraphCommand : int16_t { FullRange = 1, ZoomIn = 2, ZoomOut = 3 };
-constexpr int16_t GraphHostMenuItems = 4;  // the three commands and a separator line
 
 // Layout inside the control's bounds.
 Rect GraphMenuButton(const OpaqueGraph& graph);  // bottom-left corner, empty without a menu

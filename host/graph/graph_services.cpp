@@ -1,5 +1,6 @@
 // The graph control's services in the host's table (slots 363 to 404): made
 // in the current port, labelled from the channel, drawn on request.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,8 +15,60 @@
 namespace lumet {
 namespace {
 
-// The host's commands, in the order of GraphCommand.
-constexpr const char* HostItems = "Full Range;Zoom In;Zoom Out;-";
+// The host's commands as its menus name them.
+struct CommandName {
+  const char* text;
+  GraphCommand command;
+};
+constexpr CommandName CommandNames[] = {
+    {"Auto Scale", GraphCommand::FullRange}, {"Full Range", GraphCommand::FullRange},
+    {"Zoom In", GraphCommand::ZoomIn},       {"Zoom Out", GraphCommand::ZoomOut},
+};
+constexpr const char* HostItems = "Auto Scale;Zoom In;Zoom Out;-";
+
+// The command of each item (index 0 for item 1); the last item is never one.
+std::vector<GraphCommand> FindGraphCommands(MenuRef menu) {
+  const uint16_t count = CountMenuItems(menu);
+  std::vector<GraphCommand> commands(count, GraphCommand::None);
+  for (uint16_t i = 1; i < count; ++i) {
+    Str255 text;
+    GetMenuItemText(menu, i, text);
+    const std::string name = FromPascal(text);
+    for (const CommandName& known : CommandNames) {
+      if (name == known.text) commands[i - 1] = known.command;
+    }
+  }
+  return commands;
+}
+
+void PutHostCommandsFirst(MenuRef menu) {
+  struct Item {
+    Str255 text;
+    int16_t mark;
+    bool enabled;
+  };
+  const uint16_t count = CountMenuItems(menu);
+  std::vector<Item> items(count);
+  for (uint16_t i = 1; i <= count; ++i) {
+    GetMenuItemText(menu, i, items[i - 1].text);
+    GetItemMark(menu, i, &items[i - 1].mark);
+    items[i - 1].enabled = IsMenuItemEnabled(menu, i);
+  }
+  while (CountMenuItems(menu) > 0) DeleteMenuItem(menu, CountMenuItems(menu));
+  Str255 hostItems;
+  ToPascal(HostItems, hostItems);
+  AppendMenu(menu, hostItems);
+  for (const Item& item : items) {
+    if (item.text[0] == 1 && item.text[1] == '-') {
+      AppendMenu(menu, item.text);
+    } else {
+      AppendMenuItemText(menu, item.text);
+    }
+    const uint16_t index = CountMenuItems(menu);
+    SetItemMark(menu, index, item.mark);
+    if (!item.enabled) DisableMenuItem(menu, index);
+  }
+}
 
 GraphRef HostNewGraph(const Rect* bounds, double top, double bottom, uint8_t, uint8_t) {
   GrafPtr port = nullptr;
@@ -52,40 +105,21 @@ void HostGraphSetFont(GraphRef graph, int16_t labelSize, int16_t labelFont, int1
   graph->titleFont = titleFont;
 }
 
-// The menu's items are put after the host's own commands, so that its last
-// item, the extension's, stays last.
+// The host's commands are found among the menu's items by their texts; a menu
+// without any gets them put in front of its own items, so that its last item,
+// the extension's, stays last.
 void HostGraphAttachMenu(GraphRef graph, MenuRef menu, uint8_t) {
   if (graph == nullptr) return;
   graph->menu = menu;
-  graph->hostItems = 0;
+  graph->itemCommands.clear();
   if (menu == nullptr) return;
-  struct Item {
-    Str255 text;
-    int16_t mark;
-    bool enabled;
-  };
-  const uint16_t count = CountMenuItems(menu);
-  std::vector<Item> items(count);
-  for (uint16_t i = 1; i <= count; ++i) {
-    GetMenuItemText(menu, i, items[i - 1].text);
-    GetItemMark(menu, i, &items[i - 1].mark);
-    items[i - 1].enabled = IsMenuItemEnabled(menu, i);
+  graph->itemCommands = FindGraphCommands(menu);
+  if (std::any_of(graph->itemCommands.begin(), graph->itemCommands.end(),
+                  [](GraphCommand c) { return c != GraphCommand::None; })) {
+    return;
   }
-  while (CountMenuItems(menu) > 0) DeleteMenuItem(menu, CountMenuItems(menu));
-  Str255 hostItems;
-  ToPascal(HostItems, hostItems);
-  AppendMenu(menu, hostItems);
-  graph->hostItems = int16_t(CountMenuItems(menu));
-  for (const Item& item : items) {
-    if (item.text[0] == 1 && item.text[1] == '-') {
-      AppendMenu(menu, item.text);
-    } else {
-      AppendMenuItemText(menu, item.text);
-    }
-    const uint16_t index = CountMenuItems(menu);
-    SetItemMark(menu, index, item.mark);
-    if (!item.enabled) DisableMenuItem(menu, index);
-  }
+  PutHostCommandsFirst(menu);
+  graph->itemCommands = FindGraphCommands(menu);
 }
 
 void HostGraphSetChannelInfo(GraphRef graph, const ChannelDisplayInfo* info) {

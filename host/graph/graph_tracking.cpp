@@ -30,9 +30,11 @@ int16_t RunGraphMenu(OpaqueGraph& graph, const Rect& button) {
   int16_t answer = 1;
   if (chosen != 0 && item == int16_t(CountMenuItems(graph.menu))) {
     answer = 2;  // the extension's own item
-  } else if (chosen != 0 && item >= 1 && item <= graph.hostItems) {
+  } else if (chosen != 0 && item >= 1 && item <= int16_t(graph.itemCommands.size())) {
     const double middle = (graph.top + graph.bottom) * 0.5;
-    switch (static_cast<GraphCommand>(item)) {
+    switch (graph.itemCommands[size_t(item - 1)]) {
+      case GraphCommand::None:
+        break;
       case GraphCommand::FullRange:
         SetGraphRange(graph, graph.fullTop, graph.fullBottom);
         break;
