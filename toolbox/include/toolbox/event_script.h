@@ -46,6 +46,7 @@ class EventScript {
   bool popupPending = false;
   int16_t popupChoice = 0;
   int popupLine = 0;
+  Point popupDown{0, 0};  // global
   std::string snapshotFolder = ".";
   std::vector<std::string> failures;
 
