@@ -15,6 +15,7 @@ namespace {
 std::string Text(const unsigned char* s) { return std::string(reinterpret_cast<const char*>(s) + 1, s[0]); }
 
 void SetText(Str255 out, const std::string& text) {
+  ASSERT_LE(text.size(), 255u);
   out[0] = static_cast<unsigned char>(text.size());
   std::memcpy(out + 1, text.data(), text.size());
 }
@@ -113,7 +114,7 @@ TEST_F(FormattingServices, TextToValueOfHugeNumbersIsInfinite) {
   EXPECT_EQ(TextToValue("1e999"), std::numeric_limits<double>::infinity());
   EXPECT_EQ(TextToValue("-1e999"), -std::numeric_limits<double>::infinity());
   EXPECT_EQ(TextToValue("1e-999"), 0.0);
-  EXPECT_EQ(TextToValue(std::string(400, '9')), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(TextToValue(std::string(200, '9') + "e200"), std::numeric_limits<double>::infinity());
 }
 
 struct NormalCase {

@@ -10,12 +10,14 @@
 
 #include "core/range_table.h"
 #include "support/host_fixture.h"
+#include "support/test_paths.h"
 #include "toolbox/events.h"
 #include "toolbox/event_script.h"
 #include "toolbox/framebuffer.h"
 #include "toolbox/menus.h"
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"
+#include "toolbox/resources.h"
 #include "toolbox/windows.h"
 
 namespace {
@@ -52,10 +54,11 @@ bool IsOneTwoFive(double step) {
   return std::fabs(mantissa - 1) < 1e-6 || std::fabs(mantissa - 2) < 1e-6 || std::fabs(mantissa - 5) < 1e-6;
 }
 
-class GraphControl : public HostFixture {
+// A host of its own (the bundle is not needed here), current for the calls.
+class GraphControl : public ::testing::Test {
  protected:
   void SetUp() override {
-    HostFixture::SetUp();
+    RecordServiceTable(host);
     toolbox::ResetEventState();
     const Rect content{100, 200, 400, 620};  // global: 420 × 300
     window = NewCWindow(nullptr, &content, nullptr, true, 0, reinterpret_cast<WindowRef>(-1), false, 0);
@@ -72,13 +75,15 @@ class GraphControl : public HostFixture {
     if (menu != nullptr) DisposeMenu(menu);
     DisposeWindow(window);
     toolbox::ResetEventState();
-    HostFixture::TearDown();
+    gHostServices = nullptr;
   }
 
+  // The preview's menu 214 from the built bundle's resource file.
   void AttachExtensionMenu() {
-    host().UseExtensionResources();
+    const int16_t file = OpenResourceFile((BundlePath() + "/Contents/Resources/wavelore.rsrc").c_str());
+    ASSERT_GT(file, 0);
     menu = GetMenu(214);
-    host().RestoreHostResources();
+    CloseResFile(file);
     ASSERT_NE(menu, nullptr);
     host::GraphAttachMenu(graph, menu, 1);
   }
@@ -123,6 +128,8 @@ class GraphControl : public HostFixture {
     ASSERT_TRUE(toolbox::SnapshotWindow(window, "snapshots/" + name));
   }
 
+  lumet::Host host;
+  lumet::Host::Scope scope{host};
   WindowRef window = nullptr;
   GraphRef graph = nullptr;
   MenuRef menu = nullptr;
