@@ -60,12 +60,16 @@ void DrawTitle(const OpaqueGraph& graph) {
   if (graph.title.empty()) return;
   TextFont(graph.titleFont);
   TextSize(graph.titleSize);
-  TextFace(bold);
-  RGBForeColor(&TitleColour);
-  const int width = graph.bounds.right - graph.bounds.left - 4;
-  DrawMacRomanAt(FitText(graph.title, width), int16_t(graph.bounds.left + 2), int16_t(graph.bounds.top + 9),
-                 TextJustification::Left);
   TextFace(normal);
+  RGBForeColor(&TitleColour);
+  const int width = graph.bounds.right - graph.bounds.left - 2;
+  // A title a little too long is set a point or two smaller before it is cut.
+  for (int16_t size = graph.titleSize; size > graph.titleSize - 2 && size > 7; --size) {
+    if (TextPixelWidth(graph.title) <= width) break;
+    TextSize(int16_t(size - 1));
+  }
+  DrawMacRomanAt(FitText(graph.title, width), int16_t(graph.bounds.left + 1), int16_t(graph.bounds.top + 9),
+                 TextJustification::Left);
 }
 
 void DrawUnitsAndButton(const OpaqueGraph& graph, bool pressed) {

@@ -123,9 +123,11 @@ class GraphControl : public ::testing::Test {
     return axis;
   }
 
+  // Written to build/snapshots/host/ for a person to look at.
   void Snapshot(const std::string& name) {
-    std::filesystem::create_directories("snapshots");
-    ASSERT_TRUE(toolbox::SnapshotWindow(window, "snapshots/" + name));
+    const std::string folder = LumetBinDir() + "/../snapshots/host";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(toolbox::SnapshotWindow(window, folder + "/" + name));
   }
 
   lumet::Host host;
