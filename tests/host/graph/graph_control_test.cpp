@@ -275,6 +275,58 @@ TEST_F(GraphControl, AttachedMenuKeepsTheExtensionsItemLast) {
   DisposeMenu(own);
 }
 
+// A click on the menu button, with the menu then worked from the keyboard: up
+// to its first item, `downs` presses of the down arrow, then Return (or
+// Escape when downs < 0).
+int16_t ChooseFromMenu(GraphRef graph, const Rect& strip, int downs) {
+  Point button{int16_t(strip.bottom - 6), int16_t(strip.left + 8)};
+  LocalToGlobal(&button);
+  toolbox::PostMouseDown(button, 0);
+  EventRecord event;
+  EXPECT_TRUE(GetNextEvent(mDownMask, &event));
+  for (int i = 0; i < 10; ++i) toolbox::PostKeyDown(kUpArrowCharCode, kVirtualUpArrowKey, 0);
+  for (int i = 0; i < downs; ++i) toolbox::PostKeyDown(kDownArrowCharCode, kVirtualDownArrowKey, 0);
+  if (downs < 0) {
+    toolbox::PostKeyDown(kEscapeCharCode, kVirtualEscapeKey, 0);
+  } else {
+    toolbox::PostKeyDown(kReturnCharCode, kVirtualReturnKey, 0);
+  }
+  const int16_t part = host::GraphClick(graph, &event);
+  toolbox::ResetEventState();
+  return part;
+}
+
+TEST_F(GraphControl, MenusLastItemIsReportedAsPartTwo) {
+  AttachExtensionMenu();
+  // Auto Scale, Zoom In, Zoom Out, a separator, Show Sampled: three steps down.
+  EXPECT_EQ(ChooseFromMenu(graph, strip, 3), 2);
+  double top = 0, bottom = 0;
+  Range(top, bottom);
+  EXPECT_EQ(top, NominalTop);
+  EXPECT_EQ(bottom, NominalBottom);
+}
+
+TEST_F(GraphControl, MenusHostCommandsZoomAndResetTheRange) {
+  AttachExtensionMenu();
+  double top = 0, bottom = 0;
+  EXPECT_EQ(ChooseFromMenu(graph, strip, 1), 1);  // Zoom In
+  Range(top, bottom);
+  EXPECT_NEAR(top, NominalTop / 2, 1e-12);
+  EXPECT_NEAR(bottom, NominalBottom / 2, 1e-12);
+  EXPECT_EQ(ChooseFromMenu(graph, strip, 2), 1);  // Zoom Out
+  EXPECT_EQ(ChooseFromMenu(graph, strip, 2), 1);
+  Range(top, bottom);
+  EXPECT_NEAR(top - bottom, 2 * (NominalTop - NominalBottom), 1e-12);
+  EXPECT_EQ(Drag(35, 100, 40), 1);
+  EXPECT_EQ(ChooseFromMenu(graph, strip, 0), 1);  // Auto Scale: the range it was made with
+  Range(top, bottom);
+  EXPECT_EQ(top, NominalTop);
+  EXPECT_EQ(bottom, NominalBottom);
+  EXPECT_EQ(ChooseFromMenu(graph, strip, -1), 1);  // dismissed: handled, nothing changed
+  Range(top, bottom);
+  EXPECT_EQ(top, NominalTop);
+}
+
 // Draws the control beside a plot as the preview does (frame, grid dots) and
 // writes the window as PNG into snapshots/ of the test's working folder.
 class GraphSnapshot : public GraphControl {
