@@ -44,7 +44,7 @@ Boolean AlertFilter(DialogRef dialog, EventRecord* event, int16_t* itemHit) {
   if (event->what == keyDown && uint8_t(event->message & charCodeMask) == kEscapeCharCode) {
     event->message = (event->message & ~charCodeMask) | kReturnCharCode;
   }
-  return HostStandardFilter(dialog, event, itemHit);
+  return InvokeModalFilterUPP(dialog, event, itemHit, HostStandardFilter());
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "core/service_registry.h"
 #include "dialog/dialog_host_state.h"
 #include "dialog/dialog_template.h"
-#include "dialog/standard_filter.h"
 #include "drawing/pascal_text.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/events.h"
@@ -93,8 +92,9 @@ void HostDrawDefaultUserItem(DialogRef dialog, int16_t item) {
   SetPort(saved);
 }
 
+// The button looks pressed for 8 ticks (the toolbox's Delay), then normal again.
 void HostFlashDialogButton(DialogRef dialog, int16_t item) {
-  if (dialog != nullptr && item >= 1 && item <= CountDITL(dialog)) FlashButton(dialog, item);
+  if (dialog != nullptr && item >= 1 && item <= CountDITL(dialog)) toolbox::FlashDialogButton(dialog, item);
 }
 
 uint8_t HostIsKeyDown(int16_t keyCode) { return toolbox::IsKeyDown(keyCode) ? 1 : 0; }

@@ -33,7 +33,7 @@ std::optional<std::string> PromptForUnits(const std::string& current) {
   int16_t hit = 0;
   while (hit != OkItem && hit != CancelItem) {
     hit = 0;
-    ModalDialog(&HostStandardFilter, &hit);
+    ModalDialog(HostStandardFilter(), &hit);
   }
   std::optional<std::string> answer;
   if (hit == OkItem) {
