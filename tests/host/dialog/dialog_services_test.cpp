@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "core/host.h"
@@ -14,8 +15,10 @@
 #include "support/test_paths.h"
 #include "toolbox/clock.h"
 #include "toolbox/dialogs.h"
+#include "toolbox/event_script.h"
 #include "toolbox/events.h"
 #include "toolbox/menus.h"
+#include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/resources.h"
 #include "toolbox/windows.h"
@@ -348,6 +351,36 @@ TEST_F(DialogServices, AlertWindowWaitsForOk) {
   host::EndModalDialog(dialog);
   HideWindow(GetDialogWindow(dialog));
   EXPECT_FALSE(lumet::ShowAlertWindow("No window: terminal only."));
+}
+
+// The prompt and the alert as a person sees them, driven by an event script in
+// a headless session; PNGs in build/snapshots/host/.
+TEST_F(DialogServices, PromptAndAlertSnapshots) {
+  const std::string folder = LumetBinDir() + "/../snapshots/host";
+  std::filesystem::create_directories(folder);
+  host::BeginModalDialog(dialog);
+  toolbox::EventScript script;
+  std::string error;
+  ASSERT_TRUE(script.Parse("wait 2\ntype mm/s\nwait 2\nsnapshot units_prompt.png\nkey return\n"
+                           "wait 2\nsnapshot alert_window.png\nkey return\n",
+                           &error))
+      << error;
+  script.SetSnapshotFolder(folder);
+  toolbox::StartHeadlessSession(&script);
+  ControlRef control = host::GetDialogItemHandle(dialog, 16);
+  int16_t state = 0;
+  Str255 units;
+  SetText(units, "V");
+  host::SetUnitsPopup(control, units, &state);
+  EXPECT_EQ(host::UnitsPopupChoice(control, 1, units, &state), 1);
+  EXPECT_EQ(Text(units), "mm/s");
+  EXPECT_TRUE(lumet::ShowAlertWindow("Channel 3: the formula \xD2sin(t\xD3 has an error at character 6: "
+                                     "brackets do not match"));
+  EXPECT_TRUE(script.Passed()) << (script.Failures().empty() ? "" : script.Failures().front());
+  toolbox::EndSession();
+  host::EndModalDialog(dialog);
+  EXPECT_TRUE(std::filesystem::exists(folder + "/units_prompt.png"));
+  EXPECT_TRUE(std::filesystem::exists(folder + "/alert_window.png"));
 }
 
 }  // namespace
