@@ -3,10 +3,12 @@
 
 #include <vector>
 
+#include "core/host.h"
 #include "dialog/dialog_template.h"
 #include "dialog/standard_filter.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/events.h"
+#include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/text.h"
 #include "toolbox/windows.h"
@@ -46,6 +48,13 @@ Boolean AlertFilter(DialogRef dialog, EventRecord* event, int16_t* itemHit) {
   }
   return InvokeModalFilterUPP(dialog, event, itemHit, HostStandardFilter());
 }
+
+// The host's alert presenter: a window only where a person can answer it.
+void PresentAlert(const std::string& macRomanText) {
+  if (!toolbox::CurrentPresenter().IsHeadless()) ShowAlertWindow(macRomanText);
+}
+
+const bool presenterInstalled = (Host::SetAlertPresenter(&PresentAlert), true);
 
 }  // namespace
 

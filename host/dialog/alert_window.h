@@ -1,5 +1,6 @@
-// ShowAlert's window: while a window of the host is open, an alert is also
-// shown as a small modal window with the text and an OK button.
+// ShowAlert's window: in the window mode (a real screen) and while a window of
+// the host is open, an alert is also shown as a small modal window with the
+// text and an OK button. Headless runs only collect alerts.
 #pragma once
 
 #include <string>

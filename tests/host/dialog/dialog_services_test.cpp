@@ -353,6 +353,17 @@ TEST_F(DialogServices, AlertWindowWaitsForOk) {
   EXPECT_FALSE(lumet::ShowAlertWindow("No window: terminal only."));
 }
 
+TEST_F(DialogServices, HeadlessAlertsAreCollectedWithoutAWindow) {
+  host::BeginModalDialog(dialog);
+  Str255 text;
+  SetText(text, "Wavelore: Out of memory");
+  Service<host::ShowAlertProc>(host::ShowAlertSlot)(text);  // returns at once: nobody could answer
+  ASSERT_EQ(host.Alerts().size(), 1u);
+  EXPECT_EQ(host.Alerts().back(), "Wavelore: Out of memory");
+  EXPECT_EQ(FrontWindow(), GetDialogWindow(dialog));
+  host::EndModalDialog(dialog);
+}
+
 // The prompt and the alert as a person sees them, driven by an event script in
 // a headless session; PNGs in build/snapshots/host/.
 TEST_F(DialogServices, PromptAndAlertSnapshots) {
