@@ -44,6 +44,7 @@ void HostBeginModalDialog(DialogRef dialog) {
   SelectWindow(window);
   HiliteWindow(window, true);
   CurrentDialogState().modal.push_back(dialog);
+  toolbox::PresentIfChanged();
 }
 
 void HostEndModalDialog(DialogRef dialog) {
@@ -51,6 +52,7 @@ void HostEndModalDialog(DialogRef dialog) {
   HideWindow(GetDialogWindow(dialog));
   auto& modal = CurrentDialogState().modal;
   modal.erase(std::remove(modal.begin(), modal.end(), dialog), modal.end());
+  toolbox::PresentIfChanged();
 }
 
 void HostRunModalDialog(ModalFilterUPP filter, int16_t* itemHit) {

@@ -370,6 +370,30 @@ class GraphSnapshot : public GraphControl {
   }
 };
 
+TEST_F(GraphSnapshot, RedrawStaysInsideTheControlAndKeepsThePort) {
+  AttachExtensionMenu();
+  const ChannelDisplayInfo info = DisplayInfo(8, false, 0, 0, "\xCA");
+  host::GraphSetChannelInfo(graph, &info);
+  GrafPtr other = toolbox::NewOffscreenPort(10, 10);
+  SetPort(other);
+  Service<host::GraphInvalidateProc>(host::GraphInvalidateSlot)(graph, 1);
+  GrafPtr now = nullptr;
+  GetPort(&now);
+  EXPECT_EQ(now, other);
+  SetPortWindowPort(window);
+  toolbox::DisposeOffscreenPort(other);
+  const toolbox::Framebuffer* frame = toolbox::GetWindowFramebuffer(window);
+  int outside = 0;
+  for (int y = 0; y < frame->height; ++y) {
+    for (int x = 0; x < frame->width; ++x) {
+      const bool inStrip = y >= strip.top && y < strip.bottom && x >= strip.left && x < strip.right;
+      if (!inStrip) outside += (frame->At(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    }
+  }
+  EXPECT_EQ(outside, 0);
+  EXPECT_GT(InkInStrip(), 100);
+}
+
 TEST_F(GraphSnapshot, RangeDerivedChannel) {
   AttachExtensionMenu();
   const ChannelDisplayInfo info = DisplayInfo(9, false, 0, 0, "\xCA");  // 500 mV
