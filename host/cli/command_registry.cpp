@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/resource_location.h"
-#include "core/toolbox_bridge.h"
+#include "toolbox/mac_roman.h"
 
 namespace lumet::cli {
 namespace {
@@ -62,7 +62,7 @@ std::unique_ptr<Host> LoadCommandHost(const CommandContext& context, HostSetting
   return host;
 }
 
-std::string TerminalText(const std::string& macRoman) { return MacRomanToUtf8(macRoman); }
+std::string TerminalText(const std::string& macRoman) { return ::MacRomanToUtf8(macRoman); }
 
 int RunCommandLine(int argc, char** argv) {
   CLI::App app{"lumet: the Lumet host stand-in; loads the Wavelore bundle and drives it", "lumet"};

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "core/host.h"
-#include "core/toolbox_bridge.h"
+#include "core/shared_resource_files.h"
 
 namespace lumet {
 namespace {
@@ -39,7 +39,7 @@ LoadedBundle OpenBundle(const std::string& bundlePath) {
     dlclose(bundle.library);
     Fail(bundlePath, "the code exports no Main1");
   }
-  bundle.resourceFile = OpenResourceFileAt(resources.string());
+  bundle.resourceFile = OpenSharedResourceFile(resources.string());
   if (bundle.resourceFile == NoResourceFile) {
     dlclose(bundle.library);
     Fail(bundlePath, "cannot open its resource file " + std::string(BundleResourcePath));
@@ -48,7 +48,7 @@ LoadedBundle OpenBundle(const std::string& bundlePath) {
 }
 
 void CloseBundle(LoadedBundle& bundle) {
-  if (bundle.resourceFile != NoResourceFile) CloseResourceFileRef(bundle.resourceFile);
+  if (bundle.resourceFile != NoResourceFile) CloseSharedResourceFile(bundle.resourceFile);
   if (bundle.library != nullptr) dlclose(bundle.library);
   bundle = {};
 }

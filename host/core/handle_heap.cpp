@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/toolbox_bridge.h"
+#include "toolbox/memory.h"
 
 namespace lumet {
 namespace {
@@ -64,9 +64,9 @@ void HandleHeap::Retire(Storage storage) {
     std::free(storage.data);
     return;
   }
-  // Poisoned, then inaccessible: a pointer kept into it faults at once.
-  std::memset(storage.data, PoisonByte, storage.mapped);
+  // Inaccessible, its pages given back: a pointer kept into it faults at once.
   mprotect(storage.data, storage.mapped, PROT_NONE);
+  madvise(storage.data, storage.mapped, MADV_DONTNEED);
   quarantine_.push_back(storage);
   if (quarantine_.size() > QuarantineLimit) {
     munmap(quarantine_.front().data, quarantine_.front().mapped);
@@ -152,12 +152,12 @@ void HandleHeap::Shake(Handle except) {
 
 Handle HandleHeap::New(int32_t size) {
   if (size < 0 || size > MaxBlockSize || ShouldFail(AllocationKind::NewHandle)) {
-    ReportMemError(memFullErr);
+    SetMemError(memFullErr);
     return nullptr;
   }
   Storage storage = Allocate(CapacityFor(size));
   if (storage.data == nullptr) {
-    ReportMemError(memFullErr);
+    SetMemError(memFullErr);
     return nullptr;
   }
   std::memset(storage.data, 0, storage.capacity);
@@ -165,13 +165,13 @@ Handle HandleHeap::New(int32_t size) {
   *handle = storage.data;
   blocks_[handle] = Block{storage, size, false};
   Shake(handle);
-  ReportMemError(noErr);
+  SetMemError(noErr);
   return handle;
 }
 
 void HandleHeap::Dispose(Handle handle) {
   if (handle == nullptr) {
-    ReportMemError(noErr);
+    SetMemError(noErr);
     return;
   }
   Block& block = Find(handle, "DisposeHandle");
@@ -179,59 +179,59 @@ void HandleHeap::Dispose(Handle handle) {
   blocks_.erase(handle);
   *handle = nullptr;
   freeMasters_.push_back(handle);
-  ReportMemError(noErr);
+  SetMemError(noErr);
 }
 
 void HandleHeap::Lock(Handle handle) {
-  if (handle == nullptr) return ReportMemError(nilHandleErr);
+  if (handle == nullptr) return SetMemError(nilHandleErr);
   Find(handle, "LockHandle").locked = true;
-  ReportMemError(noErr);
+  SetMemError(noErr);
 }
 
 void HandleHeap::Unlock(Handle handle) {
-  if (handle == nullptr) return ReportMemError(nilHandleErr);
+  if (handle == nullptr) return SetMemError(nilHandleErr);
   Find(handle, "UnlockHandle").locked = false;
-  ReportMemError(noErr);
+  SetMemError(noErr);
 }
 
 bool HandleHeap::IsLocked(Handle handle) const { return Find(handle, "IsLocked").locked; }
 
 int32_t HandleHeap::Size(Handle handle) const {
   if (handle == nullptr) {
-    ReportMemError(nilHandleErr);
+    SetMemError(nilHandleErr);
     return 0;
   }
   int32_t size = Find(handle, "GetHandleSize").size;
-  ReportMemError(noErr);
+  SetMemError(noErr);
   return size;
 }
 
 bool HandleHeap::Resize(Handle handle, int32_t size) {
   if (handle == nullptr) {
-    ReportMemError(nilHandleErr);
+    SetMemError(nilHandleErr);
     return false;
   }
   Block& block = Find(handle, "SetHandleSize");
   if (size < 0 || size > MaxBlockSize || ShouldFail(AllocationKind::Resize)) {
-    ReportMemError(memFullErr);
+    SetMemError(memFullErr);
     return false;
   }
   size_t wanted = CapacityFor(size);
   bool fits = size_t(size) <= block.storage.capacity;
   if (block.locked && !fits) {
-    ReportMemError(memFullErr);
+    SetMemError(memFullErr);
     return false;
   }
   if (!block.locked && (!fits || checking_)) {
     if (!MoveBlock(handle, block, fits ? block.storage.capacity : wanted)) {
-      ReportMemError(memFullErr);
+      SetMemError(memFullErr);
       return false;
     }
   }
   if (size > block.size) std::memset(block.storage.data + block.size, 0, size_t(size - block.size));
   block.size = size;
   Shake(handle);
-  ReportMemError(noErr);
+  SetMemError(noErr);
   return true;
 }
 

@@ -12,7 +12,7 @@
 #include "core/bundle_loader.h"
 #include "core/resource_location.h"
 #include "core/service_registry.h"
-#include "core/toolbox_bridge.h"
+#include "toolbox/resources.h"
 
 namespace lumet {
 namespace {
@@ -26,6 +26,15 @@ std::vector<Host*>& LiveHosts() {
 std::vector<Host*>& CurrentHosts() {
   static std::vector<Host*> hosts;
   return hosts;
+}
+
+// Resource data lives in handles of the host that is current when it is
+// loaded, and goes back to the heap that holds it.
+Handle ResourceNewHandle(int32_t size) { return Host::Current().Heap().New(size); }
+void ResourceDisposeHandle(Handle handle) {
+  for (Host* host : LiveHosts()) {
+    if (host->Heap().Owns(handle)) return host->Heap().Dispose(handle);
+  }
 }
 
 struct PendingMessage {
@@ -46,6 +55,8 @@ struct Host::State {
   std::vector<int16_t> savedResourceFiles;  // by UseExtensionResources
 
   int callDepth = 0;
+  std::vector<Handle> callInstances;  // per open call, innermost last
+  std::vector<Handle> liveInstances;
   bool delivering = false;
   std::deque<PendingMessage> pending;
   std::function<void(int16_t, void*)> callObserver;
@@ -65,10 +76,10 @@ struct Host::State {
 Host::Host(HostSettings settings) : state_(std::make_unique<State>()) {
   state_->settings = settings;
   FillServiceTable(state_->table);
-  if (LiveHosts().empty()) InstallHostResourceAllocator();
+  if (LiveHosts().empty()) SetResourceAllocator(&ResourceNewHandle, &ResourceDisposeHandle);
   LiveHosts().push_back(this);
   std::string hostResources = FindHostResourceFile();
-  if (!hostResources.empty()) state_->hostResourceFile = OpenResourceFileAt(hostResources);
+  if (!hostResources.empty()) state_->hostResourceFile = OpenSharedResourceFile(hostResources);
 }
 
 Host::~Host() {
@@ -76,9 +87,10 @@ Host::~Host() {
   state_->extensions.clear();
   while (!state_->extensionOrder.empty()) state_->extensionOrder.pop_back();
   CloseBundle(state_->bundle);
-  if (state_->hostResourceFile != NoResourceFile) CloseResourceFileRef(state_->hostResourceFile);
+  if (state_->hostResourceFile != NoResourceFile) CloseSharedResourceFile(state_->hostResourceFile);
   auto& live = LiveHosts();
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  if (live.empty()) SetResourceAllocator(nullptr, nullptr);
   auto& current = CurrentHosts();
   current.erase(std::remove(current.begin(), current.end(), this), current.end());
 }
@@ -105,11 +117,11 @@ void Host::SetExtensionRef(int16_t reference) { state_->extensionRef = reference
 
 void Host::Load(const std::string& bundlePath) {
   if (IsLoaded()) throw BundleError("cannot load bundle " + bundlePath + ": this host has a bundle loaded");
-  int16_t previousFile = CurrentResourceFile();
+  int16_t previousFile = CurResFile();
   state_->bundle = OpenBundle(bundlePath);
   // The host's own file stays current between calls; the extension's file is
   // made current around each Main1 call.
-  UseResourceFile(previousFile);
+  UseResFile(previousFile);
 
   ReferenceBlock reference{state_->extensionRef};
   Call(int16_t(Selector::SetReference), &reference);
@@ -129,28 +141,38 @@ int32_t Host::Call(int16_t selector, void* params) {
   struct OpenCall {
     Host& host;
     int16_t previousFile;
-    OpenCall(Host& h) : host(h), previousFile(CurrentResourceFile()) {
+    OpenCall(Host& h, Handle instance) : host(h), previousFile(CurResFile()) {
       CurrentHosts().push_back(&host);
+      host.state_->callInstances.push_back(instance);
       ++host.state_->callDepth;
-      UseResourceFile(host.state_->bundle.resourceFile);
+      UseResFile(host.state_->bundle.resourceFile);
     }
     ~OpenCall() {
-      UseResourceFile(previousFile);
+      UseResFile(previousFile);
       --host.state_->callDepth;
+      host.state_->callInstances.pop_back();
       CurrentHosts().pop_back();
     }
   };
+  // From selector 7 on, every parameter block starts with the instance.
+  const bool namesInstance = selector >= int16_t(Selector::DisposeInstance) &&
+                             selector <= int16_t(Selector::OpenSettings) && params != nullptr;
+  Handle instance = namesInstance ? static_cast<InstanceBlock*>(params)->instance : nullptr;
   int32_t result;
   {
-    OpenCall open(*this);
+    OpenCall open(*this, instance);
     if (state_->callObserver) state_->callObserver(selector, params);
     result = state_->bundle.main1(selector, params, &state_->table);
   }
-  if (selector == int16_t(Selector::DisposeInstance) && params != nullptr) {
-    Handle disposed = static_cast<InstanceBlock*>(params)->instance;
+  if (selector == int16_t(Selector::CreateInstance) && result != 0) {
+    state_->liveInstances.push_back(reinterpret_cast<Handle>(static_cast<uintptr_t>(static_cast<uint32_t>(result))));
+  }
+  if (selector == int16_t(Selector::DisposeInstance) && instance != nullptr) {
+    auto& live = state_->liveInstances;
+    live.erase(std::remove(live.begin(), live.end(), instance), live.end());
     auto& pending = state_->pending;
     pending.erase(std::remove_if(pending.begin(), pending.end(),
-                                 [disposed](const PendingMessage& m) { return m.instance == disposed; }),
+                                 [instance](const PendingMessage& m) { return m.instance == instance; }),
                   pending.end());
   }
   if (state_->callDepth == 0) DeliverPendingMessages();
@@ -205,6 +227,16 @@ void Host::PostMessage(Handle instance, const MessageBlock& message) {
   if (state_->callDepth == 0) DeliverPendingMessages();
 }
 
+const std::vector<Handle>& Host::LiveInstances() const { return state_->liveInstances; }
+
+Handle Host::CurrentInstance() const {
+  const auto& instances = state_->callInstances;
+  for (auto it = instances.rbegin(); it != instances.rend(); ++it) {
+    if (*it != nullptr) return *it;
+  }
+  return nullptr;
+}
+
 size_t Host::PendingMessageCount() const { return state_->pending.size(); }
 
 HostSettings& Host::Settings() { return state_->settings; }
@@ -244,17 +276,17 @@ int16_t Host::HostResourceFile() const { return state_->hostResourceFile; }
 int16_t Host::ExtensionResourceFile() const { return state_->bundle.resourceFile; }
 
 void Host::UseExtensionResources() {
-  state_->savedResourceFiles.push_back(CurrentResourceFile());
-  if (state_->bundle.resourceFile != NoResourceFile) UseResourceFile(state_->bundle.resourceFile);
+  state_->savedResourceFiles.push_back(CurResFile());
+  if (state_->bundle.resourceFile != NoResourceFile) UseResFile(state_->bundle.resourceFile);
 }
 
 void Host::RestoreHostResources() {
   // An unpaired restore makes the host's own file current.
   if (state_->savedResourceFiles.empty()) {
-    if (state_->hostResourceFile != NoResourceFile) UseResourceFile(state_->hostResourceFile);
+    if (state_->hostResourceFile != NoResourceFile) UseResFile(state_->hostResourceFile);
     return;
   }
-  UseResourceFile(state_->savedResourceFiles.back());
+  UseResFile(state_->savedResourceFiles.back());
   state_->savedResourceFiles.pop_back();
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/handle_heap.h"
+#include "core/shared_resource_files.h"
 #include "entry/host_records.h"
 #include "entry/host_services.h"
 #include "entry/selector_blocks.h"
@@ -105,6 +106,12 @@ class Host {
   void DisposeInstance(Handle instance);         // selector 7
   void DeliverMessage(Handle instance, MessageBlock& message);  // selector 9
   std::string GetName(Handle instance, int16_t flags);  // selector 8, Mac OS Roman
+
+  // Instances made through selector 6 and not yet disposed of, oldest first.
+  const std::vector<Handle>& LiveInstances() const;
+  // The instance of the innermost open Main1 call that names one (selectors 7
+  // to 16); null when no open call does.
+  Handle CurrentInstance() const;
 
   // Queues a message for the instance: delivered through selector 9 once the
   // outermost Main1 call now open returns, at once when none is open. Messages

@@ -7,7 +7,8 @@
 #include "core/host.h"
 #include "core/service_registry.h"
 #include "core/string_list.h"
-#include "core/toolbox_bridge.h"
+#include "toolbox/mac_roman.h"
+#include "toolbox/resources.h"
 
 namespace lumet {
 namespace {
@@ -25,12 +26,23 @@ void HostGetListString(Handle list, int16_t index, StringPtr out) {
   ReadListString(reinterpret_cast<const unsigned char*>(*list), size_t(heap.Size(list)), index, out);
 }
 
-// String 1 of the extension's list 210, else the bundle's name.
+// String 1 of the extension's list 210 (in its own file only), else the
+// bundle's name.
 void HostGetExtensionName(int16_t, StringPtr out) {
   if (out == nullptr) return;
   Host& host = Host::Current();
-  std::string name = ResourceFileString(host.ExtensionResourceFile(), 210, 1);
-  if (name.empty()) name = Utf8ToMacRoman(BundleDisplayName(host.BundlePath()));
+  int16_t previous = CurResFile();
+  UseResFile(host.ExtensionResourceFile());
+  Handle list = host.ExtensionResourceFile() != NoResourceFile ? Get1Resource(FourCharCode("STR#"), 210) : nullptr;
+  UseResFile(previous);
+  out[0] = 0;
+  if (list != nullptr && *list != nullptr) {
+    int32_t size = GetMaxResourceSize(list);
+    if (size > 0) ReadListString(reinterpret_cast<const unsigned char*>(*list), size_t(size), 1, out);
+  }
+  if (out[0] != 0) return;
+  std::string name;
+  if (!Utf8ToMacRoman(BundleDisplayName(host.BundlePath()), name)) name = "Extension";
   if (name.size() > 255) name.resize(255);
   out[0] = uint8_t(name.size());
   std::memcpy(out + 1, name.data(), name.size());

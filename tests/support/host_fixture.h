@@ -36,6 +36,11 @@ class HostFixture : public ::testing::Test {
     FAIL() << "selector 6 failed: " << host().Alerts().back();                          \
   }
 
+// The start-up selectors reach InstallBlockSwapper, which the host's settings
+// module provides; until that module is part of the build, this puts a
+// stand-in that accepts the procedure into the host's table (before Load).
+void StandInForServicesNotYetBuilt(lumet::Host& host);
+
 // Makes gHostServices of the test process point at a host's table, so that the
 // inline callers of entry/host_services.h (host::NewHandle(...)) reach it.
 void RecordServiceTable(lumet::Host& host);

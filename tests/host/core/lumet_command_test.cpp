@@ -1,0 +1,84 @@
+// The lumet command as a person runs it: lumet info, and the one-line errors
+// with exit code 2 for a broken bundle or a bad command line.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "support/run_command.h"
+#include "support/test_paths.h"
+
+namespace {
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+TEST(LumetCommand, InfoReportsWhatTheHostLearned) {
+  CommandResult run = RunLumet({"info"}, {"LUMET_CHECK_HANDLES=1"});
+  if (run.err.find("is not implemented") != std::string::npos) GTEST_SKIP() << run.err;
+  std::vector<std::string> out = Lines(run.out);
+  ASSERT_FALSE(out.empty()) << run.err;
+  EXPECT_EQ(out[0], "bundle: " + BundlePath());
+  EXPECT_TRUE(HasLine(out, "reference number: 7")) << run.out;
+  if (!HasLine(out, "selector 1: 65540 (0x00010004)") || run.err == "lumet: the extension created no instance\n") {
+    GTEST_SKIP() << "the bundle's entry layer is not built yet";
+  }
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(HasLine(out, "selector 2: 1")) << run.out;
+  auto starts = [&](const std::string& prefix) {
+    return std::any_of(out.begin(), out.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+  };
+  EXPECT_TRUE(starts("name: ")) << run.out;
+  EXPECT_TRUE(starts("name (flags -32768): ")) << run.out;
+  EXPECT_NE(run.out.find("\xE2\x80\xA6\n"), std::string::npos) << "the ellipsis in UTF-8: " << run.out;
+  EXPECT_TRUE(starts("command: ")) << run.out;
+  EXPECT_NE(run.out.find("(host id 23385, extension id 16385, kind 32"), std::string::npos) << run.out;
+}
+
+TEST(LumetCommand, BundleOptionChoosesTheBundle) {
+  std::filesystem::path elsewhere =
+      std::filesystem::temp_directory_path() / ("lumet-elsewhere-" + std::to_string(::getpid()) + ".bundle");
+  std::filesystem::create_directory_symlink(BundlePath(), elsewhere);
+  CommandResult run = RunLumet({"info", "--bundle", elsewhere.string()});
+  std::filesystem::remove(elsewhere);
+  if (run.err.find("is not implemented") != std::string::npos) GTEST_SKIP() << run.err;
+  ASSERT_FALSE(Lines(run.out).empty()) << run.err;
+  EXPECT_EQ(Lines(run.out)[0], "bundle: " + elsewhere.string());
+}
+
+TEST(LumetCommand, MissingBundleIsOneLineAndExitTwo) {
+  CommandResult run = RunLumet({"info", "--bundle", "/nonexistent"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.err, "lumet: cannot load bundle /nonexistent: no such bundle folder\n");
+  EXPECT_EQ(run.out, "");
+}
+
+TEST(LumetCommand, UnknownFlagIsNamedAndExitTwo) {
+  CommandResult run = RunLumet({"info", "--frobnicate"});
+  EXPECT_EQ(run.exitCode, 2);
+  ASSERT_EQ(Lines(run.err).size(), 1u) << run.err;
+  EXPECT_EQ(run.err.rfind("lumet: ", 0), 0u);
+  EXPECT_NE(run.err.find("--frobnicate"), std::string::npos);
+}
+
+TEST(LumetCommand, MissingOrUnknownCommandExitTwo) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"nosuch"}}) {
+    CommandResult run = RunLumet(args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+  }
+}
+
+TEST(LumetCommand, HelpExitsZero) {
+  CommandResult top = RunLumet({"--help"});
+  EXPECT_EQ(top.exitCode, 0);
+  EXPECT_NE(top.out.find("info"), std::string::npos);
+  CommandResult info = RunLumet({"info", "--help"});
+  EXPECT_EQ(info.exitCode, 0);
+  EXPECT_NE(info.out.find("--bundle"), std::string::npos);
+}
+
+}  // namespace

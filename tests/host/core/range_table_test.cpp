@@ -1,0 +1,41 @@
+// GetRangeInfo: the full scale and display factor of every range index, the
+// converter limits, and clamping of indices outside the table.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "support/host_fixture.h"
+
+namespace {
+
+struct RangeCase {
+  int16_t index;
+  double fullScale;
+  double displayFactor;
+};
+
+class GetRangeInfoTest : public HostFixture, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(GetRangeInfoTest, FillsTheRecord) {
+  const RangeCase& c = GetParam();
+  RangeInfo info;
+  std::memset(&info, 0x55, sizeof info);
+  host::GetRangeInfo(c.index, 1, &info);
+  EXPECT_EQ(info.fullScale, c.fullScale);
+  EXPECT_EQ(info.displayFactor, c.displayFactor);
+  EXPECT_EQ(info.upperLimit, 32767.0 / 32768.0);
+  EXPECT_EQ(info.lowerLimit, -32767.0 / 32768.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, GetRangeInfoTest,
+    ::testing::Values(RangeCase{5, 10, 1}, RangeCase{6, 5, 1}, RangeCase{7, 2, 1}, RangeCase{8, 1, 1},
+                      RangeCase{9, 500, 1e-3}, RangeCase{10, 200, 1e-3}, RangeCase{11, 100, 1e-3},
+                      RangeCase{12, 50, 1e-3}, RangeCase{13, 20, 1e-3}, RangeCase{14, 10, 1e-3},
+                      RangeCase{15, 5, 1e-3}, RangeCase{16, 2, 1e-3}, RangeCase{17, 1, 1e-3},
+                      RangeCase{18, 500, 1e-6}, RangeCase{19, 200, 1e-6}, RangeCase{20, 100, 1e-6},
+                      // clamped to the nearest range
+                      RangeCase{4, 10, 1}, RangeCase{-32768, 10, 1}, RangeCase{21, 100, 1e-6},
+                      RangeCase{32767, 100, 1e-6}));
+
+}  // namespace
