@@ -79,7 +79,7 @@ DialogItem* ItemAtPoint(DialogRef dialog, Point local) {
   for (auto& item : dialog->items) {
     Rect area = item->box;
     if (item->kind == ItemKind::EditText) InsetRect(&area, -3, -3);
-    if (item->visible && PtInRect(local, &area)) return item.get();
+    if (item->visible && item->enabled && PtInRect(local, &area)) return item.get();
   }
   return nullptr;
 }

@@ -16,6 +16,7 @@ namespace {
 struct EventState {
   std::deque<EventRecord> queue;
   Point mouse{0, 0};  // global; follows input as it is posted
+  Point press{0, 0};  // global; the last mouse-down taken
   bool buttonDown = false;  // follows input as it is taken from the queue
   uint16_t modifiers = 0;
   std::bitset<128> keys;
@@ -55,7 +56,7 @@ void SyncModifierKeys(uint16_t modifiers) {
 // Taking an event out makes the button and keys what they were when it happened.
 void Apply(const EventRecord& event) {
   EventState& state = State();
-  if (event.what == mouseDown) state.buttonDown = true;
+  if (event.what == mouseDown) state.buttonDown = true, state.press = event.where;
   if (event.what == mouseUp) state.buttonDown = false;
   if (event.what >= mouseDown && event.what <= autoKey) {
     state.modifiers = uint16_t(event.modifiers & ~btnState);
@@ -136,6 +137,8 @@ void PostTyping(ConstStr255Param text, uint16_t modifiers) {
     PostKeyUp(text[i], keyCode, modifiers);
   }
 }
+
+Point LastPressPoint() { return State().press; }
 
 bool IsKeyDown(int16_t keyCode) { return keyCode >= 0 && keyCode < 128 && State().keys[size_t(keyCode)]; }
 

@@ -135,9 +135,7 @@ int16_t NextChoosable(MenuRef menu, int16_t from, int16_t step) {
 
 // Follows the mouse and keys until an item is chosen (its number) or the menu is dismissed (0).
 int16_t Track(OpenMenu& open) {
-  Point start;
-  GetMouse(&start);
-  LocalToGlobal(&start);
+  Point start = LastPressPoint();
   int16_t hot = ItemAt(open, ToLocal(open.window, start));
   DrawMenu(open, hot);
   bool firstRelease = true;

@@ -82,6 +82,9 @@ void PostClick(WindowRef window, Point local, uint16_t modifiers);
 // Types Mac Roman text, one key down and up per character.
 void PostTyping(ConstStr255Param text, uint16_t modifiers);
 
+// Where the last mouse-down taken from the queue happened (global).
+Point LastPressPoint();
+
 // True while the key of that virtual key code is held (56 is Shift).
 bool IsKeyDown(int16_t keyCode);
 // Drops queued events and releases the button and every key.
