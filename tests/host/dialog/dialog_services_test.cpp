@@ -394,4 +394,59 @@ TEST_F(DialogServices, PromptAndAlertSnapshots) {
   EXPECT_TRUE(std::filesystem::exists(folder + "/alert_window.png"));
 }
 
+// The host's parts of the settings dialog in place (channel and units popups,
+// the default ring, the range panel's box, the graph control), drawn as the
+// dialog's first update would; build/snapshots/host/settings_host_parts.png.
+TEST_F(DialogServices, HostPartsOfTheSettingsDialogSnapshot) {
+  host::BeginModalDialog(dialog);
+  host::SetupDialogItem(dialog, 29, 1, 0, 0);
+  host::SetDialogItemValue(dialog, 29, 3);
+  int16_t state = 0;
+  Str255 units;
+  SetText(units, "mV");
+  host::SetUnitsPopup(host::GetDialogItemHandle(dialog, 16), units, &state);
+  host::SetDialogItemChecked(dialog, 15, 1);
+  host::ShowDialogItem(dialog, 19, 0);
+  host::ShowDialogItem(dialog, 23, 0);
+  host::ShowDialogItem(dialog, 7, 0);
+  host::ShowDialogItem(dialog, 30, 0);
+  host::SetUserItemProc(dialog, 28, reinterpret_cast<UserItemUPP>(gHostServices->slots[host::DrawDefaultUserItemSlot]));
+  host::SetUserItemProc(dialog, 24, [](DialogRef d, int16_t item) {
+    ChannelDisplayInfo info{};
+    info.explicitRange = 1;
+    SetText(info.units, "mV");
+    Str255 title;
+    host::GetDisplayLabel(&info, title);
+    Rect box;
+    host::GetDialogItemRect(d, item, &box);
+    host::DrawGroupBox(title, &box, 0);
+  });
+  DrawDialog(dialog);
+
+  Rect preview;
+  host::GetDialogItemRect(dialog, 26, &preview);
+  const Rect strip{int16_t(preview.top + 5), preview.left, int16_t(preview.bottom - 25), int16_t(preview.left + 49)};
+  GraphRef graph = host::NewGraph(&strip, 0.9765625, -0.9765625, 1, 1);
+  ASSERT_NE(graph, nullptr);
+  ChannelDisplayInfo info{};
+  host::GetRangeInfo(9, 1, &info.variant.range);
+  info.spanFactor = info.variant.range.fullScale / info.variant.range.displayFactor;
+  host::GraphSetChannelInfo(graph, &info);
+  Str255 title;
+  host::GetChannelTitle(3, title);
+  host::GraphSetTitle(graph, title, 1);
+  host::GraphInvalidate(graph, 1);
+  ForeColor(blackColor);
+  MoveTo(strip.right, strip.top);
+  LineTo(strip.right, strip.bottom);
+  LineTo(int16_t(preview.right - 5), strip.bottom);
+  host::DrawThemeArrow(7031, 0, int16_t(preview.right - 19), int16_t(preview.bottom - 12), 0);
+
+  const std::string folder = LumetBinDir() + "/../snapshots/host";
+  std::filesystem::create_directories(folder);
+  EXPECT_TRUE(toolbox::SnapshotWindow(GetDialogWindow(dialog), folder + "/settings_host_parts.png"));
+  host::DisposeGraph(graph);
+  host::EndModalDialog(dialog);
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "core/host.h"
+#include "core/service_registry.h"
 #include "entry/host_services.h"
 #include "support/host_fixture.h"
 #include "toolbox/framebuffer.h"
@@ -227,6 +228,18 @@ TEST_F(DrawingServices, ChannelTitleAndDisplayLabels) {
   info.units[0] = 200;  // a length byte that lies stays inside the field
   label(&info, out);
   EXPECT_LE(out[0], 25);
+}
+
+TEST_F(DrawingServices, DerivedRangeIsNamedAsTheRangePopupNamesIt) {
+  if (!lumet::IsServiceImplemented(host::FormatRangeTextSlot)) GTEST_SKIP() << "FormatRangeText is not in this host yet";
+  ChannelDisplayInfo info;
+  std::memset(&info, 0, sizeof info);
+  host::GetRangeInfo(8, 1, &info.variant.range);
+  Str255 rangeText;
+  host::FormatRangeText(0.9765625, &info.variant.range, 1, 1, rangeText);
+  Str255 out;
+  Service<host::GetDisplayLabelProc>(host::GetDisplayLabelSlot)(&info, out);
+  EXPECT_EQ(Text(out), ("Range: " + Text(rangeText)).substr(0, 25));
 }
 
 }  // namespace
