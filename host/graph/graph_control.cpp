@@ -1,6 +1,7 @@
 // Layout and range handling of the graph control.
 #include "graph/graph_control.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -46,19 +47,17 @@ AxisGrid GraphGrid(const OpaqueGraph& graph) {
 void SetGraphRange(OpaqueGraph& graph, double top, double bottom) {
   if (!std::isfinite(top) || !std::isfinite(bottom)) return;
   if (top < bottom) std::swap(top, bottom);
-  double span = top - bottom;
-  double centre = (top + bottom) * 0.5;
-  if (span < MinSpan) span = MinSpan;
-  if (span > MaxSpan) span = MaxSpan;
-  if (centre > MaxMagnitude) centre = MaxMagnitude;
-  if (centre < -MaxMagnitude) centre = -MaxMagnitude;
-  if (top - bottom == span && std::fabs(centre - (top + bottom) * 0.5) == 0.0) {
-    graph.top = top;  // unchanged values stay exact
+  const double span = top - bottom;
+  const double centre = (top + bottom) * 0.5;
+  if (span >= MinSpan && span <= MaxSpan && std::fabs(centre) <= MaxMagnitude) {
+    graph.top = top;  // a usable range is kept exactly as given
     graph.bottom = bottom;
     return;
   }
-  graph.top = centre + span * 0.5;
-  graph.bottom = centre - span * 0.5;
+  const double keptSpan = std::clamp(span, MinSpan, MaxSpan);
+  const double keptCentre = std::clamp(centre, -MaxMagnitude, MaxMagnitude);
+  graph.top = keptCentre + keptSpan * 0.5;
+  graph.bottom = keptCentre - keptSpan * 0.5;
 }
 
 void ZoomGraph(OpaqueGraph& graph, double factor, double anchor) {

@@ -193,6 +193,14 @@ TEST_F(GraphControl, SetYRangeIsTheRangeShownAndMapped) {
   const Axis axis = YAxis();
   EXPECT_DOUBLE_EQ(0.5 * axis.scale + axis.origin, strip.top);
   EXPECT_DOUBLE_EQ(-0.25 * axis.scale + axis.origin, strip.bottom);
+  // Reversed limits are put in order; a limit that is not a number changes nothing.
+  host::GraphSetYRange(graph, -0.5, 0.5);
+  Range(top, bottom);
+  EXPECT_EQ(top, 0.5);
+  EXPECT_EQ(bottom, -0.5);
+  host::GraphSetYRange(graph, std::nan(""), 0.0);
+  Range(top, bottom);
+  EXPECT_EQ(top, 0.5);
   // Auto-range's reset to the channel's whole range.
   host::GraphSetYRange(graph, NominalTop, NominalBottom);
   Range(top, bottom);
