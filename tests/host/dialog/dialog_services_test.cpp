@@ -449,4 +449,50 @@ TEST_F(DialogServices, HostPartsOfTheSettingsDialogSnapshot) {
   host::EndModalDialog(dialog);
 }
 
+// A drag in the graph's strip from an event script, through the modal run with
+// a filter that hands mouse-downs to the graph control first, as the
+// extension's filter does; the script's end closes the dialog (Escape).
+TEST_F(DialogServices, ScriptedDragPansTheGraphDuringTheModalRun) {
+  Rect preview;
+  host::GetDialogItemRect(dialog, 26, &preview);
+  const Rect strip{int16_t(preview.top + 5), preview.left, int16_t(preview.bottom - 25), int16_t(preview.left + 49)};
+  static GraphRef graph = nullptr;
+  static int parts = 0;
+  graph = host::NewGraph(&strip, 0.9765625, -0.9765625, 1, 1);
+  parts = 0;
+  ASSERT_NE(graph, nullptr);
+  ModalFilterUPP filter = [](DialogRef d, EventRecord* event, int16_t* itemHit) -> Boolean {
+    if (event->what == mouseDown && host::GraphClick(graph, event) != 0) {
+      ++parts;
+      return true;
+    }
+    const auto standard = reinterpret_cast<ModalFilterUPP>(intptr_t(host::GetHostValue(201)));
+    return InvokeModalFilterUPP(d, event, itemHit, standard);
+  };
+  toolbox::EventScript script;
+  std::string error;
+  const int h = strip.left + 25, v = strip.top + 60;
+  ASSERT_TRUE(script.Parse("wait 3\ndrag " + std::to_string(h) + " " + std::to_string(v) + " " + std::to_string(h) + " " +
+                               std::to_string(v + 40) + "\nwait 3\n",
+                           &error))
+      << error;
+  toolbox::StartHeadlessSession(&script);
+  host::BeginModalDialog(dialog);
+  int16_t itemHit = 0;
+  for (int runs = 0; runs < 20 && itemHit != 2; ++runs) {
+    itemHit = 0;
+    host::RunModalDialog(filter, &itemHit);
+  }
+  toolbox::EndSession();
+  host::EndModalDialog(dialog);
+  EXPECT_EQ(itemHit, 2);
+  EXPECT_EQ(parts, 1);
+  double top = 0, bottom = 0;
+  host::GraphGetYRange(graph, &top, &bottom);
+  const double shift = 40 * 2 * 0.9765625 / (strip.bottom - strip.top);
+  EXPECT_NEAR(top, 0.9765625 + shift, 1e-9);
+  EXPECT_NEAR(bottom, -0.9765625 + shift, 1e-9);
+  host::DisposeGraph(graph);
+}
+
 }  // namespace
