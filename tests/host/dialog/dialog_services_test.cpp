@@ -364,6 +364,26 @@ TEST_F(DialogServices, HeadlessAlertsAreCollectedWithoutAWindow) {
   host::EndModalDialog(dialog);
 }
 
+// In the window mode the alert is a window that takes the user's answer (here
+// a Return posted before it opens). Skipped where no display can be opened.
+TEST_F(DialogServices, WindowModeAlertsWaitForTheUser) {
+  std::string error;
+  if (!toolbox::StartWindowSession("Wavelore test", &error)) {
+    toolbox::EndSession();
+    GTEST_SKIP() << "no display: " << error;
+  }
+  host::BeginModalDialog(dialog);
+  toolbox::PostKeyDown(kReturnCharCode, kVirtualReturnKey, 0);
+  Str255 text;
+  SetText(text, "Wavelore: Out of memory");
+  host::ShowAlert(text);
+  EventRecord event;
+  EXPECT_FALSE(EventAvail(keyDownMask, &event)) << "the alert window took the Return";
+  EXPECT_EQ(host.Alerts().size(), 1u);
+  host::EndModalDialog(dialog);
+  toolbox::EndSession();
+}
+
 // The prompt and the alert as a person sees them, driven by an event script in
 // a headless session; PNGs in build/snapshots/host/.
 TEST_F(DialogServices, PromptAndAlertSnapshots) {
