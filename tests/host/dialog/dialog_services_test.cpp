@@ -20,7 +20,6 @@
 #include "toolbox/menus.h"
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"
-#include "toolbox/resources.h"
 #include "toolbox/windows.h"
 
 namespace {
@@ -37,22 +36,20 @@ void SetText(Str255 out, const std::string& text) {
 
 std::string Text(const unsigned char* s) { return std::string(reinterpret_cast<const char*>(s) + 1, s[0]); }
 
-class DialogServices : public ::testing::Test {
+// The built bundle loaded into a host: dialog 220 comes from its resource file.
+class DialogServices : public HostFixture {
  protected:
   void SetUp() override {
-    RecordServiceTable(host);
+    HostFixture::SetUp();
     toolbox::ResetEventState();
-    resources = OpenResourceFile((BundlePath() + "/Contents/Resources/wavelore.rsrc").c_str());
-    ASSERT_GT(resources, 0);
     dialog = Service<host::NewExtensionDialogProc>(host::NewExtensionDialogSlot)(220);
     ASSERT_NE(dialog, nullptr);
     SetPortDialogPort(dialog);
   }
   void TearDown() override {
     if (dialog != nullptr) DisposeDialog(dialog);
-    CloseResFile(resources);
     toolbox::ResetEventState();
-    gHostServices = nullptr;
+    HostFixture::TearDown();
   }
 
   std::string ItemText(int16_t item) {
@@ -67,9 +64,6 @@ class DialogServices : public ::testing::Test {
     return Point{int16_t((box.top + box.bottom) / 2), int16_t((box.left + box.right) / 2)};
   }
 
-  lumet::Host host;
-  lumet::Host::Scope scope{host};
-  int16_t resources = -1;
   DialogRef dialog = nullptr;
 };
 
@@ -179,7 +173,7 @@ TEST_F(DialogServices, SetupDialogItemMakesTheChannelPopup) {
     int16_t offered;
   };
   for (const Case& c : {Case{12, 12}, Case{16, 16}, Case{40, 32}}) {
-    host.Settings().channelCount = c.hostChannels;
+    host().Settings().channelCount = c.hostChannels;
     Service<host::SetupDialogItemProc>(host::SetupDialogItemSlot)(dialog, 29, 1, 0, 0);
     MenuRef menu = GetControlPopupMenuHandle(host::GetDialogItemHandle(dialog, 29));
     ASSERT_NE(menu, nullptr);
@@ -198,7 +192,7 @@ TEST_F(DialogServices, SetDialogItemNumberFormatsWithTheHostsSeparator) {
   const auto setNumber = Service<host::SetDialogItemNumberProc>(host::SetDialogItemNumberSlot);
   setNumber(dialog, 18, 1.5, 2, 1);
   EXPECT_EQ(ItemText(18), "1.50");
-  host.Settings().decimalSeparator = ',';
+  host().Settings().decimalSeparator = ',';
   setNumber(dialog, 19, -0.25, 3, 1);
   EXPECT_EQ(ItemText(19), "-0,250");
 }
@@ -358,8 +352,8 @@ TEST_F(DialogServices, HeadlessAlertsAreCollectedWithoutAWindow) {
   Str255 text;
   SetText(text, "Wavelore: Out of memory");
   Service<host::ShowAlertProc>(host::ShowAlertSlot)(text);  // returns at once: nobody could answer
-  ASSERT_EQ(host.Alerts().size(), 1u);
-  EXPECT_EQ(host.Alerts().back(), "Wavelore: Out of memory");
+  ASSERT_EQ(host().Alerts().size(), 1u);
+  EXPECT_EQ(host().Alerts().back(), "Wavelore: Out of memory");
   EXPECT_EQ(FrontWindow(), GetDialogWindow(dialog));
   host::EndModalDialog(dialog);
 }
@@ -379,7 +373,7 @@ TEST_F(DialogServices, WindowModeAlertsWaitForTheUser) {
   host::ShowAlert(text);
   EventRecord event;
   EXPECT_FALSE(EventAvail(keyDownMask, &event)) << "the alert window took the Return";
-  EXPECT_EQ(host.Alerts().size(), 1u);
+  EXPECT_EQ(host().Alerts().size(), 1u);
   host::EndModalDialog(dialog);
   toolbox::EndSession();
 }

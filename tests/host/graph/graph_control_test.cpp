@@ -17,7 +17,6 @@
 #include "toolbox/menus.h"
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"
-#include "toolbox/resources.h"
 #include "toolbox/windows.h"
 
 namespace {
@@ -54,11 +53,11 @@ bool IsOneTwoFive(double step) {
   return std::fabs(mantissa - 1) < 1e-6 || std::fabs(mantissa - 2) < 1e-6 || std::fabs(mantissa - 5) < 1e-6;
 }
 
-// A host of its own (the bundle is not needed here), current for the calls.
-class GraphControl : public ::testing::Test {
+// The built bundle loaded into a host; the graph in a window of its own.
+class GraphControl : public HostFixture {
  protected:
   void SetUp() override {
-    RecordServiceTable(host);
+    HostFixture::SetUp();
     toolbox::ResetEventState();
     const Rect content{100, 200, 400, 620};  // global: 420 × 300
     window = NewCWindow(nullptr, &content, nullptr, true, 0, reinterpret_cast<WindowRef>(-1), false, 0);
@@ -75,15 +74,14 @@ class GraphControl : public ::testing::Test {
     if (menu != nullptr) DisposeMenu(menu);
     DisposeWindow(window);
     toolbox::ResetEventState();
-    gHostServices = nullptr;
+    HostFixture::TearDown();
   }
 
-  // The preview's menu 214 from the built bundle's resource file.
+  // The preview's menu 214, loaded from the extension's resources as the preview does.
   void AttachExtensionMenu() {
-    const int16_t file = OpenResourceFile((BundlePath() + "/Contents/Resources/wavelore.rsrc").c_str());
-    ASSERT_GT(file, 0);
+    host::UseExtensionResources(host().ExtensionRef());
     menu = GetMenu(214);
-    CloseResFile(file);
+    host::RestoreHostResources(host().ExtensionRef());
     ASSERT_NE(menu, nullptr);
     host::GraphAttachMenu(graph, menu, 1);
   }
@@ -130,8 +128,6 @@ class GraphControl : public ::testing::Test {
     ASSERT_TRUE(toolbox::SnapshotWindow(window, folder + "/" + name));
   }
 
-  lumet::Host host;
-  lumet::Host::Scope scope{host};
   WindowRef window = nullptr;
   GraphRef graph = nullptr;
   MenuRef menu = nullptr;
