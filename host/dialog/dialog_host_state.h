@@ -23,6 +23,8 @@ struct DialogHostState {
   std::vector<DialogRef> modal;  // BeginModalDialog without its EndModalDialog, innermost last
   std::vector<MenuRef> menus;    // released with the host
   MenuRef unitsMenu = nullptr;   // one of menus, shared by every units popup
+  MenuRef channelMenu = nullptr;  // one of menus: the channel popup's, of channelMenuCount items
+  int16_t channelMenuCount = 0;
 };
 
 // The state of the host now being called.

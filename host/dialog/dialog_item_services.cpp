@@ -25,9 +25,14 @@ void HostSetupDialogItem(DialogRef dialog, int16_t item, int16_t, uint8_t, int16
   ControlRef control = toolbox::GetItemControl(dialog, item);
   if (control == nullptr) return;
   const int16_t count = std::clamp<int16_t>(Host::Current().Settings().channelCount, 1, MaxChannels);
-  std::vector<std::string> items;
-  for (int16_t channel = 1; channel <= count; ++channel) items.push_back(std::to_string(channel));
-  MenuRef menu = NewHostMenu(items);
+  DialogHostState& state = CurrentDialogState();
+  if (state.channelMenu == nullptr || state.channelMenuCount != count) {
+    std::vector<std::string> items;
+    for (int16_t channel = 1; channel <= count; ++channel) items.push_back(std::to_string(channel));
+    state.channelMenu = NewHostMenu(items);
+    state.channelMenuCount = count;
+  }
+  MenuRef menu = state.channelMenu;
   if (menu == nullptr) return;
   const int16_t value = std::clamp<int16_t>(GetControlValue(control), 1, count);
   SetControlPopupMenuHandle(control, menu);
