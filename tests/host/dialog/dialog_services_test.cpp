@@ -361,6 +361,9 @@ TEST_F(DialogServices, HeadlessAlertsAreCollectedWithoutAWindow) {
 // In the window mode the alert is a window that takes the user's answer (here
 // a Return posted before it opens). Skipped where no display can be opened.
 TEST_F(DialogServices, WindowModeAlertsWaitForTheUser) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the display libraries' own allocations read as leaks under the sanitizer";
+#endif
   std::string error;
   if (!toolbox::StartWindowSession("Wavelore test", &error)) {
     toolbox::EndSession();
