@@ -176,7 +176,9 @@ TEST(StoredBlock, ReadsEveryFormAndLeavesTheRestAlone) {
     EXPECT_EQ(header.form, c.form);
     EXPECT_EQ(header.rateIndex, 11);
     EXPECT_EQ(Text(channels[c.entries - 1].formula), "sin(" + std::to_string(c.entries) + "*t)");
-    if (c.entries < MaxChannels) EXPECT_EQ(Text(channels[c.entries].formula), "kept");
+    if (c.entries < MaxChannels) {
+      EXPECT_EQ(Text(channels[c.entries].formula), "kept");
+    }
   }
 }
 

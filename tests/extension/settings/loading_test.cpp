@@ -146,8 +146,11 @@ TEST_F(LoadingTest, BlockOfTheOtherByteOrderLoadsAfterTheRegisteredSwap) {
 // Every broken block: string 6 is shown and the instance is byte for byte as it was.
 TEST_F(LoadingTest, BrokenBlocksAreRefusedWhole) {
   std::vector<uint8_t> good = BuildCompactBlock(DefaultBlockSpec());
+  // The last formula, "sin(32*t)", ends the block; its length byte claims 200 characters.
+  const size_t lastFormulaLength = std::strlen("sin(32*t)");
   std::vector<uint8_t> lyingFormula = good;
-  lyingFormula[lyingFormula.size() - 1 - 9] = 200;  // the last formula, "sin(32*t)", claims 200 characters
+  ASSERT_GT(lyingFormula.size(), lastFormulaLength + SettingsHeaderSize);
+  lyingFormula[lyingFormula.size() - 1 - lastFormulaLength] = 200;
   std::vector<uint8_t> lyingUnits = good;
   lyingUnits[SettingsHeaderSize + CompactEntryFixedSize] = 255;
   BlockSpec fixed = DefaultBlockSpec();
