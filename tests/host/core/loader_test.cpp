@@ -70,7 +70,7 @@ TEST_F(LoaderFailure, CodeThatIsNotALibrary) {
 }
 
 TEST_F(LoaderFailure, CodeWithoutMain1) {
-  fs::copy_file(LumetBinDir() + "/../lib/libtoolbox.so", bundle / "Contents/Linux/wavelore.so");
+  fs::copy_file(CODE_WITHOUT_MAIN1, bundle / "Contents/Linux/wavelore.so");
   EXPECT_EQ(LoadError(), "cannot load bundle " + bundle.string() + ": the code exports no Main1");
 }
 

@@ -21,10 +21,11 @@ TEST_P(GetRangeInfoTest, FillsTheRecord) {
   RangeInfo info;
   std::memset(&info, 0x55, sizeof info);
   host::GetRangeInfo(c.index, 1, &info);
-  EXPECT_EQ(info.fullScale, c.fullScale);
-  EXPECT_EQ(info.displayFactor, c.displayFactor);
-  EXPECT_EQ(info.upperLimit, 32767.0 / 32768.0);
-  EXPECT_EQ(info.lowerLimit, -32767.0 / 32768.0);
+  // The record is packed: its fields are read by value, never bound to a reference.
+  EXPECT_EQ(double(info.fullScale), c.fullScale);
+  EXPECT_EQ(double(info.displayFactor), c.displayFactor);
+  EXPECT_EQ(double(info.upperLimit), 32767.0 / 32768.0);
+  EXPECT_EQ(double(info.lowerLimit), -32767.0 / 32768.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

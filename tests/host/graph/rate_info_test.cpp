@@ -20,9 +20,10 @@ TEST(RateInfo, EveryOfferedRateHasAPositiveSampleInterval) {
   for (int16_t index = 4; index <= 14; ++index) {
     IntervalRecord record{};
     rateInfo(index, 0, &record);
-    EXPECT_TRUE(std::isfinite(record.interval)) << index;
-    EXPECT_GT(record.interval, 0.0) << index;
-    intervals.insert(record.interval);
+    const double interval = record.interval;  // the packed record's field is read by value
+    EXPECT_TRUE(std::isfinite(interval)) << index;
+    EXPECT_GT(interval, 0.0) << index;
+    intervals.insert(interval);
   }
   EXPECT_EQ(intervals.size(), 11u) << "each rate its own interval";
 }
