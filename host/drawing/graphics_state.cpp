@@ -1,11 +1,12 @@
 // SaveGraphicsState / RestoreGraphicsState: the port, its clip rectangle, pen
-// position, colours and the theme drawing state (pen size and mode), kept in
-// the caller's record.
+// position, colours, text font, size and face, and the theme drawing state
+// (pen size and mode), kept in the caller's record.
 #include <cstring>
 
 #include "core/service_registry.h"
 #include "toolbox/appearance.h"
 #include "toolbox/quickdraw.h"
+#include "toolbox/text.h"
 
 namespace lumet {
 namespace {
@@ -19,6 +20,9 @@ struct SavedState {
   Point pen;
   RGBColor fore;
   RGBColor back;
+  int16_t textFont;
+  int16_t textSize;
+  int16_t textFace;
   ThemeDrawingState theme;  // null when the theme state could not be saved
 };
 static_assert(sizeof(SavedState) <= sizeof(GraphicsStateSave::hostPrivate));
@@ -32,6 +36,9 @@ void HostSaveGraphicsState(int16_t, int16_t, GraphicsStateSave* saved) {
   GetPen(&state.pen);
   GetForeColor(&state.fore);
   GetBackColor(&state.back);
+  state.textFont = GetPortTextFont(state.port);
+  state.textSize = GetPortTextSize(state.port);
+  state.textFace = GetPortTextFace(state.port);
   if (GetThemeDrawingState(&state.theme) != noErr) state.theme = nullptr;
   std::memcpy(saved->hostPrivate, &state, sizeof state);
 }
@@ -48,6 +55,9 @@ void HostRestoreGraphicsState(GraphicsStateSave* saved) {
   MoveTo(state.pen.h, state.pen.v);
   RGBForeColor(&state.fore);
   RGBBackColor(&state.back);
+  TextFont(state.textFont);
+  TextSize(state.textSize);
+  TextFace(state.textFace);
   state.mark = 0;
   std::memcpy(saved->hostPrivate, &state, sizeof state);
 }

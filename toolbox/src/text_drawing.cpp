@@ -64,6 +64,19 @@ void TextSize(int16_t size) { ThePort().textSize = size; }
 
 void TextFace(int16_t face) { ThePort().textFace = face; }
 
+namespace {
+
+// A null port is the one drawing goes to while no port is set.
+const OpaqueGrafPort& PortOrCurrent(GrafPtr port) { return port != nullptr ? *port : ThePort(); }
+
+}  // namespace
+
+int16_t GetPortTextFont(GrafPtr port) { return PortOrCurrent(port).textFont; }
+
+int16_t GetPortTextSize(GrafPtr port) { return PortOrCurrent(port).textSize; }
+
+int16_t GetPortTextFace(GrafPtr port) { return PortOrCurrent(port).textFace; }
+
 int16_t StringWidth(ConstStr255Param text) { return TextWidth(text, 1, text[0]); }
 
 int16_t TextWidth(const void* text, int16_t first, int16_t count) {

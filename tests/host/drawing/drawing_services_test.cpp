@@ -166,12 +166,15 @@ TEST_F(DrawingServices, GroupBoxFramesTheRectangleAndKeepsItsInside) {
   EXPECT_GT(right - left, 30);
 }
 
-TEST_F(DrawingServices, RestoreGraphicsStateGivesBackClipPenAndColours) {
+TEST_F(DrawingServices, RestoreGraphicsStateGivesBackClipPenColoursAndFont) {
   Rect clip{10, 10, 60, 100};
   ClipRect(&clip);
   MoveTo(20, 30);
   RGBColor red{0xFFFF, 0, 0};
   RGBForeColor(&red);
+  TextFont(kFontIDHelvetica);
+  TextSize(9);
+  TextFace(bold);
   GraphicsStateSave saved;
   Service<host::SaveGraphicsStateProc>(host::SaveGraphicsStateSlot)(2, 1, &saved);
 
@@ -180,7 +183,16 @@ TEST_F(DrawingServices, RestoreGraphicsStateGivesBackClipPenAndColours) {
   MoveTo(1, 1);
   ForeColor(blueColor);
   PenSize(4, 4);
+  TextFont(systemFont);
+  TextSize(24);
+  TextFace(italic | condense);
   Service<host::RestoreGraphicsStateProc>(host::RestoreGraphicsStateSlot)(&saved);
+
+  GrafPtr port;
+  GetPort(&port);
+  EXPECT_EQ(GetPortTextFont(port), kFontIDHelvetica);
+  EXPECT_EQ(GetPortTextSize(port), 9);
+  EXPECT_EQ(GetPortTextFace(port), bold);
 
   Rect now;
   GetClip(&now);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_files.h"
+
 namespace {
 
 std::vector<ResourceEntry> Sample() {
@@ -69,7 +71,7 @@ TEST(ResourceFileFormat, MalformedFilesAreRefused) {
 
 TEST(ResourceFileFormat, WritingIntoAMissingFolderFailsCleanly) {
   std::string error;
-  EXPECT_FALSE(WriteResourceFile(testing::TempDir() + "no/such/folder/x.rsrc", Sample(), &error));
+  EXPECT_FALSE(WriteResourceFile(ScratchPath("no/such/folder/x.rsrc"), Sample(), &error));
   EXPECT_FALSE(error.empty());
 }
 

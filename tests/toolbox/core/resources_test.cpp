@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_files.h"
 #include "toolbox/resource_file.h"
 
 namespace {
@@ -57,7 +58,7 @@ class ResourceChain : public testing::Test {
   }
 
   static std::string Write(const std::string& name, const std::vector<ResourceEntry>& entries) {
-    const std::string path = testing::TempDir() + "resources_" + name;
+    const std::string path = ScratchPath("resources_" + name);
     std::string error;
     EXPECT_TRUE(WriteResourceFile(path, entries, &error)) << error;
     return path;
@@ -203,9 +204,9 @@ TEST_F(ResourceChain, AllocationFailureIsMemFull) {
 
 TEST(ResourceFiles, OpeningFailsForMissingAndMalformedFiles) {
   const int16_t before = CurResFile();
-  EXPECT_EQ(OpenResourceFile((testing::TempDir() + "no_such_file.rsrc").c_str()), -1);
+  EXPECT_EQ(OpenResourceFile(ScratchPath("no_such_file.rsrc").c_str()), -1);
   EXPECT_EQ(ResError(), fnfErr);
-  const std::string junk = testing::TempDir() + "junk.rsrc";
+  const std::string junk = ScratchPath("junk.rsrc");
   std::ofstream(junk) << "this is not a resource file at all";
   EXPECT_EQ(OpenResourceFile(junk.c_str()), -1);
   EXPECT_EQ(ResError(), mapReadErr);

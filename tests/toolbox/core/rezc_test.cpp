@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/scratch_files.h"
 #include "support/test_paths.h"
 #include "toolbox/resource_file.h"
 
@@ -29,7 +30,7 @@ RunResult RunRezc(const std::string& arguments) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
-std::string TempPath(const std::string& name) { return testing::TempDir() + "rezc_" + name; }
+std::string TempPath(const std::string& name) { return ScratchPath("rezc_" + name); }
 
 bool Exists(const std::string& path) {
   struct stat info {};

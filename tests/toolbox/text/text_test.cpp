@@ -76,6 +76,22 @@ TEST_F(TextPort, WidthsAddUpAndFollowSizeAndFace) {
   EXPECT_GT(StringWidth(ab), standard);
 }
 
+TEST_F(TextPort, PortKeepsItsOwnTextSettings) {
+  TextFont(kFontIDHelvetica);
+  TextSize(9);
+  TextFace(bold | italic);
+  GrafPtr other = toolbox::NewOffscreenPort(10, 10);
+  SetPort(other);
+  TextFont(applFont);
+  EXPECT_EQ(GetPortTextFont(port), kFontIDHelvetica);
+  EXPECT_EQ(GetPortTextSize(port), 9);
+  EXPECT_EQ(GetPortTextFace(port), bold | italic);
+  EXPECT_EQ(GetPortTextFont(other), applFont);
+  EXPECT_EQ(GetPortTextSize(other), 0);
+  EXPECT_EQ(GetPortTextFace(other), normal);
+  toolbox::DisposeOffscreenPort(other);
+}
+
 TEST_F(TextPort, FontInfoOfSmallAndDefaultSizes) {
   FontInfo standard, small;
   TextFont(kFontIDHelvetica);

@@ -37,6 +37,11 @@ struct FontInfo {
 void TextFont(int16_t font);
 void TextSize(int16_t size);  // 0 = the font's default, 12
 void TextFace(int16_t face);
+// The text settings a port holds (as TextFont, TextSize and TextFace set them on it);
+// a null port answers for the port drawing goes to while none is set.
+int16_t GetPortTextFont(GrafPtr port);
+int16_t GetPortTextSize(GrafPtr port);
+int16_t GetPortTextFace(GrafPtr port);
 int16_t StringWidth(ConstStr255Param text);
 int16_t TextWidth(const void* text, int16_t first, int16_t count);
 int16_t CharWidth(int16_t character);
