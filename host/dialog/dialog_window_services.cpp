@@ -5,9 +5,11 @@
 
 #include "core/host.h"
 #include "core/service_registry.h"
+#include "dialog/cursor_shapes.h"
 #include "dialog/dialog_host_state.h"
 #include "dialog/dialog_template.h"
 #include "drawing/pascal_text.h"
+#include "toolbox/cursor.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/events.h"
 #include "toolbox/presenter.h"
@@ -101,14 +103,18 @@ void HostFlashDialogButton(DialogRef dialog, int16_t item) {
 
 uint8_t HostIsKeyDown(int16_t keyCode) { return toolbox::IsKeyDown(keyCode) ? 1 : 0; }
 
-// The shape is recorded; the toolbox offers no cursor of its own to change.
-void HostSetCursorShape(int16_t shape) { CurrentDialogState().cursorShape = shape; }
+// The shape is recorded and shown as the platform cursor of its kind.
+void HostSetCursorShape(int16_t shape) {
+  CurrentDialogState().cursorShape = shape;
+  toolbox::SetCursorKind(CursorKindForShape(shape));
+}
 
 // Back to the arrow once a popup menu has gone.
 void HostAfterPopupMenu() {
   DialogHostState& state = CurrentDialogState();
   ++state.popupsClosed;
   state.cursorShape = 0;
+  toolbox::SetCursorKind(CursorKind::Arrow);
 }
 
 }  // namespace

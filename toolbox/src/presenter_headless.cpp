@@ -2,6 +2,7 @@
 // (and from code that posts events), and lets time pass on the test clock.
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "platform_links.h"
 #include "presenters.h"
@@ -48,7 +49,12 @@ class HeadlessPresenter : public Presenter {
 
   bool IsHeadless() const override { return true; }
 
+  void ShowCursor(CursorKind kind) override { cursors.push_back(kind); }
+
+  const std::vector<CursorKind>& CursorsShown() const { return cursors; }
+
  private:
+  std::vector<CursorKind> cursors;
   EventScript* script;
   bool closing = false;
   uint32_t idleTicks = 0;
@@ -58,6 +64,12 @@ class HeadlessPresenter : public Presenter {
 
 std::unique_ptr<Presenter> NewHeadlessPresenter(EventScript* script) {
   return std::make_unique<HeadlessPresenter>(script);
+}
+
+const std::vector<CursorKind>& HeadlessCursorsShown(const Presenter& presenter) {
+  static const std::vector<CursorKind> none;
+  const auto* headless = dynamic_cast<const HeadlessPresenter*>(&presenter);
+  return headless != nullptr ? headless->CursorsShown() : none;
 }
 
 }  // namespace toolbox

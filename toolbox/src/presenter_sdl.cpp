@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <iterator>
 
 #include "platform_links.h"
 #include "presenters.h"
@@ -41,6 +42,16 @@ bool SpecialKey(SDL_Keycode key, uint8_t* character) {
   }
 }
 
+SDL_SystemCursor SystemCursor(CursorKind kind) {
+  switch (kind) {
+    case CursorKind::Hand: return SDL_SYSTEM_CURSOR_HAND;
+    case CursorKind::ResizeUpDown: return SDL_SYSTEM_CURSOR_SIZENS;
+    case CursorKind::Crosshair: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case CursorKind::Arrow: break;
+  }
+  return SDL_SYSTEM_CURSOR_ARROW;
+}
+
 class WindowPresenter : public Presenter {
  public:
   bool Open(const std::string& title, std::string* error) {
@@ -65,6 +76,10 @@ class WindowPresenter : public Presenter {
   ~WindowPresenter() override;
 
   void Forget() {
+    for (SDL_Cursor*& cursor : cursors) {
+      if (cursor != nullptr) SDL_FreeCursor(cursor);
+      cursor = nullptr;
+    }
     if (texture != nullptr) SDL_DestroyTexture(texture);
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     if (window != nullptr) SDL_DestroyWindow(window);
@@ -112,6 +127,13 @@ class WindowPresenter : public Presenter {
   }
 
   bool IsHeadless() const override { return false; }
+
+  void ShowCursor(CursorKind kind) override {
+    const size_t index = size_t(kind);
+    if (index >= std::size(cursors)) return;
+    if (cursors[index] == nullptr) cursors[index] = SDL_CreateSystemCursor(SystemCursor(kind));
+    if (cursors[index] != nullptr) SDL_SetCursor(cursors[index]);
+  }
 
   // The pixels of the last frame as the renderer holds them.
   bool Capture(Framebuffer& frame) {
@@ -180,6 +202,7 @@ class WindowPresenter : public Presenter {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
+  SDL_Cursor* cursors[4] = {};  // made on first use, one per CursorKind
   int32_t textureWidth = 0, textureHeight = 0;
   WindowRef shown = nullptr;
   Framebuffer lastFrame;

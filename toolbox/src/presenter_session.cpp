@@ -1,9 +1,10 @@
-// The session's presenter and the record of whether the front window changed
-// since it was last shown.
+// The session's presenter, the record of whether the front window changed
+// since it was last shown, and the cursor it shows.
 #include "toolbox/presenter.h"
 
 #include "platform_links.h"
 #include "presenters.h"
+#include "toolbox/cursor.h"
 #include "toolbox/framebuffer.h"
 #include "toolbox/windows.h"
 
@@ -13,6 +14,7 @@ namespace {
 struct Session {
   std::unique_ptr<Presenter> presenter;
   bool changed = true;
+  CursorKind cursor = CursorKind::Arrow;
 };
 
 Session& TheSession() {
@@ -24,6 +26,7 @@ Session& TheSession() {
 
 void StartHeadlessSession(EventScript* script) {
   TheSession().presenter = NewHeadlessPresenter(script);
+  TheSession().cursor = CursorKind::Arrow;
   links::StartTestClock();
 }
 
@@ -37,16 +40,33 @@ bool StartWindowSession(const std::string& title, std::string* error) {
   }
   TheSession().presenter = std::move(presenter);
   TheSession().changed = true;
+  TheSession().cursor = CursorKind::Arrow;
   return true;
 }
 
-void EndSession() { TheSession().presenter.reset(); }
+void EndSession() {
+  TheSession().presenter.reset();
+  TheSession().cursor = CursorKind::Arrow;
+}
 
 Presenter& CurrentPresenter() {
   Session& session = TheSession();
   if (session.presenter == nullptr) session.presenter = NewHeadlessPresenter(nullptr);
   return *session.presenter;
 }
+
+// Only changes reach the presenter: callers set the cursor on every mouse movement.
+void SetCursorKind(CursorKind kind) {
+  Session& session = TheSession();
+  Presenter& presenter = CurrentPresenter();
+  if (kind == session.cursor) return;
+  session.cursor = kind;
+  presenter.ShowCursor(kind);
+}
+
+CursorKind CurrentCursorKind() { return TheSession().cursor; }
+
+const std::vector<CursorKind>& HeadlessCursorRecord() { return HeadlessCursorsShown(CurrentPresenter()); }
 
 void NoteDrawing() { TheSession().changed = true; }
 

@@ -5,15 +5,18 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/host.h"
 #include "core/service_registry.h"
 #include "dialog/alert_window.h"
 #include "dialog/dialog_host_state.h"
 #include "entry/host_services.h"
+#include "graph/graph_control.h"
 #include "support/host_fixture.h"
 #include "support/test_paths.h"
 #include "toolbox/clock.h"
+#include "toolbox/cursor.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/event_script.h"
 #include "toolbox/events.h"
@@ -314,6 +317,28 @@ TEST_F(DialogServices, FlashKeysCursorAndPopupEnd) {
   Service<host::AfterPopupMenuProc>(host::AfterPopupMenuSlot)();
   EXPECT_EQ(lumet::CurrentDialogState().cursorShape, 0);
   EXPECT_EQ(lumet::CurrentDialogState().popupsClosed, 1);
+}
+
+// Each shape shows its platform cursor: the headless session records the changes.
+TEST_F(DialogServices, CursorShapesShowPlatformCursors) {
+  toolbox::StartHeadlessSession();
+  const auto setShape = Service<host::SetCursorShapeProc>(host::SetCursorShapeSlot);
+  setShape(int16_t(lumet::GraphCursor::Pan));
+  setShape(int16_t(lumet::GraphCursor::Pan));  // the filter repeats it on every movement
+  setShape(int16_t(lumet::GraphCursor::Zoom));
+  setShape(int16_t(lumet::GraphCursor::MenuButton));
+  setShape(0);
+  setShape(11);  // the span popup's arrow
+  Service<host::AfterPopupMenuProc>(host::AfterPopupMenuSlot)();
+  setShape(-3);  // no picture of the host's: the arrow
+  setShape(int16_t(lumet::GraphCursor::Pan));
+  setShape(4000);
+  EXPECT_EQ(toolbox::HeadlessCursorRecord(),
+            (std::vector<CursorKind>{CursorKind::ResizeUpDown, CursorKind::Crosshair, CursorKind::Hand,
+                                     CursorKind::Arrow, CursorKind::Hand, CursorKind::Arrow,
+                                     CursorKind::ResizeUpDown, CursorKind::Arrow}));
+  EXPECT_EQ(toolbox::CurrentCursorKind(), CursorKind::Arrow);
+  toolbox::EndSession();
 }
 
 TEST_F(DialogServices, UserItemsDrawThroughTheirProcedures) {

@@ -1,10 +1,14 @@
 // The presenters: the demonstration dialog shown in a real SDL2 window (run
 // under a virtual display) and captured, and the headless snapshot.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
+#include <vector>
 
+#include "toolbox/cursor.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/events.h"
 #include "toolbox/fixtures/demo_resources.h"
@@ -71,6 +75,19 @@ TEST_F(Window, PostedClicksReachTheDialog) {
   int16_t hit = 0;
   ModalDialog(nullptr, &hit);
   EXPECT_EQ(hit, demo::OK);
+}
+
+// Every kind becomes one of SDL's system cursors, a different one for each.
+TEST_F(Window, CursorKindsBecomeSystemCursors) {
+  std::vector<SDL_Cursor*> shown;
+  for (CursorKind kind : {CursorKind::Hand, CursorKind::ResizeUpDown, CursorKind::Crosshair, CursorKind::Arrow}) {
+    toolbox::SetCursorKind(kind);
+    shown.push_back(SDL_GetCursor());
+  }
+  EXPECT_EQ(std::set<SDL_Cursor*>(shown.begin(), shown.end()).size(), shown.size());
+  EXPECT_NE(shown.back(), SDL_GetDefaultCursor()) << "the arrow is the system cursor, not SDL's own";
+  toolbox::SetCursorKind(CursorKind::Hand);
+  EXPECT_EQ(SDL_GetCursor(), shown.front()) << "made once and shown again";
 }
 
 TEST(Headless, CaptureScreenWritesTheFrontWindow) {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "toolbox/cursor.h"
+
 namespace toolbox {
 
 class EventScript;
@@ -20,6 +22,8 @@ class Presenter {
   // test clock by one tick (headless). Answers false when input can no longer come.
   virtual bool Idle(uint32_t ticks) = 0;
   virtual bool IsHeadless() const = 0;
+  // Shows the platform cursor of this kind over the window (headless: notes it).
+  virtual void ShowCursor(CursorKind kind) = 0;
 };
 
 // Headless: no screen; input comes from the script (if any) and from code that posts
