@@ -1,8 +1,8 @@
 // Loading and releasing the menus and the dialog of the extension's resource
 // file; kept apart from the other resources because they need the GUI toolbox.
 #include "support/platform_menus.h"
-#include "support/platform_resources.h"
 #include "support/resources.h"
+#include "toolbox/resources.h"
 
 MenuRef LoadMenuCopy(int16_t menuId) {
   MenuRef menu = GetMenu(menuId);

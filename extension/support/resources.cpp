@@ -3,7 +3,7 @@
 #include "support/resources.h"
 
 #include "entry/host_services.h"
-#include "support/platform_resources.h"
+#include "toolbox/resources.h"
 #include "support/strings.h"
 
 Handle LoadResourceCopy(ResType type, int16_t id) {
