@@ -14,5 +14,11 @@ int16_t CompileFormula(ConstStr255Param text, uint16_t separators, Handle* progr
 // Runs the program at t; false (and 0.0) for a null program or a stack overflow.
 bool EvaluateFormula(double t, Handle program, double* result);
 
+// The same as EvaluateFormula at t = row * interval for every row from firstRow
+// to firstRow + count - 1 in order, values[i] getting row firstRow + i's result
+// (the answer is the same for every row). Works opcode by opcode over blocks of
+// rows, falling back to row by row where that could change the order of draws.
+bool EvaluateFormulaBlock(Handle program, double interval, int32_t firstRow, int32_t count, double* values);
+
 // The channel's value at t in converter units, with the fixed out-of-band values.
 float ScaleChannelOutput(double t, const ChannelSettings& channel);

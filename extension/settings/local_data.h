@@ -72,6 +72,27 @@ struct LocalDataType {
 
 using InstanceHandle = LocalDataType**;
 
+// Defaults of a fresh instance and the bounds its stored values are held to.
+constexpr int16_t DefaultRangeIndex = 8;
+constexpr int16_t DefaultDecimals = 4;
+constexpr int16_t DefaultRateIndex = 8;
+constexpr int16_t DefaultPreviewSpanItem = 2;
+constexpr int16_t MinRangeIndex = 5;
+constexpr int16_t MaxRangeIndex = 20;
+constexpr int16_t MinRateIndex = 4;
+constexpr int16_t MaxRateIndex = 14;
+constexpr int16_t MinPreviewSpanItem = 1;
+constexpr int16_t MaxPreviewSpanItem = 100;
+constexpr uint8_t NoBreakSpace = 0xCA;  // Mac OS Roman
+
+// The number of channels that loops over "1 to channelCount" visit: the host's
+// count held to 1..32, so that no loop leaves the record whatever the host said.
+inline int ActiveChannelCount(const LocalDataType& data) {
+  if (data.channelCount < 1) return 1;
+  if (data.channelCount > MaxChannels) return MaxChannels;
+  return data.channelCount;
+}
+
 // Shared constants of the converter scale.
 constexpr double NominalTop = 0.9765625;
 constexpr double NominalBottom = -0.9765625;

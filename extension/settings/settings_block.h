@@ -2,12 +2,33 @@
 // and the messages the host delivers through selector 9.
 #pragma once
 
+#include "settings/block_codec.h"
 #include "settings/local_data.h"
 
-void ChannelToRecord(const ChannelSettings* ch, uint8_t* record);
-void RecordToChannel(const uint8_t* record, ChannelSettings* ch);
+// The fixed form of the block for the dialog, in settingsBlock (left locked);
+// false, after "Wavelore: Out of memory", when it cannot be had.
 bool BuildFixedBlock(InstanceHandle h);
+// Compacts settingsBlock and hands it to the host; with dialogChannelArgument -1
+// and a channel on, also posts message 16388.
 void StoreCompactBlock(InstanceHandle h, int16_t dialogChannelArgument);
+// Reads a delivered block of length bytes into the instance, all or nothing: a
+// block of another form, or one that does not hold every entry its form
+// announces, shows string 6 and leaves the instance as it was.
+void LoadSettingsBlock(const uint8_t* block, int32_t length, InstanceHandle h);
 void RewriteSeparators(uint8_t storedList, uint8_t storedDecimal, InstanceHandle h);
-int32_t SwapSettingsBlock(void* block, int32_t ignored, int32_t length);
 void HandleMessage(MessageBlock* message, InstanceHandle h);
+// String 6 of the extension's list: the settings could not be read.
+void ShowUnreadableSettings(InstanceHandle h);
+
+// Message codes (extension-relative) the host delivers through selector 9.
+enum class MessageCode : uint16_t {
+  SendFormulas = 6,
+  SetFormula = 7,
+  SettingsCommand = 16385,
+  NotifyName = 16388,
+  SetChannelRecord = 49155,
+  SetRateIndex = 49157,
+  SettingsBlock = 57346,
+};
+constexpr int16_t DeliverBlockSubCode = 22;
+constexpr uint16_t HostNotifyNameCode = 0xC879;

@@ -1,0 +1,252 @@
+// Formula engine benchmarks: compile time per formula, and evaluation time per
+// value for the interpreter (row by row, and the block entry), the same formula as plain C++ with the same library
+// calls, and muparser where the formula is expressible there. A summary table
+// of the ratios follows the usual output.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/host.h"
+#include "formula/evaluator_math.h"
+#include "formula/formula_engine.h"
+
+#if WAVELORE_HAVE_MUPARSER
+#include <muParser.h>
+#endif
+
+namespace {
+
+using namespace formula_math;
+
+constexpr int RowsPerIteration = 1000;
+constexpr double RowInterval = 0.001;
+constexpr uint16_t Separators = uint16_t(',') | uint16_t('.') << 8;
+
+// The plain C++ form of a formula; seed is the generator state for the noises.
+// ^ is the language's power rule (pow for a positive base, exp and log for a
+// negative one), as the interpreter computes it.
+using NativeFormula = double (*)(double t, double& seed);
+
+double Pi = 3.141592653589793;
+
+struct BenchFormula {
+  const char* name;
+  const char* text;  // Mac OS Roman, as CompileFormula reads it
+  NativeFormula native;
+  const char* muparser;  // null where muparser cannot express it
+};
+
+// Uniform and Gaussian-like noise in the plain form, with the exact integer generator.
+double IntegerUniform(double amplitude, double& seed) {
+  if (amplitude <= 0.0) return 0.0;
+  uint64_t state = uint64_t(seed) * 16807u % 2147483647u;
+  seed = double(state);
+  return ((seed / 2147483647.0) - 0.5) * 2.0 * amplitude;
+}
+
+double IntegerGaussian(double amplitude, double& seed) {
+  if (amplitude <= 0.0) return 0.0;
+  uint32_t state = uint32_t(seed);
+  double sum = 0.0;
+  for (int i = 0; i < 20; ++i) {
+    state = uint32_t(uint64_t(state) * 16807u % 2147483647u);
+    sum += double(state);
+  }
+  seed = double(state);
+  return (((sum + sum) / 2147483647.0) - 20.0) * amplitude * 0.387298;
+}
+
+// Keeps the compiler from folding a constant into the operation (pow(x, 2.0)
+// would become x * x), as the interpreter cannot.
+double Opaque(double x) {
+  asm("" : "+x"(x));
+  return x;
+}
+
+const char* LongFormula =
+    "sin(t)+cos(t)*0.5+sin(2*t)*0.25+cos(3*t)*0.125+sqrt(abs(t))+exp(-t*t)+t^2*0.5+"
+    "sin(4*t)*0.0625+cos(5*t)*0.03+atan(t)+tanh(t)*2+ln(1+abs(t))+log(2+t*t)+sin(6*t)-cos(7*t)+t/(1+t*t)";
+
+double LongNative(double t, double&) {
+  return std::sin(t) + std::cos(t) * 0.5 + std::sin(2 * t) * 0.25 + std::cos(3 * t) * 0.125 + SignedSqrt(std::fabs(t)) +
+         std::exp(-t * t) + Power(t, Opaque(2.0)) * 0.5 + std::sin(4 * t) * 0.0625 + std::cos(5 * t) * 0.03 +
+         std::atan(t) + std::tanh(t) * 2 + std::log(1 + std::fabs(t)) + std::log10(2 + t * t) + std::sin(6 * t) -
+         std::cos(7 * t) + t / (1 + t * t);
+}
+
+const BenchFormula Formulas[] = {
+    {"trig", "sin(2*\xB9*t)", [](double t, double&) { return std::sin(2 * Pi * t); }, "sin(2*_pi*t)"},
+    {"mixed", "sin(2*\xB9*t)+0.5*cos(6*\xB9*t)-0.25",
+     [](double t, double&) { return std::sin(2 * Pi * t) + 0.5 * std::cos(6 * Pi * t) - 0.25; },
+     "sin(2*_pi*t)+0.5*cos(6*_pi*t)-0.25"},
+    {"power", "(t*3.7-2)^2/(1+abs(t))",
+     [](double t, double&) { return Power(t * 3.7 - 2, Opaque(2.0)) / (1 + std::fabs(t)); }, "(t*3.7-2)^2/(1+abs(t))"},
+    {"noise", "noise(0.1)", [](double, double& seed) { return IntegerGaussian(0.1, seed); }, nullptr},
+    {"wnoise", "wnoise(0.1)", [](double, double& seed) { return IntegerUniform(0.1, seed); }, nullptr},
+    {"long", LongFormula, LongNative,
+     "sin(t)+cos(t)*0.5+sin(2*t)*0.25+cos(3*t)*0.125+sqrt(abs(t))+exp(-t*t)+t^2*0.5+"
+     "sin(4*t)*0.0625+cos(5*t)*0.03+atan(t)+tanh(t)*2+ln(1+abs(t))+log10(2+t*t)+sin(6*t)-cos(7*t)+t/(1+t*t)"},
+};
+
+void ToPascal(const char* text, Str255 out) {
+  size_t length = std::strlen(text);
+  out[0] = uint8_t(length);
+  std::memcpy(out + 1, text, length);
+}
+
+Handle CompileOrDie(const char* text) {
+  Str255 pascal;
+  ToPascal(text, pascal);
+  Handle program = nullptr;
+  int16_t position = 0;
+  int16_t error = CompileFormula(pascal, Separators, &program, &position);
+  if (error != 0) {
+    std::fprintf(stderr, "formula_bench: %s fails with %d at %d\n", text, error, position);
+    std::exit(1);
+  }
+  return program;
+}
+
+void CompileBench(benchmark::State& state, const BenchFormula& formula) {
+  Str255 pascal;
+  ToPascal(formula.text, pascal);
+  Handle program = nullptr;
+  int16_t position = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(CompileFormula(pascal, Separators, &program, &position));
+  }
+  host::DisposeHandle(program);
+}
+
+void InterpreterBench(benchmark::State& state, const BenchFormula& formula) {
+  Handle program = CompileOrDie(formula.text);
+  double sum = 0.0;
+  for (auto _ : state) {
+    for (int row = 0; row < RowsPerIteration; ++row) {
+      double value;
+      EvaluateFormula(row * RowInterval, program, &value);
+      sum += value;
+    }
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(state.iterations() * RowsPerIteration);
+  host::DisposeHandle(program);
+}
+
+void BlockBench(benchmark::State& state, const BenchFormula& formula) {
+  Handle program = CompileOrDie(formula.text);
+  std::vector<double> values(RowsPerIteration);
+  for (auto _ : state) {
+    EvaluateFormulaBlock(program, RowInterval, 0, RowsPerIteration, values.data());
+    benchmark::DoNotOptimize(values.data());
+  }
+  state.SetItemsProcessed(state.iterations() * RowsPerIteration);
+  host::DisposeHandle(program);
+}
+
+void NativeBench(benchmark::State& state, const BenchFormula& formula) {
+  double seed = 12345.0;
+  double sum = 0.0;
+  NativeFormula native = formula.native;
+  benchmark::DoNotOptimize(native);
+  for (auto _ : state) {
+    for (int row = 0; row < RowsPerIteration; ++row) sum += native(row * RowInterval, seed);
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(state.iterations() * RowsPerIteration);
+}
+
+#if WAVELORE_HAVE_MUPARSER
+void MuparserBench(benchmark::State& state, const BenchFormula& formula) {
+  mu::Parser parser;
+  double t = 0.0;
+  parser.DefineVar("t", &t);
+  parser.SetExpr(formula.muparser);
+  double sum = 0.0;
+  for (auto _ : state) {
+    for (int row = 0; row < RowsPerIteration; ++row) {
+      t = row * RowInterval;
+      sum += parser.Eval();
+    }
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(state.iterations() * RowsPerIteration);
+}
+#endif
+
+// Collects nanoseconds per value of every evaluation benchmark for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+      double nanos = run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      perValue_[run.benchmark_name()] = nanos / RowsPerIteration;
+    }
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\n%-8s %10s %10s %10s %11s %10s %10s %10s %10s\n", "formula", "interp ns", "block ns", "native ns",
+                "muparser ns", "interp/nat", "block/nat", "interp/mu", "block/mu");
+    for (const BenchFormula& formula : Formulas) {
+      double interpreter = Lookup("Eval/" + std::string(formula.name) + "/interpreter");
+      double block = Lookup("Eval/" + std::string(formula.name) + "/block");
+      double native = Lookup("Eval/" + std::string(formula.name) + "/native");
+      double muparser = Lookup("Eval/" + std::string(formula.name) + "/muparser");
+      if (interpreter <= 0) continue;
+      std::printf("%-8s %10.2f %10.2f %10.2f ", formula.name, interpreter, block, native);
+      if (muparser > 0) {
+        std::printf("%11.2f ", muparser);
+      } else {
+        std::printf("%11s ", "-");
+      }
+      std::printf("%10.2f %10.2f ", interpreter / native, block / native);
+      if (muparser > 0) {
+        std::printf("%10.2f %10.2f\n", interpreter / muparser, block / muparser);
+      } else {
+        std::printf("%10s %10s\n", "-", "-");
+      }
+    }
+  }
+
+ private:
+  double Lookup(const std::string& name) const {
+    auto found = perValue_.find(name);
+    return found == perValue_.end() ? 0.0 : found->second;
+  }
+  std::map<std::string, double> perValue_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  lumet::Host host;
+  lumet::Host::Scope scope(host);
+  gHostServices = host.ServiceTable();
+  for (const BenchFormula& formula : Formulas) {
+    std::string name = formula.name;
+    benchmark::RegisterBenchmark(("Compile/" + name).c_str(), CompileBench, formula);
+    benchmark::RegisterBenchmark(("Eval/" + name + "/interpreter").c_str(), InterpreterBench, formula);
+    benchmark::RegisterBenchmark(("Eval/" + name + "/block").c_str(), BlockBench, formula);
+    benchmark::RegisterBenchmark(("Eval/" + name + "/native").c_str(), NativeBench, formula);
+#if WAVELORE_HAVE_MUPARSER
+    if (formula.muparser) {
+      benchmark::RegisterBenchmark(("Eval/" + name + "/muparser").c_str(), MuparserBench, formula);
+    }
+#endif
+  }
+  benchmark::Initialize(&argc, argv);
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

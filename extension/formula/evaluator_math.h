@@ -1,0 +1,127 @@
+// The evaluator's arithmetic rules that are more than one library call: power,
+// triangle, pulse, mod, int, sign, signed square root and the noise generator.
+// Shared by the evaluator and the benchmarks' native reference code.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+namespace formula_math {
+
+constexpr double GeneratorModulus = 2147483647.0;
+
+// Calls a math library function with its argument taken from an SSE register.
+// On i386 the argument goes on the stack; copied there straight from memory it
+// would be written as two 4-byte halves, which the library's 8-byte load cannot
+// forward from, costing a stall on every call.
+template <double (*Function)(double)>
+inline double CallMath(double x) {
+#if defined(__i386__)
+  asm("" : "+x"(x));
+#endif
+  return Function(x);
+}
+
+// x truncated through a signed 32-bit integer; outside that range (NaN too) the
+// result is INT32_MIN, as the processor's own conversion answers.
+inline int32_t TruncateToInt32(double x) {
+  if (x >= -2147483648.0 && x < 2147483648.0) return int32_t(x);
+  return INT32_MIN;
+}
+
+// x rounded to the nearest integer, halves away from zero, as a 32-bit integer.
+inline int32_t RoundToInt32(double x) { return TruncateToInt32(std::round(x)); }
+
+// One step of the minimal standard generator, seed := 16807 seed mod (2^31 - 1),
+// for a seed from 0 to 2^31 - 2: the product's high part (its multiples of 2^31)
+// folds back onto the low part, since 2^31 leaves 1 modulo 2^31 - 1.
+inline uint32_t NextRandomInteger(uint32_t seed) {
+  const uint64_t product = uint64_t(seed) * 16807u;
+  uint32_t remainder = uint32_t(product & 0x7FFFFFFFu) + uint32_t(product >> 31);
+  if (remainder >= 2147483647u) remainder -= 2147483647u;
+  return remainder;
+}
+
+// The seed as the integer the generator works on, when it is one (always, for a
+// seed that CompileFormula or the generator produced).
+inline bool SeedAsInteger(double seed, uint32_t& integer) {
+  const int32_t truncated = TruncateToInt32(seed);
+  integer = uint32_t(truncated);
+  return truncated >= 0 && double(truncated) == seed && seed < GeneratorModulus;
+}
+
+// The same step for any seed, in double precision: exact for integral seeds
+// (the product stays below 2^46), defined for every other value.
+inline double NextRandom(double seed) {
+  uint32_t integer;
+  if (SeedAsInteger(seed, integer)) return double(NextRandomInteger(integer));
+  const double product = 16807.0 * seed;
+  double remainder = product - std::floor(product / GeneratorModulus) * GeneratorModulus;
+  if (remainder < 0.0) remainder += GeneratorModulus;
+  if (remainder >= GeneratorModulus) remainder -= GeneratorModulus;
+  return remainder;
+}
+
+inline double Power(double base, double exponent) {
+  if (base > 0.0) return std::pow(base, exponent);
+  if (base < 0.0) {
+    const double magnitude = std::exp(exponent * std::log(-base));
+    return (RoundToInt32(exponent) & 1) ? -magnitude : magnitude;
+  }
+  return base;  // zero or NaN
+}
+
+inline double SignedSqrt(double x) { return x >= 0.0 ? std::sqrt(x) : -std::sqrt(-x); }
+
+inline double Int(double x) { return double(TruncateToInt32(x)); }
+
+inline double Sign(double x) {
+  if (std::fabs(x) < 1e-10) return 0.0;
+  return x > 0.0 ? 1.0 : -1.0;
+}
+
+inline double Triangle(double x) {
+  const double n = x >= 0.0 ? std::trunc(x + 0.5) : -std::trunc(0.5 - x);
+  if (std::fmod(n, 2.0) != 0.0) return 2.0 * n - 2.0 * x;
+  return 2.0 * x - 2.0 * n;
+}
+
+inline double Pulse(double phase, double duty) {
+  const double phaseFraction = phase - double(TruncateToInt32(phase));
+  const double dutyFraction = duty - double(TruncateToInt32(duty));
+  return phaseFraction < dutyFraction ? 1.0 : 0.0;
+}
+
+inline double Mod(double a, double b) {
+  const double quotient = double(TruncateToInt32(a / b));
+  return a - quotient * b;
+}
+
+// Sum of 20 draws, centred and scaled to unit deviation times the amplitude.
+inline double Noise(double amplitude, double& seed) {
+  if (amplitude <= 0.0) return 0.0;
+  double sum = 0.0;
+  uint32_t state;
+  if (SeedAsInteger(seed, state)) {
+    for (int i = 0; i < 20; ++i) {
+      state = NextRandomInteger(state);
+      sum += double(state);
+    }
+    seed = double(state);
+  } else {  // only a seed set from outside
+    for (int i = 0; i < 20; ++i) {
+      seed = NextRandom(seed);
+      sum += seed;
+    }
+  }
+  return (((sum + sum) / GeneratorModulus) - 20.0) * amplitude * 0.387298;
+}
+
+// One draw, uniform in (-amplitude, amplitude).
+inline double WhiteNoise(double amplitude, double& seed) {
+  if (amplitude <= 0.0) return 0.0;
+  seed = NextRandom(seed);
+  return ((seed / GeneratorModulus) - 0.5) * 2.0 * amplitude;
+}
+
+}  // namespace formula_math

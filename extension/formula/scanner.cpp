@@ -1,0 +1,278 @@
+// The scanner: turns a formula text into the token list and constant table,
+// or fails with an error code at the position of the token at fault.
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+
+#include "formula/compile_context.h"
+#include "formula/opcodes.h"
+
+namespace {
+
+constexpr double EulerNumber = 2.718281828459045;
+constexpr double Pi = 3.141592653589793;
+constexpr uint8_t NoBreakSpace = 0xCA;
+constexpr uint8_t PiCharacter = 0xB9;
+constexpr uint8_t ProductCharacter = 0xB8;  // read as pi as well
+
+// Rebuilt by every compilation; the compiler is not re-entrant.
+CharSet gDigits;
+
+struct Keyword {
+  const char* word;
+  int16_t kind;
+};
+
+// Looked up in this order; "e" is the constant, "t" the variable.
+constexpr Keyword Keywords[] = {
+    {"t", 2},     {"exp", 20},      {"ln", 21},    {"sin", 22},   {"cos", 23},    {"tan", 24},
+    {"abs", 25},  {"sqrt", 26},     {"atan", 27},  {"asin", 28},  {"acos", 29},   {"int", 30},
+    {"sign", 31}, {"triangle", 32}, {"tri", 32},   {"noise", 34}, {"wnoise", 35}, {"log", 40},
+    {"cosh", 41}, {"sinh", 42},     {"tanh", 43},  {"acosh", 44}, {"asinh", 45},  {"atanh", 46},
+    {"erf", 47},  {"gamma", 48},    {"pulse", 60}, {"mod", 61},   {"e", 1},
+};
+
+// The scan's own sets and bracket stack, besides the context.
+struct ScanState {
+  CharSet operators;
+  CharSet whitespace;
+  CharSet separator;
+  Str255 word;      // length-prefixed, folded to lower case
+  Str255 brackets;  // open brackets in order, innermost last
+};
+
+uint8_t CharAt(const CompileContext& context, int position) { return context.text[position]; }
+
+bool IsAsciiLetter(uint8_t ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
+bool IsAsciiLetterOrDigit(uint8_t ch) { return IsAsciiLetter(ch) || (ch >= '0' && ch <= '9'); }
+
+// Length-prefixed comparison: equal lengths and equal characters.
+bool WordEquals(const Str255 word, const char* keyword) {
+  size_t length = std::strlen(keyword);
+  return word[0] == length && std::memcmp(word + 1, keyword, length) == 0;
+}
+
+Token& AddToken(CompileContext& context) {
+  context.tokenCount += 1;
+  if (context.tokenCount > MaxTokens) FailCompile(context, 6);
+  return context.tokens[context.tokenCount];
+}
+
+void PushToken(CompileContext& context, int16_t kind, int16_t basePriority, int16_t position, int16_t advance) {
+  Token& token = AddToken(context);
+  context.codeLength += 1;
+  token.kind = kind;
+  token.priority = int16_t(basePriority + context.level);
+  token.position = position;
+  context.scanPos = int16_t(context.scanPos + advance);
+}
+
+Token& AddConstantToken(CompileContext& context, int16_t position) {
+  Token& token = AddToken(context);
+  token.kind = int16_t(Opcode::Constant);
+  token.priority = int16_t(context.level + 5);
+  token.position = position;
+  return token;
+}
+
+void StoreConstant(CompileContext& context, Token& token, double value) {
+  context.constantCount += 1;
+  if (context.constantCount > MaxConstants) FailCompile(context, 7);
+  context.constants[context.constantCount] = value;
+  token.constantIndex = context.constantCount;
+  context.codeLength += 9;
+}
+
+void PushConstant(CompileContext& context, int16_t position, double value) {
+  Token& token = AddConstantToken(context, position);
+  StoreConstant(context, token, value);
+}
+
+bool IsDigitAt(const CompileContext& context, int position) {
+  return position <= context.textLength && gDigits.Contains(CharAt(context, position));
+}
+
+// Reads a number literal at scanPos. The value is built step by step in double
+// precision exactly as written here, which fixes the constants' bits.
+void ReadNumber(CompileContext& context) {
+  Token& token = AddConstantToken(context, context.scanPos);
+  const uint8_t decimalSeparator = context.separators[1];
+
+  double value = 0.0;
+  while (IsDigitAt(context, context.scanPos)) {
+    value = (value * 10.0 + CharAt(context, context.scanPos)) - 48.0;
+    context.scanPos += 1;
+  }
+  if (context.scanPos <= context.textLength && CharAt(context, context.scanPos) == decimalSeparator) {
+    context.scanPos += 1;
+    double step = 0.1;
+    while (IsDigitAt(context, context.scanPos)) {
+      value = (double(CharAt(context, context.scanPos) - 48) * step) + value;
+      step = step * 0.1;
+      context.scanPos += 1;
+    }
+  }
+  if (context.scanPos <= context.textLength && !context.terminators.Contains(CharAt(context, context.scanPos))) {
+    uint8_t letter = CharAt(context, context.scanPos);
+    if (letter != 'E' && letter != 'e') FailCompile(context, 3);
+    context.scanPos += 1;
+    bool negative = false;
+    if (context.scanPos <= context.textLength) {
+      uint8_t sign = CharAt(context, context.scanPos);
+      if (sign == '-' || sign == '+') {
+        negative = sign == '-';
+        context.scanPos += 1;
+      }
+    }
+    if (!IsDigitAt(context, context.scanPos)) FailCompile(context, 3);
+    double exponent = 0.0;
+    while (IsDigitAt(context, context.scanPos)) {
+      exponent = (exponent * 10.0 + CharAt(context, context.scanPos)) - 48.0;
+      context.scanPos += 1;
+    }
+    if (context.scanPos <= context.textLength && CharAt(context, context.scanPos) == decimalSeparator) {
+      FailCompile(context, 3);
+    }
+    // One rounded step per unit of the exponent. Once the value is 0 or
+    // infinite further steps leave it alone, so the loop may stop there.
+    for (double step = 0.0; step < exponent && value != 0.0 && !std::isinf(value); step += 1.0) {
+      value = negative ? value / 10.0 : value * 10.0;
+    }
+  }
+  StoreConstant(context, token, value);
+}
+
+// Reads the word starting at scanPos, folded to lower case, and pushes what it names.
+void ReadWord(CompileContext& context, ScanState& state) {
+  const int16_t start = context.scanPos;
+  uint8_t length = 0;
+  while (context.scanPos <= context.textLength && IsAsciiLetterOrDigit(CharAt(context, context.scanPos))) {
+    uint8_t ch = CharAt(context, context.scanPos);
+    if (ch >= 'A' && ch <= 'Z') ch = uint8_t(ch - 'A' + 'a');
+    state.word[++length] = ch;
+    context.scanPos += 1;
+  }
+  state.word[0] = length;
+  for (const Keyword& keyword : Keywords) {
+    if (!WordEquals(state.word, keyword.word)) continue;
+    if (keyword.kind == int16_t(Opcode::Constant)) {
+      PushConstant(context, start, EulerNumber);
+    } else {
+      PushToken(context, keyword.kind, 5, start, 0);
+    }
+    return;
+  }
+  FailCompile(context, 3);
+}
+
+uint8_t PartnerOf(uint8_t closing) {
+  switch (closing) {
+    case ')':
+      return '(';
+    case ']':
+      return '[';
+    default:
+      return '{';
+  }
+}
+
+// Nothing stands inside the bracket (or before it) at the current level.
+bool NothingAtLevel(const CompileContext& context) {
+  return context.tokenCount == 0 || context.tokens[context.tokenCount].priority < context.level;
+}
+
+void CloseBracket(CompileContext& context, ScanState& state, uint8_t ch) {
+  if (NothingAtLevel(context)) FailCompile(context, 4);
+  uint8_t open = state.brackets[0];
+  if (open == 0 || state.brackets[open] != PartnerOf(ch)) FailCompile(context, 2);
+  context.level = int16_t(context.level - 10);
+  if (context.level < 0) FailCompile(context, 2);
+  state.brackets[0] = uint8_t(open - 1);
+  context.scanPos += 1;
+}
+
+void PrepareScan(CompileContext& context, ScanState& state) {
+  state.operators.Clear();
+  for (uint8_t ch : {'+', '-', '*', '/', '^', ')', ']', '}'}) state.operators.Insert(ch);
+  gDigits.Clear();
+  gDigits.InsertRange('0', '9');
+  state.whitespace.Clear();
+  for (uint8_t ch : {uint8_t(' '), NoBreakSpace, uint8_t('_'), uint8_t('\t'), uint8_t('\r')})
+    state.whitespace.Insert(ch);
+
+  *context.errorPosition = 0;
+  context.error = 0;
+  for (int i = 1; i <= MaxTokens; ++i) context.tokens[i].priority = 0;
+  context.tokenCount = 0;
+  context.codeLength = 0;
+  context.constantCount = 0;
+
+  state.separator.Clear();
+  state.separator.Insert(context.separators[0]);
+  CharSet::Union(state.operators, state.whitespace, context.terminators);
+  CharSet::Union(context.terminators, state.separator, context.terminators);
+  state.brackets[0] = 0;
+}
+
+}  // namespace
+
+void ScanFormula(CompileContext& context) {
+  ScanState state;
+  PrepareScan(context, state);
+
+  context.textLength = context.text ? context.text[0] : 0;
+  context.scanPos = 1;
+  while (context.scanPos <= context.textLength && state.whitespace.Contains(CharAt(context, context.scanPos))) {
+    context.scanPos += 1;
+  }
+  context.level = 1;
+
+  const uint8_t listSeparator = context.separators[0];
+  const uint8_t decimalSeparator = context.separators[1];
+  while (context.scanPos <= context.textLength) {
+    *context.errorPosition = context.scanPos;
+    const uint8_t ch = CharAt(context, context.scanPos);
+    if (gDigits.Contains(ch)) {
+      ReadNumber(context);
+    } else if (IsAsciiLetter(ch)) {
+      ReadWord(context, state);
+    } else if (ch == '(' || ch == '[' || ch == '{') {
+      context.level = int16_t(context.level + 10);
+      state.brackets[0] = uint8_t(state.brackets[0] + 1);
+      state.brackets[state.brackets[0]] = ch;
+      context.scanPos += 1;
+    } else if (ch == ')' || ch == ']' || ch == '}') {
+      CloseBracket(context, state, ch);
+    } else if (ch == '*') {
+      PushToken(context, int16_t(Opcode::Multiply), 2, context.scanPos, 1);
+    } else if (ch == '/') {
+      PushToken(context, int16_t(Opcode::Divide), 2, context.scanPos, 1);
+    } else if (ch == '+') {
+      PushToken(context, int16_t(Opcode::Add), 1, context.scanPos, 1);
+    } else if (ch == '^') {
+      PushToken(context, int16_t(Opcode::Power), 4, context.scanPos, 1);
+    } else if (ch == '-') {
+      if (NothingAtLevel(context) || context.tokens[context.tokenCount].kind == ListSeparatorKind) {
+        PushToken(context, int16_t(Opcode::Negate), 3, context.scanPos, 1);
+      } else {
+        PushToken(context, int16_t(Opcode::Subtract), 1, context.scanPos, 1);
+      }
+    } else if (ch == PiCharacter || ch == ProductCharacter) {
+      PushConstant(context, context.scanPos, Pi);
+      context.scanPos += 1;
+    } else if (ch == decimalSeparator) {
+      ReadNumber(context);
+    } else if (ch == listSeparator) {
+      Token& token = AddToken(context);
+      token.kind = ListSeparatorKind;
+      token.priority = context.level;
+      token.position = context.scanPos;
+      context.scanPos += 1;
+    } else if (state.whitespace.Contains(ch)) {
+      context.scanPos += 1;
+    } else {
+      FailCompile(context, 1);
+    }
+  }
+  if (context.level != 1) FailCompile(context, 2);
+}

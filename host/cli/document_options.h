@@ -1,0 +1,32 @@
+// The options every lumet command that makes an instance shares: a document
+// (-d FILE) or a raw stored block (--block FILE, --block-byte-order), and the
+// session they open.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "cli/command_registry.h"
+#include "documents/session.h"
+
+namespace lumet::cli {
+
+struct DocumentOptions {
+  std::string document;          // -d, --document
+  std::string block;             // --block
+  std::string blockByteOrder = "little";  // --block-byte-order
+};
+
+// Adds -d/--document, --block and --block-byte-order (little or big) to command;
+// a document and a block exclude each other.
+void AddDocumentOptions(CLI::App& command, DocumentOptions& options);
+
+// A session on the context's bundle, through LoadCommandHost (alerts printed as
+// "alert: TEXT"), with the document's settings and stored block, or the raw
+// block, delivered to a new instance. The document is saved back whenever the
+// extension stores new settings. Failures become CommandError (exit code 1;
+// 2 for a bundle that cannot be loaded).
+std::unique_ptr<Session> OpenCommandSession(const CommandContext& context, const DocumentOptions& options,
+                                            HostSettings settings = {});
+
+}  // namespace lumet::cli

@@ -1,0 +1,67 @@
+// lumet show: what the host learns of each channel of a new instance, after the
+// settings of a document or a raw block were delivered to it.
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "cli/document_options.h"
+
+namespace lumet::cli {
+namespace {
+
+DocumentOptions options;
+
+constexpr int MaxChannels = 32;
+constexpr int16_t ExplicitDisplayMarker = 256;
+
+std::string Quoted(const uint8_t* text) {
+  return "\"" + TerminalText(std::string(reinterpret_cast<const char*>(text + 1), text[0])) + "\"";
+}
+
+void ShowChannel(Host& host, Handle instance, int16_t channel) {
+  ChannelStateBlock state{instance, channel, 0, 0};
+  host.Call(int16_t(Selector::GetChannelState), &state);
+  std::printf("channel %d: %s\n", channel, state.enabled ? "on" : "off");
+
+  ChannelRangeBlock range{};
+  range.instance = instance;
+  range.channel = channel;
+  host.Call(int16_t(Selector::GetChannelRange), &range);
+  std::printf("  range: full scale %g, display factor %g, limits %g to %g\n", range.range.fullScale,
+              range.range.displayFactor, range.range.upperLimit, range.range.lowerLimit);
+
+  ChannelDisplayInfo info;
+  std::memset(&info, 0, sizeof info);
+  ChannelDisplayBlock display{instance, channel, &info};
+  host.Call(int16_t(Selector::GetChannelDisplay), &display);
+  const ExplicitDisplay& described = info.variant.explicitDisplay;
+  if (described.marker != ExplicitDisplayMarker) return;
+  std::printf("  display: centre %g, span factor %g, units %s, decimals %d\n", info.centre, info.spanFactor,
+              Quoted(info.units).c_str(), info.decimals);
+  std::printf("  texts: top %s = %s, bottom %s = %s\n", Quoted(described.topRangeText).c_str(),
+              Quoted(described.topText).c_str(), Quoted(described.bottomRangeText).c_str(),
+              Quoted(described.bottomText).c_str());
+}
+
+void Setup(CLI::App& command) { AddDocumentOptions(command, options); }
+
+int Run(const CommandContext& context) {
+  std::unique_ptr<Session> session = OpenCommandSession(context, options);
+  Host& host = session->host();
+  Handle instance = session->instance();
+  // The host's channel count, held to the 32 channels an instance has.
+  int count = host.Settings().channelCount;
+  count = count < 1 ? 1 : count > MaxChannels ? MaxChannels : count;
+  InstanceBlock rate{instance};
+  std::printf("channels: %d\n", count);
+  std::printf("rate index: %" PRId32 "\n", host.Call(int16_t(Selector::GetRateIndex), &rate));
+  for (int16_t channel = 1; channel <= count; ++channel) ShowChannel(host, instance, channel);
+  std::fflush(stdout);
+  return 0;
+}
+
+CommandRegistration showCommand{"show", "Print what the host learns of each channel: state, range, display, rate",
+                                Setup, Run};
+
+}  // namespace
+}  // namespace lumet::cli

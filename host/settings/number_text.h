@@ -1,0 +1,26 @@
+// The host's texts for numbers: fixed decimals with the host's decimal
+// separator, and a value of a range in the range's own unit.
+#pragma once
+
+#include <string>
+
+#include "entry/host_records.h"
+
+namespace lumet {
+
+// value with decimals places, halves away from zero (held to 0..15; a negative count rounds to a
+// multiple of 10^-decimals and shows no decimals), the decimal separator given.
+// Infinite and undefined values give "inf", "-inf" and "nan".
+std::string FixedText(double value, int decimals, char decimalSeparator);
+
+// The text for a converter position in a range's terms: position / NominalTop of
+// the range's full scale, at most 4 significant digits, then a space and the
+// range's unit ("1 V", "500 mV", "-100 µV" with µ as Mac OS Roman 0xB5).
+std::string RangeValueText(double converterValue, const RangeInfo& range, char decimalSeparator);
+
+// The range a channel that an extension does not drive reports: range 5 (10 V)
+// with the converter's limits.
+void FillDefaultChannelRange(RangeInfo& out);
+constexpr int16_t DefaultChannelRangeIndex = 5;
+
+}  // namespace lumet

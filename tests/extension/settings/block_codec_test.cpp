@@ -1,0 +1,298 @@
+// The settings block codec on its own: records, compact entries, the loader's
+// bounds, compaction and the byte-order swap.
+#include "settings/block_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "settings/instance.h"
+#include "support/settings_block_builder.h"
+
+using testing_blocks::BlockSpec;
+using testing_blocks::BuildCompactBlock;
+using testing_blocks::DefaultBlockSpec;
+using testing_blocks::EntrySpec;
+
+namespace {
+
+std::string Text(const unsigned char* field) { return std::string(reinterpret_cast<const char*>(field + 1), field[0]); }
+
+void SetText(unsigned char* field, const std::string& text) {
+  field[0] = static_cast<unsigned char>(text.size());
+  std::memcpy(field + 1, text.data(), text.size());
+}
+
+ChannelSettings Channel(const std::string& units, const std::string& formula) {
+  ChannelSettings ch{};
+  ch.enabled = 1;
+  ch.rangeIndex = 9;
+  ch.decimals = 3;
+  ch.top = 2.5;
+  ch.bottom = -0.1;  // not a float32: rounds on the way to the record
+  SetText(ch.units, units);
+  SetText(ch.formula, formula);
+  return ch;
+}
+
+// A fixed block as the dialog holds it, one record per channel.
+std::vector<uint8_t> FixedBlock(const std::vector<ChannelSettings>& channels) {
+  std::vector<uint8_t> block(FixedBlockSize, 0xEE);
+  SettingsHeader header;
+  header.form = static_cast<int16_t>(BlockForm::Fixed);
+  WriteSettingsHeader(header, block.data());
+  for (int k = 0; k < MaxChannels; ++k) {
+    ChannelToRecord(&channels[k % channels.size()], block.data() + SettingsHeaderSize + k * ChannelRecordSize);
+  }
+  return block;
+}
+
+struct Move {
+  const void* source;
+  void* destination;
+  int32_t count;
+};
+std::vector<Move> gMoves;
+void RecordingMove(const void* source, void* destination, int32_t count) {
+  gMoves.push_back({source, destination, count});
+  std::memmove(destination, source, count);
+}
+
+// Reads a block held in an exact-size heap buffer, so reads past it are caught
+// under the sanitizers.
+bool ReadExact(const std::vector<uint8_t>& bytes, size_t length, SettingsHeader* header, ChannelSettings* channels) {
+  std::vector<uint8_t> exact(bytes.begin(), bytes.begin() + length);
+  return ReadStoredBlock(exact.data(), static_cast<int32_t>(length), header, channels);
+}
+
+TEST(ChannelRecord, RoundTripsThroughTheRecord) {
+  ChannelSettings in = Channel("mV", "sin(2*t)");
+  uint8_t record[ChannelRecordSize] = {};
+  ChannelToRecord(&in, record);
+  ChannelSettings out{};
+  out.channelNumber = 7;
+  RecordToChannel(record, &out);
+  EXPECT_EQ(out.channelNumber, 7);
+  EXPECT_EQ(out.enabled, 1);
+  EXPECT_EQ(out.rangeIndex, 9);
+  EXPECT_EQ(out.decimals, 3);
+  EXPECT_EQ(out.top, 2.5);
+  EXPECT_EQ(out.bottom, static_cast<double>(-0.1f));
+  EXPECT_EQ(Text(out.units), "mV");
+  EXPECT_EQ(Text(out.formula), "sin(2*t)");
+  EXPECT_DOUBLE_EQ(out.scale, 1.953125 / (2.5 - double(-0.1f)));
+  EXPECT_DOUBLE_EQ(out.offset, (2.5 + double(-0.1f)) * 0.5);
+}
+
+TEST(ChannelRecord, OverlongLengthBytesAreCutToTheirFields) {
+  uint8_t record[ChannelRecordSize];
+  std::memset(record, 'x', sizeof record);
+  record[ChannelRecordUnitsOffset] = 200;
+  record[ChannelRecordFormulaOffset] = 255;
+  ChannelSettings ch{};
+  std::memset(ch.formula, 0, sizeof ch.formula);
+  RecordToChannel(record, &ch);
+  EXPECT_EQ(ch.units[0], 25);
+  EXPECT_EQ(ch.formula[0], 127);
+  EXPECT_EQ(ch.formula[128], 0) << "nothing written past the 128-byte formula field";
+}
+
+TEST(ChannelRecord, WritingCutsOverlongTextsToTheRecordFields) {
+  ChannelSettings ch = Channel(std::string(30, 'u'), std::string(200, 'f'));
+  uint8_t record[ChannelRecordSize + 8];
+  std::memset(record, 0xAB, sizeof record);
+  ChannelToRecord(&ch, record);
+  EXPECT_EQ(record[ChannelRecordUnitsOffset], 25);
+  EXPECT_EQ(record[ChannelRecordFormulaOffset], 127);
+  EXPECT_EQ(record[ChannelRecordSize], 0xAB) << "nothing written past the record";
+}
+
+TEST(ChannelRecord, FloatBeyondFloat32BecomesInfinite) {
+  ChannelSettings ch = Channel("V", "t");
+  ch.top = 1e300;
+  ch.bottom = -1e300;
+  uint8_t record[ChannelRecordSize] = {};
+  ChannelToRecord(&ch, record);
+  ChannelSettings out{};
+  RecordToChannel(record, &out);
+  EXPECT_EQ(out.top, INFINITY);
+  EXPECT_EQ(out.bottom, -INFINITY);
+}
+
+TEST(CompactEntry, ReadsFieldsClampsDecimalsAndAdvances) {
+  BlockSpec spec = DefaultBlockSpec(2);
+  spec.entries[0] = {1, 1, 12, 12, 5.0f, -5.0f, "mV", "cos(t)"};
+  spec.entries[1].decimals = -3;
+  std::vector<uint8_t> bytes = BuildCompactBlock(spec);
+  BlockReader cursor(bytes.data() + SettingsHeaderSize, bytes.data() + bytes.size());
+  ChannelSettings first{}, second{};
+  ASSERT_TRUE(ReadCompactEntry(cursor, &first));
+  EXPECT_EQ(cursor.Position(), bytes.data() + SettingsHeaderSize + 16 + 2 + 6);
+  ASSERT_TRUE(ReadCompactEntry(cursor, &second));
+  EXPECT_EQ(cursor.Position(), bytes.data() + bytes.size());
+  EXPECT_EQ(first.enabled, 1);
+  EXPECT_EQ(first.explicitRange, 1);
+  EXPECT_EQ(first.rangeIndex, 12);
+  EXPECT_EQ(first.decimals, 8);
+  EXPECT_EQ(first.top, 5.0);
+  EXPECT_EQ(Text(first.units), "mV");
+  EXPECT_EQ(Text(first.formula), "cos(t)");
+  EXPECT_EQ(first.scale, 1.953125 / 10);
+  EXPECT_EQ(second.decimals, 0);
+  EXPECT_EQ(Text(second.formula), "sin(2*t)");
+}
+
+TEST(CompactEntry, OverlongStoredTextsAreCutButSkippedWhole) {
+  BlockSpec spec = DefaultBlockSpec(2);
+  spec.entries[0].units = std::string(40, 'u');
+  spec.entries[0].formula = std::string(200, 'f');
+  std::vector<uint8_t> bytes = BuildCompactBlock(spec);
+  ChannelSettings channels[2] = {};
+  BlockReader cursor(bytes.data() + SettingsHeaderSize, bytes.data() + bytes.size());
+  ASSERT_TRUE(ReadCompactEntry(cursor, &channels[0]));
+  ASSERT_TRUE(ReadCompactEntry(cursor, &channels[1]));
+  EXPECT_EQ(Text(channels[0].units), std::string(25, 'u'));
+  EXPECT_EQ(Text(channels[0].formula), std::string(127, 'f'));
+  EXPECT_EQ(Text(channels[1].formula), "sin(2*t)");
+}
+
+TEST(StoredBlock, ReadsEveryFormAndLeavesTheRestAlone) {
+  struct Case {
+    int16_t form;
+    int entries;
+  } cases[] = {{4293, 32}, {4292, 16}, {4291, 16}};
+  for (const Case& c : cases) {
+    BlockSpec spec = DefaultBlockSpec(c.entries);
+    spec.form = c.form;
+    spec.rateIndex = 11;
+    std::vector<uint8_t> bytes = BuildCompactBlock(spec);
+    SettingsHeader header;
+    ChannelSettings channels[MaxChannels] = {};
+    for (ChannelSettings& ch : channels) SetText(ch.formula, "kept");
+    ASSERT_TRUE(ReadExact(bytes, bytes.size(), &header, channels)) << c.form;
+    EXPECT_EQ(header.form, c.form);
+    EXPECT_EQ(header.rateIndex, 11);
+    EXPECT_EQ(Text(channels[c.entries - 1].formula), "sin(" + std::to_string(c.entries) + "*t)");
+    if (c.entries < MaxChannels) EXPECT_EQ(Text(channels[c.entries].formula), "kept");
+  }
+}
+
+TEST(StoredBlock, RefusesOtherForms) {
+  for (int16_t form : {4259, 4290, 4294, 0, -1}) {
+    BlockSpec spec = DefaultBlockSpec();
+    spec.form = form;
+    std::vector<uint8_t> bytes = BuildCompactBlock(spec);
+    SettingsHeader header;
+    ChannelSettings channels[MaxChannels] = {};
+    EXPECT_FALSE(ReadExact(bytes, bytes.size(), &header, channels)) << form;
+  }
+}
+
+TEST(StoredBlock, RefusesEveryTruncation) {
+  std::vector<uint8_t> bytes = BuildCompactBlock(DefaultBlockSpec());
+  for (size_t length = 0; length < bytes.size(); ++length) {
+    SettingsHeader header;
+    ChannelSettings channels[MaxChannels] = {};
+    EXPECT_FALSE(ReadExact(bytes, length, &header, channels)) << length;
+  }
+}
+
+TEST(StoredBlock, RefusesLengthBytesThatRunPastTheEnd) {
+  BlockSpec spec = DefaultBlockSpec();
+  std::vector<uint8_t> bytes = BuildCompactBlock(spec);
+  // The last entry's formula claims 200 characters where 8 remain.
+  size_t lastFormula = bytes.size() - 1 - spec.entries.back().formula.size();
+  bytes[lastFormula] = 200;
+  SettingsHeader header;
+  ChannelSettings channels[MaxChannels] = {};
+  EXPECT_FALSE(ReadExact(bytes, bytes.size(), &header, channels));
+  // The first entry's units claim 255: the walk runs off the block.
+  bytes = BuildCompactBlock(spec);
+  bytes[SettingsHeaderSize + CompactEntryFixedSize] = 255;
+  EXPECT_FALSE(ReadExact(bytes, bytes.size(), &header, channels));
+}
+
+TEST(StoredBlock, ReadsInsideTheGivenLengthOnly) {
+  // A complete block followed by garbage reads the same as the block alone.
+  std::vector<uint8_t> bytes = BuildCompactBlock(DefaultBlockSpec());
+  size_t length = bytes.size();
+  bytes.resize(length + 50, 0xFF);
+  SettingsHeader header;
+  ChannelSettings channels[MaxChannels] = {};
+  EXPECT_TRUE(ReadExact(bytes, length, &header, channels));
+}
+
+TEST(Compaction, ThirtyTwoShortRecordsGive810Bytes) {
+  std::vector<uint8_t> block = FixedBlock({Channel("V", "sin(2*t)")});
+  int32_t length = CompactFixedBlock(block.data(), RecordingMove);
+  EXPECT_EQ(length, 10 + 32 * (16 + 1 + 8));
+  BlockWriter(block.data()).WriteI16(static_cast<int16_t>(BlockForm::Compact));
+  SettingsHeader header;
+  ChannelSettings channels[MaxChannels] = {};
+  ASSERT_TRUE(ReadExact(block, length, &header, channels));
+  for (const ChannelSettings& ch : channels) {
+    EXPECT_EQ(Text(ch.formula), "sin(2*t)");
+    EXPECT_EQ(Text(ch.units), "V");
+    EXPECT_EQ(ch.rangeIndex, 9);
+  }
+}
+
+TEST(Compaction, RecordWithFullUnitsIsNotMoved) {
+  std::vector<ChannelSettings> channels = {Channel(std::string(25, 'u'), "t"), Channel("V", "t*t")};
+  std::vector<uint8_t> block = FixedBlock(channels);
+  gMoves.clear();
+  int32_t length = CompactFixedBlock(block.data(), RecordingMove);
+  // Record 0's fixed part and units end at 10 + 15 + 25 = 50, where its formula
+  // already lies: neither part moves; record 1 is the first to move.
+  ASSERT_FALSE(gMoves.empty());
+  EXPECT_EQ(gMoves.front().source, block.data() + 10 + 168);
+  EXPECT_EQ(gMoves.front().destination, block.data() + 10 + 15 + 25 + 2);
+  for (const Move& move : gMoves) {
+    EXPECT_NE(move.source, move.destination);
+    EXPECT_LT(move.destination, move.source);
+  }
+  EXPECT_EQ(length, 10 + 16 * (16 + 25 + 1) + 16 * (16 + 1 + 3));
+}
+
+TEST(Swap, EmptyBlockIsRefused) {
+  uint8_t byte = 7;
+  EXPECT_EQ(SwapSettingsBlock(&byte, 0, 0), -4940);
+  EXPECT_EQ(byte, 7);
+}
+
+TEST(Swap, ConvertsBetweenTheByteOrders) {
+  BlockSpec spec = DefaultBlockSpec();
+  spec.entries[3] = {1, 1, 12, 2, 5.5f, -0.25f, std::string(25, 'u'), std::string(127, 'f')};
+  std::vector<uint8_t> little = BuildCompactBlock(spec, ByteOrder::Little);
+  std::vector<uint8_t> big = BuildCompactBlock(spec, ByteOrder::Big);
+  std::vector<uint8_t> swapped = little;
+  EXPECT_EQ(SwapSettingsBlock(swapped.data(), 0, static_cast<int32_t>(swapped.size())), 0);
+  EXPECT_EQ(swapped, big);
+  EXPECT_EQ(SwapSettingsBlock(swapped.data(), 0, static_cast<int32_t>(swapped.size())), 0);
+  EXPECT_EQ(swapped, little);
+}
+
+TEST(Swap, TwiceRestoresAnyPrefixAndStaysInside) {
+  std::vector<uint8_t> block = BuildCompactBlock(DefaultBlockSpec());
+  for (size_t length = 1; length <= block.size(); length += 7) {
+    std::vector<uint8_t> exact(block.begin(), block.begin() + length);
+    SwapSettingsBlock(exact.data(), 0, static_cast<int32_t>(length));
+    SwapSettingsBlock(exact.data(), 0, static_cast<int32_t>(length));
+    EXPECT_TRUE(std::equal(exact.begin(), exact.end(), block.begin())) << length;
+  }
+}
+
+TEST(Decimals, FollowTheSpan) {
+  struct Case {
+    double span;
+    int16_t decimals;
+  } cases[] = {{0.2, 4},     {2, 4},        {20, 3},      {200, 2},       {1000, 2},
+               {2000, 1},    {20000, 0},    {1e6, -1},    {-20, 3},       {0, 4},
+               {INFINITY, 4}, {-INFINITY, 4}, {NAN, 4},   {1e-300, 4},    {1e300, -295}};
+  for (const Case& c : cases) EXPECT_EQ(DecimalsForSpan(c.span), c.decimals) << c.span;
+}
+
+}  // namespace

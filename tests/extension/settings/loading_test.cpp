@@ -1,0 +1,198 @@
+// Loading delivered settings blocks through the bundle: every readable form,
+// the separator rewrite, clamps, the other byte order, and the refusal of
+// broken blocks with the instance left exactly as it was.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "settings/settings_host.h"
+#include "support/host_fixture.h"
+#include "support/settings_block_builder.h"
+#include "support/settings_messages.h"
+
+using namespace testing_settings;
+using testing_blocks::BlockSpec;
+using testing_blocks::BuildCompactBlock;
+using testing_blocks::DefaultBlockSpec;
+
+namespace {
+
+const char UnreadableText[] = "The stored Wavelore settings could not be read. The current settings were kept.";
+
+class LoadingTest : public HostFixture {
+ protected:
+  void SetUp() override {
+    HostFixture::SetUp();
+    Open();
+  }
+  void TearDown() override {
+    host().DisposeInstance(instance);
+    HostFixture::TearDown();
+  }
+  void Open() {
+    instance = host().CreateInstance();
+    ASSERT_NE(instance, nullptr);
+    host().ClearAlerts();
+  }
+  // Delivers a copy of bytes in an exact-size buffer, with the length the message claims.
+  void Deliver(const std::vector<uint8_t>& bytes, int16_t length = -32768) {
+    std::vector<uint8_t> exact = bytes;
+    MessageBlock message = BlockMessage(exact, 22, length);
+    host().DeliverMessage(instance, message);
+  }
+  ChannelSettings& Channel(int n) { return Data(instance).channels[n - 1]; }
+
+  Handle instance = nullptr;
+};
+
+TEST_F(LoadingTest, HeaderFieldsAreTakenAndClamped) {
+  struct Case {
+    int16_t rate, span;
+    int16_t keptRate, keptSpan;
+  } cases[] = {{20, 0, 14, 1}, {3, 101, 4, 100}, {9, 50, 9, 50}, {-1, -1, 4, 1}};
+  for (const Case& c : cases) {
+    BlockSpec spec = DefaultBlockSpec();
+    spec.rateIndex = c.rate;
+    spec.previewSpanItem = c.span;
+    spec.sendFormulas = 1;
+    spec.showSampled = 0;
+    Deliver(BuildCompactBlock(spec));
+    EXPECT_EQ(Data(instance).rateIndex, c.keptRate);
+    EXPECT_EQ(Data(instance).previewSpanItem, c.keptSpan);
+    EXPECT_EQ(Data(instance).sendFormulas, 1);
+    EXPECT_EQ(Data(instance).showSampled, 0);
+  }
+  EXPECT_TRUE(host().Alerts().empty());
+}
+
+TEST_F(LoadingTest, EntryDecimalsAreClampedThenRecomputedForPreparedChannels) {
+  lumet::HostSettings settings;
+  settings.channelCount = 4;
+  host().DisposeInstance(instance);
+  LoadHost(settings);
+  Open();
+  BlockSpec spec = DefaultBlockSpec();
+  for (auto& entry : spec.entries) entry.decimals = 12;
+  Deliver(BuildCompactBlock(spec));
+  EXPECT_EQ(Channel(4).decimals, 4) << "channel 4 prepared: range 8 gives 4";
+  EXPECT_EQ(Channel(5).decimals, 8) << "channel 5 not prepared: the clamped stored value";
+}
+
+TEST_F(LoadingTest, SixteenEntryFormsLeaveChannels17To32) {
+  for (int16_t form : {4291, 4292}) {
+    Deliver(BuildCompactBlock(DefaultBlockSpec(32)));
+    BlockSpec spec = DefaultBlockSpec(16);
+    spec.form = form;
+    for (auto& entry : spec.entries) entry.formula = "cos(t)";
+    spec.rateIndex = 12;
+    Deliver(BuildCompactBlock(spec));
+    EXPECT_EQ(Data(instance).rateIndex, 12);
+    EXPECT_EQ(Text(Channel(16).formula), "cos(t)") << form;
+    EXPECT_EQ(Text(Channel(17).formula), "sin(17*t)") << form;
+    EXPECT_EQ(Text(Channel(32).formula), "sin(32*t)") << form;
+  }
+  EXPECT_TRUE(host().Alerts().empty());
+}
+
+TEST_F(LoadingTest, SeparatorsOfTheWritingMachineAreRewritten) {
+  // Written with ',' for lists and '.' for decimals; this host uses the reverse.
+  lumet::HostSettings settings;
+  settings.listSeparator = '.';
+  settings.decimalSeparator = ',';
+  host().DisposeInstance(instance);
+  LoadHost(settings);
+  Open();
+  BlockSpec spec = DefaultBlockSpec(16);
+  spec.form = 4292;
+  spec.entries[0].formula = "pulse(t,0.5)+1.5";
+  Deliver(BuildCompactBlock(spec));
+  EXPECT_EQ(Text(Channel(1).formula), "pulse(t.0,5)+1,5");
+  // Channels the block did not hold get the rewrite too.
+  Channel(20).formula[0] = 3;
+  std::memcpy(Channel(20).formula + 1, "1.5", 3);
+  Deliver(BuildCompactBlock(spec));
+  EXPECT_EQ(Text(Channel(20).formula), "1,5");
+  // With the same separators nothing changes.
+  spec.listSeparator = '.';
+  spec.decimalSeparator = ',';
+  spec.entries[0].formula = "mod(t.2,5)";
+  Deliver(BuildCompactBlock(spec));
+  EXPECT_EQ(Text(Channel(1).formula), "mod(t.2,5)");
+}
+
+TEST_F(LoadingTest, BlockOfTheOtherByteOrderLoadsAfterTheRegisteredSwap) {
+  BlockSwapProc swap = lumet::SettingsHost::Of(host()).SettingsBlockSwapper();
+  ASSERT_NE(swap, nullptr) << "selector 4 registers the swap procedure";
+  BlockSpec spec = DefaultBlockSpec();
+  spec.rateIndex = 13;
+  spec.entries[1] = {1, 1, 9, 2, 5.0f, -5.0f, "mV", "t*2"};
+  std::vector<uint8_t> native = BuildCompactBlock(spec);
+  std::vector<uint8_t> foreign = BuildCompactBlock(spec, ByteOrder::Big);
+  ASSERT_NE(native, foreign);
+  std::vector<uint8_t> swapped = foreign;
+  EXPECT_EQ(swap(swapped.data(), 0, int32_t(swapped.size())), 0);
+  EXPECT_EQ(swapped, native);
+  EXPECT_EQ(swap(swapped.data(), 0, int32_t(swapped.size())), 0);
+  EXPECT_EQ(swapped, foreign);
+  EXPECT_EQ(swap(swapped.data(), 0, 0), -4940);
+
+  Deliver(native);
+  EXPECT_EQ(Data(instance).rateIndex, 13);
+  EXPECT_EQ(Channel(2).top, 5.0);
+  EXPECT_EQ(Channel(2).rangeIndex, 9);
+  EXPECT_EQ(Text(Channel(2).units), "mV");
+}
+
+// Every broken block: string 6 is shown and the instance is byte for byte as it was.
+TEST_F(LoadingTest, BrokenBlocksAreRefusedWhole) {
+  std::vector<uint8_t> good = BuildCompactBlock(DefaultBlockSpec());
+  std::vector<uint8_t> lyingFormula = good;
+  lyingFormula[lyingFormula.size() - 1 - 9] = 200;  // the last formula, "sin(32*t)", claims 200 characters
+  std::vector<uint8_t> lyingUnits = good;
+  lyingUnits[SettingsHeaderSize + CompactEntryFixedSize] = 255;
+  BlockSpec fixed = DefaultBlockSpec();
+  fixed.form = 4259;
+  BlockSpec fewer = DefaultBlockSpec(31);  // 4293 announces 32
+
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int16_t length;
+  } cases[] = {
+      {"truncated in the last entry", good, int16_t(good.size() - 1)},
+      {"truncated in the header", good, 9},
+      {"one byte", good, 1},
+      {"lying formula length", lyingFormula, int16_t(lyingFormula.size())},
+      {"lying units length", lyingUnits, int16_t(lyingUnits.size())},
+      {"fixed form", BuildCompactBlock(fixed), -32768},
+      {"fewer entries than announced", BuildCompactBlock(fewer), -32768},
+  };
+  // Settings that differ from anything in the blocks.
+  MessageBlock rate = Message(49157);
+  PutI16(rate, 8, 5);
+  host().DeliverMessage(instance, rate);
+  for (const Case& c : cases) {
+    std::vector<uint8_t> before(sizeof(LocalDataType));
+    std::memcpy(before.data(), &Data(instance), before.size());
+    std::vector<uint8_t> exact(c.bytes.begin(), c.bytes.begin() + (c.length == -32768 ? c.bytes.size() : c.length));
+    MessageBlock message = BlockMessage(exact);
+    host().DeliverMessage(instance, message);
+    EXPECT_EQ(std::memcmp(before.data(), &Data(instance), before.size()), 0) << c.name;
+    ASSERT_EQ(host().Alerts().size(), 1u) << c.name;
+    EXPECT_EQ(host().Alerts()[0], UnreadableText) << c.name;
+    host().ClearAlerts();
+  }
+}
+
+TEST_F(LoadingTest, OverlongStoredTextsAreCutToTheirFields) {
+  BlockSpec spec = DefaultBlockSpec();
+  spec.entries[0].units = std::string(60, 'u');
+  spec.entries[0].formula = std::string(255, 't');
+  Deliver(BuildCompactBlock(spec));
+  EXPECT_EQ(Text(Channel(1).units), std::string(25, 'u'));
+  EXPECT_EQ(Text(Channel(1).formula), std::string(127, 't'));
+  EXPECT_EQ(Text(Channel(2).formula), "sin(2*t)") << "the next entry is found past the whole stored text";
+  EXPECT_TRUE(host().Alerts().empty());
+}
+
+}  // namespace

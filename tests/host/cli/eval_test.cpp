@@ -1,0 +1,79 @@
+// lumet eval, run as a person runs it: values, code, faults with their
+// position and message, separators, seeds and usage errors.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/run_command.h"
+
+namespace {
+
+CommandResult RunEval(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "eval");
+  return RunLumet(arguments);
+}
+
+struct ValueCase {
+  std::vector<std::string> arguments;
+  std::string out;
+};
+
+const ValueCase ValueCases[] = {
+    {{"sin(2*t)+1", "0", "0.25"}, "1\n1.479425538604203\n"},
+    {{"t"}, "0\n"},
+    {{"2*\xCF\x80*t", "1"}, "6.2831853071795862\n"},            // π
+    {{"\xE2\x88\x8F+\xC2\xA0t", "1"}, "4.1415926535897931\n"},  // ∏ and a no-break space
+    {{"0.3"}, "0.30000000000000004\n"},
+    {{"--list-separator", ";", "--decimal-separator", ",", "mod(t;1,5)", "4"}, "1\n"},
+    {{"--seed", "0", "noise(1)", "0", "1"}, "-7.7459599999999993\n-7.7459599999999993\n"},
+    {{"--seed", "1", "wnoise(1)", "0"}, "-0.99998434726148111\n"},
+    {{"t", "-4", "1e-3", "inf"}, "-4\n0.001\ninf\n"},
+    {{"--code", "sin(2*t)+1", "0"},
+     "code length 22\n01 00 00 00 00 00 00 00 40 02 0c 16 01 00 00 00 00 00 00 f0 3f 0a\n1\n"},
+};
+
+}  // namespace
+
+TEST(EvalCommand, Values) {
+  for (const ValueCase& item : ValueCases) {
+    CommandResult outcome = RunEval(item.arguments);
+    EXPECT_EQ(outcome.exitCode, 0) << item.arguments[0] << "\n" << outcome.err;
+    EXPECT_EQ(outcome.out, item.out) << item.arguments[0];
+  }
+}
+
+TEST(EvalCommand, CompileErrorShowsCodePositionMessageAndCaret) {
+  CommandResult outcome = RunEval({"mod(pulse(t,0.5),2)", "1"});
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_EQ(outcome.out, "");
+  const std::string prefix = "error 4 at position 17: ";
+  ASSERT_EQ(outcome.err.compare(0, prefix.size(), prefix), 0) << outcome.err;
+  std::string message = outcome.err.substr(prefix.size(), outcome.err.find('\n') - prefix.size());
+  EXPECT_FALSE(message.empty());
+  EXPECT_NE(message[0], '(') << "the message text was not found: " << message;
+  EXPECT_EQ(outcome.err.substr(outcome.err.find('\n') + 1), "mod(pulse(t,0.5),2)\n                ^\n");
+}
+
+TEST(EvalCommand, CaretCountsCharactersNotBytes) {
+  CommandResult outcome = RunEval({"\xCF\x80*#"});
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_EQ(outcome.err.substr(0, 22), "error 1 at position 3:");
+  EXPECT_EQ(outcome.err.substr(outcome.err.find('\n') + 1), "\xCF\x80*#\n  ^\n");
+}
+
+TEST(EvalCommand, UsageErrorsExitWith2) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"t", "abc"},
+      {"--list-separator", ";;", "t"},
+      {"--seed", "-1", "t"},
+      {"--seed", "2147483647", "t"},
+      {std::string(256, 't')},
+      {"\xE2\x82\xAC\xE2\x82\xAC\xF0\x9F\x98\x80"},  // no Mac OS Roman character for the emoji
+  };
+  for (const auto& arguments : cases) {
+    CommandResult outcome = RunEval(arguments);
+    EXPECT_EQ(outcome.exitCode, 2) << (arguments.empty() ? "(none)" : arguments[0]) << "\n" << outcome.err;
+  }
+}

@@ -1,0 +1,87 @@
+// lumet show on a document and on raw blocks of either byte order: the command
+// as a person runs it.
+#include <gtest/gtest.h>
+
+#include "temp_dir_fixture.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "documents/document.h"
+#include "support/run_command.h"
+#include "support/settings_block_builder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ShowCommandTest : public TempDirFixture {
+ protected:
+  void SetUp() override {
+    TempDirFixture::SetUp();
+    spec = testing_blocks::DefaultBlockSpec();
+    spec.rateIndex = 13;
+    spec.entries[1] = {1, 1, 9, 2, 5.0f, -5.0f, "\xB5" "A", "2*t"};  // µA in Mac OS Roman
+  }
+  std::string BlockFile(ByteOrder order) {
+    std::vector<uint8_t> bytes = testing_blocks::BuildCompactBlock(spec, order);
+    std::string path = (dir / "block.bin").string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return path;
+  }
+  static void ExpectChannelTwo(const CommandResult& run) {
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("rate index: 13\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("channel 2: on\n"
+                              "  range: full scale 500, display factor 0.001, limits 1e+18 to -1e+18\n"
+                              "  display: centre 0, span factor 5120, units \"µA\", decimals 4\n"
+                              "  texts: top \"500 mV\" = \"5.0000\", bottom \"-500 mV\" = \"-5.0000\"\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("channel 3: off\n"), std::string::npos) << run.out;
+  }
+
+  testing_blocks::BlockSpec spec;
+};
+
+TEST_F(ShowCommandTest, ShowsADocumentOfEitherByteOrder) {
+  for (ByteOrder order : {ByteOrder::Little, ByteOrder::Big}) {
+    lumet::HostDocument document;
+    document.settings.channelCount = 4;
+    document.settingsBlock = lumet::StoredBlock{testing_blocks::BuildCompactBlock(spec, order),
+                                                order == ByteOrder::Big ? lumet::BlockByteOrder::Big
+                                                                        : lumet::BlockByteOrder::Little};
+    std::string path = (dir / "doc.lumet").string();
+    lumet::WriteDocument(path, document);
+    CommandResult run = RunLumet({"show", "-d", path});
+    ExpectChannelTwo(run);
+    EXPECT_NE(run.out.find("channels: 4\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("channel 5:"), std::string::npos) << run.out;
+  }
+}
+
+TEST_F(ShowCommandTest, ShowsARawBlockOfEitherByteOrder) {
+  ExpectChannelTwo(RunLumet({"show", "--block", BlockFile(ByteOrder::Little)}));
+  ExpectChannelTwo(RunLumet({"show", "--block", BlockFile(ByteOrder::Big), "--block-byte-order", "big"}));
+}
+
+TEST_F(ShowCommandTest, BrokenBlockIsReportedAndTheDefaultsShown) {
+  std::vector<uint8_t> bytes = testing_blocks::BuildCompactBlock(spec);
+  bytes[10 + 14] = 250;  // the first entry's units claim more than the block holds
+  std::string path = (dir / "broken.bin").string();
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  CommandResult run = RunLumet({"show", "--block", path});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.err.find("alert: The stored Wavelore settings could not be read."), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("rate index: 8\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("channel 2: off\n"), std::string::npos) << run.out;
+}
+
+TEST_F(ShowCommandTest, MissingDocumentIsOneLineAndAFailure) {
+  CommandResult run = RunLumet({"show", "-d", (dir / "absent.lumet").string()});
+  EXPECT_NE(run.exitCode, 0);
+  EXPECT_NE(run.err.find("lumet: cannot open document"), std::string::npos) << run.err;
+  EXPECT_TRUE(run.out.empty()) << run.out;
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+// The host's settings services as the bundle uses them: keeping and handing
+// back the stored block, posted messages, notifications, the rate, swap
+// procedures and number texts.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "settings/instance.h"
+#include "settings/number_text.h"
+#include "settings/rate_table.h"
+#include "settings/settings_block.h"
+#include "settings/settings_host.h"
+#include "support/host_fixture.h"
+#include "support/settings_messages.h"
+
+using namespace testing_settings;
+
+namespace {
+
+class SettingsServicesTest : public HostFixture {
+ protected:
+  void SetUp() override {
+    HostFixture::SetUp();
+    instance = host().CreateInstance();
+    ASSERT_NE(instance, nullptr);
+    host().ClearAlerts();
+  }
+  void TearDown() override {
+    host().DisposeInstance(instance);
+    HostFixture::TearDown();
+  }
+  lumet::SettingsHost& keeper() { return lumet::SettingsHost::Of(host()); }
+  InstanceHandle h() const { return reinterpret_cast<InstanceHandle>(instance); }
+
+  // The dialog's confirmation: the fixed block built, edited, compacted and
+  // stored, inside a Main1 call as the dialog would be (selector 16 stands in).
+  void ConfirmDialog(int16_t channelArgument, const std::function<void(uint8_t* block)>& edit) {
+    host().SetCallObserver([&](int16_t selector, void*) {
+      if (selector != 16) return;
+      ASSERT_TRUE(BuildFixedBlock(h()));
+      Handle block = Data(instance).settingsBlock;
+      edit(reinterpret_cast<uint8_t*>(*block));
+      host::UnlockHandle(block);
+      StoreCompactBlock(h(), channelArgument);
+      host::DisposeHandle(block);
+      Data(instance).settingsBlock = nullptr;
+    });
+    OpenSettingsBlock call{instance, channelArgument};
+    host().Call(16, &call);
+    host().SetCallObserver(nullptr);
+  }
+
+  Handle instance = nullptr;
+};
+
+TEST_F(SettingsServicesTest, SwapProcedureIsRecordedAtStartUp) {
+  uint16_t hostId = host().MapExtensionId(57346, host().ExtensionRef());
+  EXPECT_NE(keeper().Swapper(hostId), nullptr);
+  EXPECT_EQ(keeper().SettingsBlockSwapper(), keeper().Swapper(hostId));
+}
+
+TEST_F(SettingsServicesTest, ConfirmedSettingsAreStoredAndHandedBackAfterTheCall) {
+  host().Settings().rateIndex = 11;
+  ConfirmDialog(-1, [](uint8_t* block) {
+    // The user changes channel 2's formula and switches it on.
+    uint8_t* record = block + SettingsHeaderSize + ChannelRecordSize;
+    record[0] = 1;
+    record[ChannelRecordFormulaOffset] = 3;
+    std::memcpy(record + ChannelRecordFormulaOffset + 1, "t*t", 3);
+  });
+  ASSERT_EQ(keeper().StoreCount(), 1);
+  const std::vector<uint8_t>& stored = *keeper().StoredBlock();
+  int16_t form, rate;
+  std::memcpy(&form, stored.data(), 2);
+  std::memcpy(&rate, stored.data() + 2, 2);
+  EXPECT_EQ(form, 4293);
+  EXPECT_EQ(rate, 11) << "the host's current rate, through GetHostState and HostWord";
+  // Handed back once the call returned: the instance took the new settings.
+  EXPECT_EQ(Text(Data(instance).channels[1].formula), "t*t");
+  EXPECT_EQ(Data(instance).channels[1].enabled, 1);
+  EXPECT_NE(Data(instance).channels[1].program, nullptr);
+  EXPECT_EQ(Data(instance).rateIndex, 11);
+  // And message 16388 was posted and delivered: the host was told the name.
+  ASSERT_EQ(keeper().PostedMessages().size(), 1u);
+  EXPECT_EQ(keeper().PostedMessages()[0].code, 16388);
+  ASSERT_EQ(keeper().Notifications().size(), 1u);
+  EXPECT_EQ(keeper().Notifications()[0].code, 0xC879);
+  EXPECT_EQ(host().PendingMessageCount(), 0u);
+  EXPECT_TRUE(host().Alerts().empty());
+}
+
+TEST_F(SettingsServicesTest, StoredBlockIsTheCompactForm) {
+  ConfirmDialog(3, [](uint8_t*) {});
+  // Default channels: units one character; formulas sin(π*t) (8) and sin(n*π*t).
+  int32_t expected = SettingsHeaderSize;
+  for (int n = 1; n <= 32; ++n) expected += 16 + 1 + (n == 1 ? 8 : n < 10 ? 10 : 11);
+  EXPECT_EQ(int32_t(keeper().StoredBlock()->size()), expected);
+}
+
+TEST_F(SettingsServicesTest, NameMessageOnlyForTheSettingsCommandWithAChannelOn) {
+  ConfirmDialog(3, [](uint8_t*) {});
+  EXPECT_TRUE(keeper().PostedMessages().empty()) << "opened for channel 3";
+  Data(instance).channels[0].enabled = 0;
+  ConfirmDialog(-1, [](uint8_t*) {});
+  EXPECT_TRUE(keeper().PostedMessages().empty()) << "no channel on";
+  EXPECT_EQ(keeper().StoreCount(), 2);
+}
+
+TEST_F(SettingsServicesTest, FixedBlockWithoutMemoryShowsTheAlert) {
+  host().Heap().FailAllocations(lumet::AllocationKind::NewHandle, 0, 1);
+  EXPECT_FALSE(BuildFixedBlock(h()));
+  EXPECT_EQ(Data(instance).settingsBlock, nullptr);
+  ASSERT_EQ(host().Alerts().size(), 1u);
+  EXPECT_EQ(host().Alerts()[0], "Wavelore: Out of memory");
+}
+
+TEST_F(SettingsServicesTest, PostedMessagesWaitForTheOpenCall) {
+  bool deliveredInside = false;
+  host().SetCallObserver([&](int16_t selector, void*) {
+    if (selector == 14) {
+      host::PostExtensionMessage(host().MapExtensionId(49157, host().ExtensionRef()), 0);
+      deliveredInside = host().PendingMessageCount() == 0;
+    }
+  });
+  InstanceBlock block{instance};
+  host().Call(14, &block);
+  host().SetCallObserver(nullptr);
+  EXPECT_FALSE(deliveredInside);
+  EXPECT_EQ(host().PendingMessageCount(), 0u);
+  ASSERT_EQ(keeper().PostedMessages().size(), 1u);
+  EXPECT_EQ(keeper().PostedMessages()[0].code, 49157);
+}
+
+// The host records are packed: their doubles are read as values (+field), never
+// bound to a reference at a misaligned address.
+TEST_F(SettingsServicesTest, HostStateCarriesTheCurrentInterval) {
+  struct Case {
+    int16_t rateIndex;
+    double interval;
+  } cases[] = {{4, 0.01}, {8, 1.0 / 2000}, {14, 1.0 / 200000}};
+  for (const Case& c : cases) {
+    host().Settings().rateIndex = c.rateIndex;
+    IntervalRecord record;
+    std::memset(&record, 0xAB, sizeof record);
+    host::GetHostState(&record);
+    EXPECT_DOUBLE_EQ(+record.interval, c.interval);
+    EXPECT_EQ(host::HostWord(record.interval, 100), c.rateIndex);
+  }
+  EXPECT_EQ(host::HostWord(1.0 / 1000, 100), 7);
+  EXPECT_EQ(host::HostWord(0.0, 100), 4);
+  EXPECT_EQ(host::HostWord(1.0 / 1000, 99), 0);
+}
+
+TEST(RateTable, IndicesFourToFourteen) {
+  const double rates[] = {100, 200, 400, 1e3, 2e3, 4e3, 1e4, 2e4, 4e4, 1e5, 2e5};
+  for (int16_t index = 4; index <= 14; ++index) {
+    EXPECT_EQ(lumet::SampleRate(index), rates[index - 4]);
+    EXPECT_EQ(lumet::RateIndexForInterval(1 / rates[index - 4]), index);
+  }
+  EXPECT_EQ(lumet::SampleRate(2), 100);
+  EXPECT_EQ(lumet::SampleRate(30), 2e5);
+}
+
+TEST(NumberText, FixedDecimalsWithTheSeparator) {
+  struct Case {
+    double value;
+    int decimals;
+    char separator;
+    const char* text;
+  } cases[] = {{5, 2, '.', "5.00"},          {-5, 2, ',', "-5,00"},     {0.12345, 4, '.', "0.1235"},
+               {1234.5, 0, '.', "1235"},     {1234, -2, '.', "1200"},   {-0.001, 2, '.', "0.00"},
+               {INFINITY, 2, '.', "inf"},    {NAN, 2, '.', "nan"},      {1, 40, '.', "1.000000000000000"}};
+  for (const Case& c : cases) EXPECT_EQ(lumet::FixedText(c.value, c.decimals, c.separator), c.text) << c.value;
+}
+
+TEST_F(SettingsServicesTest, RangeTextsInTheRangesUnit) {
+  struct Case {
+    int16_t range;
+    double position;
+    const char* text;
+  } cases[] = {{8, NominalTop, "1 V"},          {8, NominalBottom, "-1 V"},   {9, NominalTop, "500 mV"},
+               {5, NominalTop / 2, "5 V"},      {20, NominalTop, "100 \xB5V"}, {8, 0, "0 V"}};
+  for (const Case& c : cases) {
+    RangeInfo range;
+    host::GetRangeInfo(c.range, 1, &range);
+    Str255 text;
+    host::FormatRangeText(c.position, &range, 1, 1, text);
+    EXPECT_EQ(Text(text), c.text) << c.range;
+  }
+}
+
+TEST_F(SettingsServicesTest, ValueTextUsesTheHostsSeparator) {
+  host().Settings().decimalSeparator = ',';
+  Str255 text;
+  host::ValueToText(-2.5, 3, 1, text);
+  EXPECT_EQ(Text(text), "-2,500");
+}
+
+TEST_F(SettingsServicesTest, DefaultChannelRangeIsTheTenVoltRange) {
+  RangeInfo range;
+  host::DefaultChannelRange(&range);
+  EXPECT_EQ(+range.fullScale, 10);
+  EXPECT_EQ(+range.displayFactor, 1);
+  EXPECT_EQ(+range.upperLimit, ConverterMax);
+  EXPECT_EQ(+range.lowerLimit, ConverterMin);
+}
+
+}  // namespace

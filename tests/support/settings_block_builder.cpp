@@ -1,0 +1,45 @@
+// Builds stored settings blocks byte by byte for tests.
+#include "support/settings_block_builder.h"
+
+namespace testing_blocks {
+
+BlockSpec DefaultBlockSpec(int count) {
+  BlockSpec spec;
+  for (int k = 1; k <= count; ++k) {
+    EntrySpec entry;
+    entry.formula = "sin(" + std::to_string(k) + "*t)";
+    spec.entries.push_back(entry);
+  }
+  return spec;
+}
+
+std::vector<uint8_t> BuildCompactBlock(const BlockSpec& spec, ByteOrder order) {
+  std::vector<uint8_t> bytes(SettingsHeaderSize);
+  SettingsHeader header;
+  header.form = spec.form;
+  header.rateIndex = spec.rateIndex;
+  header.previewSpanItem = spec.previewSpanItem;
+  header.sendFormulas = spec.sendFormulas;
+  header.showSampled = spec.showSampled;
+  header.listSeparator = static_cast<uint8_t>(spec.listSeparator);
+  header.decimalSeparator = static_cast<uint8_t>(spec.decimalSeparator);
+  WriteSettingsHeader(header, bytes.data(), order);
+  for (const EntrySpec& entry : spec.entries) {
+    uint8_t fixed[CompactEntryFixedSize];
+    BlockWriter writer(fixed, order);
+    writer.WriteU8(entry.enabled);
+    writer.WriteU8(entry.explicitRange);
+    writer.WriteI16(entry.rangeIndex);
+    writer.WriteI16(entry.decimals);
+    writer.WriteF32(entry.top);
+    writer.WriteF32(entry.bottom);
+    bytes.insert(bytes.end(), fixed, fixed + CompactEntryFixedSize);
+    for (const std::string* text : {&entry.units, &entry.formula}) {
+      bytes.push_back(static_cast<uint8_t>(text->size()));
+      bytes.insert(bytes.end(), text->begin(), text->end());
+    }
+  }
+  return bytes;
+}
+
+}  // namespace testing_blocks
