@@ -3,8 +3,8 @@
 #include "support/resources.h"
 
 #include "entry/host_services.h"
-#include "toolbox/resources.h"
 #include "support/strings.h"
+#include "toolbox/resources.h"
 
 Handle LoadResourceCopy(ResType type, int16_t id) {
   Handle resource = Get1Resource(type, id);
@@ -14,8 +14,8 @@ Handle LoadResourceCopy(ResType type, int16_t id) {
     return resource;
   }
   Str255Value message;
-  ConcatStrings4(message, StringFromText("Could not find "), TypeCodeText(type),
-                 StringFromText(" resource with ID="), NumberText(id));
+  ConcatStrings4(message, StringFromText("Could not find "), TypeCodeText(type), StringFromText(" resource with ID="),
+                 NumberText(id));
   host::ShowAlert(message);
   return nullptr;
 }

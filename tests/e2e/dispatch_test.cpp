@@ -11,13 +11,14 @@
 #include "entry/selector_blocks.h"
 #include "extension/entry/service_spy.h"
 #include "settings/local_data.h"
+#include "settings/settings_block.h"
 #include "support/host_fixture.h"
 #include "toolbox/resources.h"
 
 namespace {
 
-constexpr uint16_t ExtensionNameMessage = 16388;
-constexpr uint16_t SendFormulasMessage = 6;
+constexpr uint16_t ExtensionNameMessage = uint16_t(MessageCode::NotifyName);
+constexpr uint16_t SendFormulasMessage = uint16_t(MessageCode::SendFormulas);
 
 class InstanceDispatch : public HostFixture {
  protected:

@@ -5,9 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include <algorithm>
+#include <string>
 
 #include "entry/host_services.h"
 #include "support/host_fixture.h"
