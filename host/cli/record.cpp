@@ -1,0 +1,264 @@
+// lumet record: records a sampling run of an instance to a CSV or WAV file (or
+// standard output) with an optional plot, driving the run as the host does.
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <optional>
+
+#include "cli/command_registry.h"
+#include "cli/document_options.h"
+#include "core/range_table.h"
+#include "entry/host_services.h"
+#include "formula/formula_engine.h"
+#include "recording/channel_request.h"
+#include "recording/progress_bar.h"
+#include "recording/record_job.h"
+#include "timebase/rate_table.h"
+#include "toolbox/clock.h"
+#include "toolbox/mac_roman.h"
+#include "toolbox/resources.h"
+
+namespace lumet::cli {
+namespace {
+
+constexpr double DefaultSeconds = 10.0;
+constexpr int16_t ErrorTextsList = 210;
+constexpr int16_t ErrorTextsFirst = 10;  // error E is described by string E + 10
+
+struct Options {
+  std::optional<double> seconds;
+  std::optional<int64_t> rows;
+  std::optional<double> rate;
+  std::optional<int> channels;  // without a document; a document brings its own
+  std::vector<std::string> formulas;  // N=TEXT
+  std::vector<std::string> ranges;    // N=INDEX
+  std::vector<int> offs;
+  std::optional<uint32_t> seed;
+  std::optional<std::string> output;
+  std::optional<std::string> plot;
+  bool raw = false;
+  bool live = false;
+  bool quiet = false;
+};
+Options options;
+DocumentOptions documentOptions;
+int16_t hostChannels = 0;  // the channels the host offers in this run
+
+std::atomic<bool> stopRequested{false};
+void OnInterrupt(int) { stopRequested = true; }
+
+void Setup(CLI::App& command) {
+  AddDocumentOptions(command, documentOptions);
+  command.add_option("--seconds", options.seconds, "Duration to record (default 10)")->check(CLI::PositiveNumber);
+  command.add_option("--rows", options.rows, "Rows to record instead of a duration")->check(CLI::PositiveNumber);
+  command.add_option("--rate", options.rate, "Samples per second: 100, 200, 400, 1000 ... 200000");
+  command.add_option("--channels", options.channels, "Channels the host offers (default 16, or the document's)")->check(CLI::Range(1, 32));
+  command.add_option("--formula", options.formulas, "N=TEXT: switch channel N on with this formula")->allow_extra_args(false);
+  command.add_option("--range", options.ranges, "N=INDEX: channel N on the host's input range INDEX (5 to 20)")->allow_extra_args(false);
+  command.add_option("--off", options.offs, "N: switch channel N off")->allow_extra_args(false);
+  command.add_option("--seed", options.seed, "Reproducible noise: the microsecond clock counts from N");
+  command.add_option("-o,--output", options.output, "recording.csv (default), NAME.wav, or - for standard output");
+  command.add_option("--plot", options.plot, "Also draw the traces into this PNG");
+  command.add_flag("--raw", options.raw, "CSV: the converter values as delivered");
+  command.add_flag("--live", options.live, "Record in real time, paced by the tick clock");
+  command.add_flag("--quiet", options.quiet, "No summary line and no progress bar");
+}
+
+// "N=VALUE" into N and VALUE.
+std::pair<int, std::string> SplitChannelArgument(const std::string& argument, const char* option) {
+  const size_t equals = argument.find('=');
+  int channel = 0;
+  if (equals != std::string::npos) {
+    try {
+      size_t used = 0;
+      channel = std::stoi(argument.substr(0, equals), &used);
+      if (used != equals) channel = 0;
+    } catch (const std::exception&) {
+      channel = 0;
+    }
+  }
+  if (channel == 0) throw CommandError(std::string(option) + " expects N=VALUE with a channel number N, not " + argument);
+  return {channel, argument.substr(equals + 1)};
+}
+
+void CheckChannel(int channel, const char* option) {
+  if (channel < 1 || channel > hostChannels) {
+    throw CommandError(std::string(option) + ": channel " + std::to_string(channel) + " is not one of the host's " +
+                       std::to_string(hostChannels) + " channels (see --channels)");
+  }
+}
+
+// The channel changes of the command line, by channel, each formula checked.
+std::map<int16_t, ChannelRequest> ChannelRequests() {
+  std::map<int16_t, ChannelRequest> requests;
+  for (const std::string& argument : options.formulas) {
+    auto [channel, text] = SplitChannelArgument(argument, "--formula");
+    CheckChannel(channel, "--formula");
+    std::string macRoman;
+    size_t failed = 0;
+    if (!Utf8ToMacRoman(text, macRoman, &failed)) {
+      throw CommandError("--formula: channel " + std::to_string(channel) + ": the character at byte " +
+                         std::to_string(failed + 1) + " has no place in a formula");
+    }
+    if (macRoman.size() > 127) {
+      throw CommandError("--formula: channel " + std::to_string(channel) + ": the formula is longer than 127 characters");
+    }
+    requests[int16_t(channel)].channel = int16_t(channel);
+    requests[int16_t(channel)].formula = macRoman;
+  }
+  for (const std::string& argument : options.ranges) {
+    auto [channel, text] = SplitChannelArgument(argument, "--range");
+    CheckChannel(channel, "--range");
+    int index = 0;
+    try {
+      index = std::stoi(text);
+    } catch (const std::exception&) {
+    }
+    if (index < FirstRangeIndex || index > LastRangeIndex) {
+      throw CommandError("--range: the range index must be " + std::to_string(FirstRangeIndex) + " to " +
+                         std::to_string(LastRangeIndex) + ", not " + text);
+    }
+    requests[int16_t(channel)].channel = int16_t(channel);
+    requests[int16_t(channel)].rangeIndex = int16_t(index);
+  }
+  for (int channel : options.offs) {
+    CheckChannel(channel, "--off");
+    requests[int16_t(channel)].channel = int16_t(channel);
+    requests[int16_t(channel)].off = true;
+  }
+  return requests;
+}
+
+// Compiles a formula with the extension's own engine, against the host's
+// handles and separators; throws the error the user sees when it fails.
+void CheckFormula(Host& host, int16_t channel, const std::string& macRoman) {
+  Str255 text;
+  text[0] = uint8_t(macRoman.size());
+  std::memcpy(text + 1, macRoman.data(), macRoman.size());
+  const uint16_t separators = uint16_t(uint8_t(host.Settings().listSeparator)) |
+                              uint16_t(uint16_t(uint8_t(host.Settings().decimalSeparator)) << 8);
+  Host::Scope scope(host);
+  gHostServices = host.ServiceTable();
+  Handle program = nullptr;
+  int16_t position = 0;
+  const int16_t error = CompileFormula(text, separators, &program, &position);
+  if (program != nullptr) host::DisposeHandle(program);
+  if (error == 0) return;
+
+  Str255 status{};
+  host.UseExtensionResources();
+  GetIndString(status, ErrorTextsList, int16_t(ErrorTextsFirst + error));
+  host.RestoreHostResources();
+  std::string description = TerminalText(std::string(reinterpret_cast<const char*>(status + 1), status[0]));
+  if (description.empty()) description = "error " + std::to_string(error);
+  throw CommandError("--formula: channel " + std::to_string(channel) + ": " + description + " at position " +
+                     std::to_string(position) + " in " + TerminalText(macRoman));
+}
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof(text), "%g", value);
+  return text;
+}
+
+int16_t RateIndexFromOption(double rate) {
+  if (auto index = RateIndexForSamplesPerSecond(rate)) return *index;
+  std::string known;
+  for (const SamplingRate& entry : SamplingRates) known += (known.empty() ? "" : ", ") + Number(entry.samplesPerSecond);
+  throw CommandError("--rate: " + Number(rate) + " is not one of the host's rates (" + known + ")");
+}
+
+int Run(const CommandContext& context) {
+  if (options.seconds && options.rows) throw CommandError("give --seconds or --rows, not both");
+  const std::string output = options.output.value_or("recording.csv");
+  if (!OutputKindFor(output)) throw CommandError("-o: " + output + " is neither .csv, .wav nor -");
+  if (options.raw && OutputKindFor(output) != OutputKind::Csv) throw CommandError("--raw applies to CSV output only");
+  std::optional<std::string> plot = options.plot;
+  if (!options.output && !plot) plot = "recording.png";
+  std::optional<int16_t> rateIndex;
+  if (options.rate) rateIndex = RateIndexFromOption(*options.rate);
+
+  // Seeds are drawn when the settings are delivered and again at the run's set-up.
+  if (options.seed) UseCountingMicroseconds(*options.seed);
+  if (options.channels && !documentOptions.document.empty()) {
+    throw CommandError("--channels applies without a document only: a document brings its own channel count");
+  }
+  HostSettings settings;
+  if (options.channels) settings.channelCount = int16_t(*options.channels);
+  std::unique_ptr<Session> session = OpenCommandSession(context, documentOptions, settings);
+  Host& host = session->host();
+  Handle instance = session->instance();
+  hostChannels = host.Settings().channelCount;
+  const auto requests = ChannelRequests();
+  for (const auto& [channel, request] : requests) {
+    if (request.formula) CheckFormula(host, channel, *request.formula);
+  }
+
+  InstanceBlock rateQuery{instance};
+  host.Settings().rateIndex = rateIndex.value_or(RateForIndex(int16_t(host.Call(int16_t(Selector::GetRateIndex), &rateQuery))).index);
+  for (const auto& [channel, request] : requests) DeliverChannelRequest(host, instance, request);
+
+  const double samplesPerSecond = RateForIndex(host.Settings().rateIndex).samplesPerSecond;
+  RecordRequest request;
+  request.rows = options.rows.value_or(std::llround(options.seconds.value_or(DefaultSeconds) * samplesPerSecond));
+  if (request.rows < 1) throw CommandError("nothing to record: the duration is shorter than one sample");
+  // The extension counts a run's rows in 32 bits.
+  if (request.rows > INT32_MAX) throw CommandError("too long: a run holds at most 2147483647 rows");
+  request.output = output;
+  request.plot = plot;
+  request.rawValues = options.raw;
+  request.live = options.live;
+  stopRequested = false;
+  request.stop = &stopRequested;
+  ProgressBar progress(!options.quiet && isatty(STDERR_FILENO));
+  request.progress = [&progress](int64_t done, int64_t total) { progress.Update(done, total); };
+
+  struct sigaction previous {};
+  if (options.live) {
+    struct sigaction interrupt {};
+    interrupt.sa_handler = OnInterrupt;
+    sigaction(SIGINT, &interrupt, &previous);
+  }
+  RecordResult result;
+  try {
+    result = RunRecording(host, instance, request);
+  } catch (const std::runtime_error& error) {
+    if (options.live) sigaction(SIGINT, &previous, nullptr);
+    throw CommandError(error.what());
+  }
+  if (options.live) sigaction(SIGINT, &previous, nullptr);
+
+  std::FILE* summary = output == "-" ? stderr : stdout;
+  if (!options.quiet) {
+    std::string files;
+    for (const std::string& file : result.files) files += (files.empty() ? "" : ", ") + file;
+    if (files.empty()) files = "standard output";
+    std::fprintf(summary, "recorded %lld rows of %zu channel%s at %s to %s%s\n", (long long)result.rows,
+                 result.channels.size(), result.channels.size() == 1 ? "" : "s",
+                 RateForIndex(host.Settings().rateIndex).label, files.c_str(),
+                 result.interrupted && !result.overrun ? " (stopped early)" : "");
+  }
+  if (result.overrun) {
+    std::fprintf(stderr, "lumet: the recording fell more than 16000 rows behind real time after %lld rows and ended; "
+                 "the rows recorded are kept\n", (long long)result.rows);
+    return 1;
+  }
+  return 0;
+}
+
+// CSV values are in each channel's units (range-derived channels in the
+// range's unit); values the extension marks as none (not a number, failed, far
+// out of range) are empty fields. --raw and WAV keep the values as delivered.
+CommandRegistration recordCommand{
+    "record",
+    "Record a sampling run to a CSV or WAV file (default recording.csv with the plot recording.png); "
+    "CSV values in each channel's units, empty where the extension delivers no value",
+    Setup, Run};
+
+}  // namespace
+}  // namespace lumet::cli

@@ -1,0 +1,56 @@
+// Channel changes the host asks of an instance (switch on with a formula, set a
+// range, switch off), delivered as full channel records (message 49155).
+#include "recording/channel_request.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/range_table.h"
+
+namespace lumet {
+
+namespace {
+constexpr uint16_t ChannelRecordMessage = 49155;
+constexpr int16_t DefaultRange = 8;
+constexpr uint8_t NoBreakSpace = 0xCA;
+constexpr char Pi = char(0xB9);
+}  // namespace
+
+std::string DefaultFormula(int16_t channel) {
+  if (channel == 1) return std::string("sin(") + Pi + "*t)";
+  return "sin(" + std::to_string(channel) + "*" + Pi + "*t)";
+}
+
+void BuildChannelRecord(const ChannelRequest& request, uint8_t* record) {
+  std::memset(record, 0, ChannelRecordSize);
+  RangeInfo range{};
+  const int16_t rangeIndex = request.rangeIndex.value_or(DefaultRange);
+  FillRangeInfo(rangeIndex, range);
+  const float top = float(range.fullScale * 0.9765625);
+  const float bottom = float(range.fullScale * -0.9765625);
+  const int16_t decimals = 4;
+  record[0] = request.off ? 0 : 1;
+  record[1] = 0;  // top and bottom follow the range
+  std::memcpy(record + 2, &rangeIndex, 2);
+  std::memcpy(record + 4, &decimals, 2);
+  std::memcpy(record + 6, &top, 4);
+  std::memcpy(record + 10, &bottom, 4);
+  record[ChannelRecordUnitsOffset] = 1;
+  record[ChannelRecordUnitsOffset + 1] = NoBreakSpace;
+  const std::string formula = request.formula.value_or(DefaultFormula(request.channel));
+  const size_t length = std::min<size_t>(formula.size(), 127);
+  record[ChannelRecordFormulaOffset] = uint8_t(length);
+  std::memcpy(record + ChannelRecordFormulaOffset + 1, formula.data(), length);
+}
+
+void DeliverChannelRequest(Host& host, Handle instance, const ChannelRequest& request) {
+  MessageBlock message{};
+  message.code = ChannelRecordMessage;
+  message.channel = request.channel;
+  const int16_t size = ChannelRecordSize;
+  std::memcpy(message.payload, &size, 2);
+  BuildChannelRecord(request, message.payload + 2);
+  host.DeliverMessage(instance, message);
+}
+
+}  // namespace lumet

@@ -1,0 +1,31 @@
+// Channel changes the host asks of an instance (switch on with a formula, set a
+// range, switch off), delivered as full channel records (message 49155).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/host.h"
+
+namespace lumet {
+
+struct ChannelRequest {
+  int16_t channel = 0;
+  std::optional<std::string> formula;  // Mac OS Roman, at most 127 characters
+  std::optional<int16_t> rangeIndex;   // one of the host's ranges, 5 to 20
+  bool off = false;
+};
+
+// The formula a fresh instance holds for a channel: sin(π*t), sin(n*π*t) (Mac OS Roman).
+std::string DefaultFormula(int16_t channel);
+
+// The 168-byte record the host builds from what it knows: enabled unless off,
+// the range (8 unless given) with its top and bottom, 4 decimals, units one
+// no-break space, and the formula given (else the channel's default one).
+void BuildChannelRecord(const ChannelRequest& request, uint8_t* record);
+
+// Delivers the record to the instance with message 49155.
+void DeliverChannelRequest(Host& host, Handle instance, const ChannelRequest& request);
+
+}  // namespace lumet

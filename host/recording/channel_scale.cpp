@@ -1,0 +1,91 @@
+// What the host learns of a recorded channel's scale (selectors 12 and 13),
+// and the conversion of delivered converter values back to the channel's units.
+#include "recording/channel_scale.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "entry/selector_blocks.h"
+#include "toolbox/mac_roman.h"
+
+namespace lumet {
+
+namespace {
+constexpr double NominalSpan = 1.953125;  // NominalTop - NominalBottom
+constexpr uint8_t Unwritten = 0xA5;       // fills the display record to see whether it was written
+
+std::string TrimmedUnits(const uint8_t* text, size_t capacity) {
+  const size_t length = std::min<size_t>(text[0], capacity - 1);
+  std::string units = MacRomanToUtf8(std::string(reinterpret_cast<const char*>(text + 1), length));
+  // The no-break space the extension uses for "no units" (and plain spaces) carry no name.
+  auto blank = [](const std::string& s, size_t i) {
+    return s[i] == ' ' || (i + 1 < s.size() && uint8_t(s[i]) == 0xC2 && uint8_t(s[i + 1]) == 0xA0);
+  };
+  size_t start = 0;
+  while (start < units.size() && blank(units, start)) start += units[start] == ' ' ? 1 : 2;
+  units.erase(0, start);
+  while (!units.empty()) {
+    if (units.back() == ' ') {
+      units.pop_back();
+    } else if (units.size() >= 2 && blank(units, units.size() - 2)) {
+      units.resize(units.size() - 2);
+    } else {
+      break;
+    }
+  }
+  return units;
+}
+}  // namespace
+
+std::string RangeUnit(const RangeInfo& range) {
+  // The host keeps the range's unit as a short text at 2 of its private part.
+  const uint8_t* text = range.hostPrivate + 2;
+  const size_t length = std::min<size_t>(text[0], 3);
+  return MacRomanToUtf8(std::string(reinterpret_cast<const char*>(text + 1), length));
+}
+
+ChannelScale QueryChannelScale(Host& host, Handle instance, int16_t channel) {
+  ChannelRangeBlock rangeBlock{};
+  rangeBlock.instance = instance;
+  rangeBlock.channel = channel;
+  host.Call(int16_t(Selector::GetChannelRange), &rangeBlock);
+  const RangeInfo& range = rangeBlock.range;
+
+  ChannelDisplayInfo display;
+  std::memset(&display, Unwritten, sizeof(display));
+  ChannelDisplayBlock displayBlock{};
+  displayBlock.instance = instance;
+  displayBlock.channel = channel;
+  displayBlock.display = &display;
+  host.Call(int16_t(Selector::GetChannelDisplay), &displayBlock);
+
+  ChannelScale scale;
+  scale.channel = channel;
+  if (display.explicitRange == 1) {
+    // Explicit top and bottom: centre + value × span factor × D.
+    scale.explicitRange = true;
+    scale.centre = display.centre;
+    scale.unitsPerConverter = display.spanFactor * range.displayFactor;
+    scale.units = TrimmedUnits(display.units, sizeof(display.units));
+  } else {
+    // Range-derived: top and bottom are the full scale F times ±NominalTop, and
+    // the value went out as v × 1.953125 / (F × NominalTop − F × NominalBottom).
+    const double span = range.fullScale * 0.9765625 - range.fullScale * -0.9765625;
+    scale.centre = 0.0;
+    scale.unitsPerConverter = span / NominalSpan;
+    scale.units = RangeUnit(range);
+  }
+  return scale;
+}
+
+bool IsOutOfBand(float value) {
+  return std::isnan(value) || value == 2147483648.0f || value == -1e8f || value == 1e8f;
+}
+
+std::optional<double> ToChannelUnits(float value, const ChannelScale& scale) {
+  if (IsOutOfBand(value)) return std::nullopt;
+  return scale.centre + double(value) * scale.unitsPerConverter;
+}
+
+}  // namespace lumet

@@ -1,0 +1,35 @@
+// What the host learns of a recorded channel's scale (selectors 12 and 13),
+// and the conversion of delivered converter values back to the channel's units.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/host.h"
+
+namespace lumet {
+
+struct ChannelScale {
+  int16_t channel = 0;
+  bool explicitRange = false;
+  double centre = 0.0;             // channel value at converter 0
+  double unitsPerConverter = 1.0;  // channel units per converter unit
+  std::string units;               // UTF-8; empty when the channel names none
+};
+
+// Asks the instance for the channel's range (12) and, for an explicit range,
+// its display description (13).
+ChannelScale QueryChannelScale(Host& host, Handle instance, int16_t channel);
+
+// True for the values the extension delivers in place of a reading: 2^31 (not
+// a number), -1e8 (evaluation failed, or far below the range) and +1e8 (far above).
+bool IsOutOfBand(float value);
+
+// The delivered value in the channel's units; nothing for an out-of-band value.
+std::optional<double> ToChannelUnits(float value, const ChannelScale& scale);
+
+// The unit of one of the host's input ranges ("V", "mV", "µV"), UTF-8.
+std::string RangeUnit(const RangeInfo& range);
+
+}  // namespace lumet

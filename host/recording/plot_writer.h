@@ -1,0 +1,47 @@
+// The recording's plot: every channel as a trace over time, each in its own
+// panel with its range and units, written as a PNG when the run ends. Keeps a
+// minimum and maximum per pixel column, so memory stays flat however long the run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "recording/plot_canvas.h"
+#include "recording/recording_sink.h"
+
+namespace lumet {
+
+// The minimum and maximum of one channel's values in each of a fixed number of
+// columns, over a planned number of rows.
+class TraceColumns {
+ public:
+  TraceColumns(int columns, int64_t plannedRows);
+  void Add(int64_t row, float value);  // out-of-band values are left out
+  bool Has(int column) const { return low_[size_t(column)] <= high_[size_t(column)]; }
+  float Low(int column) const { return low_[size_t(column)]; }
+  float High(int column) const { return high_[size_t(column)]; }
+  int Columns() const { return int(low_.size()); }
+
+ private:
+  int64_t plannedRows_;
+  std::vector<float> low_;
+  std::vector<float> high_;
+};
+
+class PlotWriter : public RecordingSink {
+ public:
+  explicit PlotWriter(std::string path);
+  void Begin(const RecordingHeader& header) override;
+  void WriteRows(int64_t firstRow, const float* values, int rows) override;
+  void Finish(const ChannelFormulas& formulas) override;
+
+  // The picture as it would be written now.
+  PlotCanvas Render() const;
+
+ private:
+  std::string path_;
+  RecordingHeader header_;
+  std::vector<TraceColumns> traces_;
+};
+
+}  // namespace lumet

@@ -1,0 +1,117 @@
+// One recording as the lumet command makes it: a sampling run of an instance
+// with its rows written to the chosen outputs as they arrive.
+#include "recording/record_job.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <stdexcept>
+
+#include "recording/csv_writer.h"
+#include "toolbox/mac_roman.h"
+#include "recording/plot_writer.h"
+#include "recording/sampling_session.h"
+#include "recording/wav_writer.h"
+#include "timebase/rate_table.h"
+#include "timebase/timebase.h"
+#include "toolbox/clock.h"
+
+namespace lumet {
+
+namespace {
+
+constexpr int16_t RowsPerCall = 16000;
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && std::equal(end.rbegin(), end.rend(), text.rbegin(), [](char a, char b) {
+           return std::tolower(uint8_t(a)) == b;
+         });
+}
+
+std::vector<std::unique_ptr<RecordingSink>> MakeSinks(const RecordRequest& request, std::vector<std::string>& files) {
+  std::vector<std::unique_ptr<RecordingSink>> sinks;
+  const auto kind = OutputKindFor(request.output);
+  if (!kind) throw std::runtime_error("unknown output type for " + request.output + " (use .csv, .wav or -)");
+  if (*kind == OutputKind::Wav) {
+    sinks.push_back(std::make_unique<WavWriter>(request.output));
+  } else {
+    sinks.push_back(std::make_unique<CsvWriter>(request.output,
+                                                request.rawValues ? CsvValues::AsDelivered : CsvValues::ChannelUnits));
+  }
+  if (request.output != "-") files.push_back(request.output);
+  if (request.plot) {
+    sinks.push_back(std::make_unique<PlotWriter>(*request.plot));
+    files.push_back(*request.plot);
+  }
+  return sinks;
+}
+
+// The formulas handed over at the end of the run, by channel, in UTF-8.
+ChannelFormulas HandedOverFormulas(Host& host) {
+  ChannelFormulas formulas;
+  for (const auto& [channel, comment] : TimebaseOf(host).comments) formulas.emplace_back(channel, MacRomanToUtf8(comment.text));
+  return formulas;
+}
+
+void Pause(long milliseconds) {
+  timespec pause{0, milliseconds * 1000000L};
+  nanosleep(&pause, nullptr);
+}
+
+}  // namespace
+
+std::optional<OutputKind> OutputKindFor(const std::string& path) {
+  if (path == "-" || EndsWith(path, ".csv")) return OutputKind::Csv;
+  if (EndsWith(path, ".wav")) return OutputKind::Wav;
+  return std::nullopt;
+}
+
+RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& request) {
+  RecordResult result;
+  auto sinks = MakeSinks(request, result.files);
+
+  SamplingSession session(host, instance);
+  TimebaseOf(host).comments.clear();
+  session.Begin(request.live ? Pacing::ByTicks : Pacing::ByHost);
+  result.channels = session.Channels();
+  if (result.channels.empty()) throw std::runtime_error("no channel is switched on: nothing to record");
+
+  RecordingHeader header;
+  header.sampleInterval = SampleIntervalForIndex(host.Settings().rateIndex);
+  header.plannedRows = request.rows;
+  for (int16_t channel : result.channels) header.channels.push_back(QueryChannelScale(host, instance, channel));
+  result.sampleInterval = header.sampleInterval;
+  for (auto& sink : sinks) sink->Begin(header);
+
+  // One buffer for the whole run: rows are written out as each call delivers them.
+  std::vector<float> buffer(size_t(RowsPerCall) * result.channels.size());
+  const uint32_t startTick = TickCount();
+  while (result.rows < request.rows) {
+    if (request.stop != nullptr && request.stop->load()) {
+      result.interrupted = true;
+      break;
+    }
+    const int16_t count = int16_t(std::min<int64_t>(RowsPerCall, request.rows - result.rows));
+    const int16_t got = session.Fetch(count, buffer.data(), startTick);
+    if (got < 0) {
+      result.overrun = true;
+      result.interrupted = true;
+      break;
+    }
+    if (got > 0) {
+      for (auto& sink : sinks) sink->WriteRows(result.rows, buffer.data(), got);
+      result.rows += got;
+      if (request.progress) request.progress(result.rows, request.rows);
+    }
+    if (request.live && result.rows < request.rows) Pause(20);
+  }
+
+  session.End();
+  const ChannelFormulas formulas = HandedOverFormulas(host);
+  for (auto& sink : sinks) sink->Finish(formulas);
+  return result;
+}
+
+}  // namespace lumet

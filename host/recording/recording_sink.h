@@ -1,0 +1,36 @@
+// Where recorded rows go: a file format or the plot, each fed the rows as they
+// arrive and told the formulas the extension handed over at the end.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "recording/channel_scale.h"
+
+namespace lumet {
+
+struct RecordingHeader {
+  double sampleInterval = 0.0;          // seconds; row r is at r × sampleInterval
+  std::vector<ChannelScale> channels;   // the columns of every row
+  int64_t plannedRows = 0;              // rows the run is meant to record
+};
+
+// Channel number and formula (UTF-8), as the host was given them at the end of the run.
+using ChannelFormulas = std::vector<std::pair<int16_t, std::string>>;
+
+class RecordingSink {
+ public:
+  virtual ~RecordingSink() = default;
+  virtual void Begin(const RecordingHeader& header) = 0;
+  // rows × channels floats, row-major, the first of them being row firstRow of the run.
+  virtual void WriteRows(int64_t firstRow, const float* values, int rows) = 0;
+  // The output is complete and in place once this returns.
+  virtual void Finish(const ChannelFormulas& formulas) = 0;
+};
+
+// The time of row r: one multiplication, so times never drift.
+inline double RowTime(int64_t row, double sampleInterval) { return double(row) * sampleInterval; }
+
+}  // namespace lumet
