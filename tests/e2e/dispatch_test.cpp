@@ -104,7 +104,6 @@ TEST_F(InstanceDispatch, MessageIsReadThroughTheBlocksPointer) {
 }
 
 TEST_F(InstanceDispatch, SamplingArgumentAndSignExtendedOverrun) {
-  if (StillPlaceholder("sampling")) GTEST_SKIP() << "sampling is not built yet";
   ControlSamplingBlock setUp{instance, 302, 1};  // bit 0: the host paces the run
   EXPECT_EQ(host().Call(10, &setUp), 0);
   EXPECT_EQ(Record().hostPaced, 1);
