@@ -248,9 +248,16 @@ const std::vector<std::string>& Host::Alerts() const { return state_->alerts; }
 void Host::ClearAlerts() { state_->alerts.clear(); }
 void Host::SetAlertSink(std::function<void(const std::string&)> sink) { state_->alertSink = std::move(sink); }
 
+namespace {
+void (*gAlertPresenter)(const std::string&) = nullptr;
+}  // namespace
+
+void Host::SetAlertPresenter(void (*presenter)(const std::string&)) { gAlertPresenter = presenter; }
+
 void Host::ShowAlert(const std::string& macRomanText) {
   state_->alerts.push_back(macRomanText);
   if (state_->alertSink) state_->alertSink(macRomanText);
+  if (gAlertPresenter != nullptr) gAlertPresenter(macRomanText);
 }
 
 void Host::ThrowFromService(int slot, bool enabled) {

@@ -129,6 +129,9 @@ class Host {
   void ClearAlerts();
   // Called for every alert as it is shown (the lumet command prints it).
   void SetAlertSink(std::function<void(const std::string& text)> sink);
+  // Shows every alert to the user as well, for all hosts (the dialog services
+  // install their alert window, used while a window is on the screen).
+  static void SetAlertPresenter(void (*presenter)(const std::string& macRomanText));
   void ShowAlert(const std::string& macRomanText);
 
   // Test faults: the service in this slot throws ServiceFault while enabled.

@@ -4,7 +4,7 @@
 
 #include "core/host.h"
 #include "core/service_registry.h"
-#include "settings/rate_table.h"
+#include "timebase/rate_table.h"
 
 namespace lumet {
 namespace {
@@ -14,7 +14,7 @@ constexpr int16_t RateIndexOfInterval = 100;
 void HostGetHostState(IntervalRecord* out) {
   if (out == nullptr) return;
   std::memset(out, 0, sizeof *out);
-  out->interval = SampleInterval(Host::Current().Settings().rateIndex);
+  out->interval = SampleIntervalForIndex(Host::Current().Settings().rateIndex);
 }
 
 // Code 100: the rate index whose interval is nearest to value. Other codes are

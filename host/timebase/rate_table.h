@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -47,6 +48,22 @@ constexpr std::optional<int16_t> RateIndexForSamplesPerSecond(double samplesPerS
     if (rate.samplesPerSecond == samplesPerSecond) return rate.index;
   }
   return std::nullopt;
+}
+
+// The index whose interval lies nearest to interval (compared on a log scale);
+// 4 for an interval that is not a positive finite number of seconds.
+inline int16_t RateIndexForInterval(double interval) {
+  if (!(interval > 0) || !std::isfinite(interval)) return FirstRateIndex;
+  int16_t best = FirstRateIndex;
+  double bestDistance = INFINITY;
+  for (const SamplingRate& rate : SamplingRates) {
+    double distance = std::fabs(std::log(interval * rate.samplesPerSecond));
+    if (distance < bestDistance) {
+      best = rate.index;
+      bestDistance = distance;
+    }
+  }
+  return best;
 }
 
 }  // namespace lumet

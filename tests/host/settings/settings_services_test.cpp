@@ -7,7 +7,7 @@
 
 #include "settings/instance.h"
 #include "settings/number_text.h"
-#include "settings/rate_table.h"
+#include "timebase/rate_table.h"
 #include "settings/settings_block.h"
 #include "settings/settings_host.h"
 #include "support/host_fixture.h"
@@ -154,11 +154,11 @@ TEST_F(SettingsServicesTest, HostStateCarriesTheCurrentInterval) {
 TEST(RateTable, IndicesFourToFourteen) {
   const double rates[] = {100, 200, 400, 1e3, 2e3, 4e3, 1e4, 2e4, 4e4, 1e5, 2e5};
   for (int16_t index = 4; index <= 14; ++index) {
-    EXPECT_EQ(lumet::SampleRate(index), rates[index - 4]);
+    EXPECT_EQ(lumet::RateForIndex(index).samplesPerSecond, rates[index - 4]);
     EXPECT_EQ(lumet::RateIndexForInterval(1 / rates[index - 4]), index);
   }
-  EXPECT_EQ(lumet::SampleRate(2), 100);
-  EXPECT_EQ(lumet::SampleRate(30), 2e5);
+  EXPECT_EQ(lumet::RateForIndex(2).samplesPerSecond, 100);
+  EXPECT_EQ(lumet::RateForIndex(30).samplesPerSecond, 2e5);
 }
 
 TEST(NumberText, FixedDecimalsWithTheSeparator) {

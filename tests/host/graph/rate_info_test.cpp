@@ -1,0 +1,30 @@
+// GetRateInfo as the preview's sampled curve and the thumbnails rely on it:
+// a positive time between samples at every rate index the dialog offers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "core/host.h"
+#include "core/service_registry.h"
+#include "entry/host_services.h"
+
+namespace {
+
+TEST(RateInfo, EveryOfferedRateHasAPositiveSampleInterval) {
+  if (!lumet::IsServiceImplemented(host::GetRateInfoSlot)) GTEST_SKIP() << "GetRateInfo is not in this host yet";
+  lumet::Host host;
+  lumet::Host::Scope scope(host);
+  const auto rateInfo = reinterpret_cast<host::GetRateInfoProc>(host.ServiceTable()->slots[host::GetRateInfoSlot]);
+  std::set<double> intervals;
+  for (int16_t index = 4; index <= 14; ++index) {
+    IntervalRecord record{};
+    rateInfo(index, 0, &record);
+    EXPECT_TRUE(std::isfinite(record.interval)) << index;
+    EXPECT_GT(record.interval, 0.0) << index;
+    intervals.insert(record.interval);
+  }
+  EXPECT_EQ(intervals.size(), 11u) << "each rate its own interval";
+}
+
+}  // namespace
