@@ -1,7 +1,8 @@
 // Loading and releasing the menus and the dialog of the extension's resource
 // file; kept apart from the other resources because they need the GUI toolbox.
-#include "support/platform_menus.h"
 #include "support/resources.h"
+#include "toolbox/dialogs.h"
+#include "toolbox/menus.h"
 #include "toolbox/resources.h"
 
 MenuRef LoadMenuCopy(int16_t menuId) {
