@@ -4,6 +4,8 @@
 
 #include "entry/host_services.h"
 #include "support/strings.h"
+#include "toolbox/dialogs.h"
+#include "toolbox/menus.h"
 #include "toolbox/resources.h"
 
 Handle LoadResourceCopy(ResType type, int16_t id) {
@@ -22,8 +24,27 @@ Handle LoadResourceCopy(ResType type, int16_t id) {
 
 Handle LoadStringList(int16_t id) { return LoadResourceCopy(FourCharCode("STR#"), id); }
 
+MenuRef LoadMenuCopy(int16_t menuId) {
+  MenuRef menu = GetMenu(menuId);
+  // The menu's record is a resource of the current file until it is detached.
+  if (menu != nullptr) DetachResource(reinterpret_cast<Handle>(menu));
+  return menu;
+}
+
 void ReleaseHandle(Handle& block) {
   if (block == nullptr) return;
   host::DisposeHandle(block);
   block = nullptr;
+}
+
+void ReleaseMenu(MenuRef& menu) {
+  if (menu == nullptr) return;
+  DisposeMenu(menu);
+  menu = nullptr;
+}
+
+void ReleaseDialog(DialogRef& dialog) {
+  if (dialog == nullptr) return;
+  DisposeDialog(dialog);
+  dialog = nullptr;
 }
