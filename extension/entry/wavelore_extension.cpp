@@ -1,17 +1,13 @@
 // Wavelore's own answers to the host: the one static extension object, whose
 // operations hand each call to the subsystem that implements it.
-#include "entry/extension_classes.h"
-
 #include "dialog/settings_dialog.h"
+#include "entry/extension_classes.h"
 #include "sampling/sampling_run.h"
 #include "settings/channel_info.h"
 #include "settings/instance.h"
 #include "settings/settings_block.h"
 
 namespace {
-
-// The extension-relative identifier of the stored settings block.
-constexpr uint16_t SettingsBlockId = 57346;
 
 constinit WaveloreExtension theExtension;
 
@@ -20,7 +16,9 @@ constinit WaveloreExtension theExtension;
 WaveloreExtension& TheExtension() { return theExtension; }
 
 bool WaveloreExtension::OnSelector2() { return true; }
-void WaveloreExtension::OnSelector4() { InstallBlockSwapper(MapExtensionId(SettingsBlockId), SwapSettingsBlock); }
+void WaveloreExtension::OnSelector4() {
+  InstallBlockSwapper(MapExtensionId(uint16_t(MessageCode::SettingsBlock)), SwapSettingsBlock);
+}
 void WaveloreExtension::OnSelector3() {}
 
 LocalDataType** WaveloreExtension::CreateInstance() { return ::CreateInstance(); }

@@ -20,5 +20,12 @@ bool EvaluateFormula(double t, Handle program, double* result);
 // rows, falling back to row by row where that could change the order of draws.
 bool EvaluateFormulaBlock(Handle program, double interval, int32_t firstRow, int32_t count, double* values);
 
+// Evaluation results in converter units, values[i] going to out[i × stride]:
+// -1e8 for every value when the evaluation failed, 2^31 for a NaN or infinite
+// value, else (value - offset) × scale clamped to ±1e8. A block at a time, so
+// the sampling loop pays one call per block rather than per value.
+void ScaleFormulaValues(bool evaluated, const double* values, int32_t count, double scale, double offset, float* out,
+                        int32_t stride);
+
 // The channel's value at t in converter units, with the fixed out-of-band values.
 float ScaleChannelOutput(double t, const ChannelSettings& channel);

@@ -11,14 +11,30 @@ constexpr double FailureValue = -1e8;
 constexpr double UpperLimit = 1e8;
 constexpr double NonFiniteValue = 2147483648.0;  // 2^31
 
-}  // namespace
-
-float ScaleChannelOutput(double t, const ChannelSettings& channel) {
-  double value;
-  if (!EvaluateFormula(t, channel.program, &value)) return float(FailureValue);
+// One value; the routine below applies it across a block.
+inline float ScaledValue(double value, double scale, double offset) {
   if (std::isnan(value) || std::fabs(value) > DBL_MAX) return float(NonFiniteValue);
-  const double scaled = (value - channel.offset) * channel.scale;
+  const double scaled = (value - offset) * scale;
   if (scaled > UpperLimit) return float(UpperLimit);
   if (scaled < FailureValue) return float(FailureValue);
   return float(scaled);
+}
+
+}  // namespace
+
+void ScaleFormulaValues(bool evaluated, const double* values, int32_t count, double scale, double offset, float* out,
+                        int32_t stride) {
+  if (!evaluated) {
+    for (int32_t i = 0; i < count; ++i, out += stride) *out = float(FailureValue);
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i, out += stride) *out = ScaledValue(values[i], scale, offset);
+}
+
+float ScaleChannelOutput(double t, const ChannelSettings& channel) {
+  double value;
+  const bool evaluated = EvaluateFormula(t, channel.program, &value);
+  float out;
+  ScaleFormulaValues(evaluated, &value, 1, channel.scale, channel.offset, &out, 1);
+  return out;
 }

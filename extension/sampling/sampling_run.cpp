@@ -2,7 +2,6 @@
 // of sample rows paced by the tick clock or by the host.
 #include "sampling/sampling_run.h"
 
-#include <cfloat>
 #include <cmath>
 
 #include "entry/host_services.h"
@@ -16,19 +15,6 @@
 namespace {
 
 constexpr int32_t RowsPerBlock = 256;
-constexpr double FailureValue = -1e8;
-constexpr double UpperLimit = 1e8;
-constexpr double NonFiniteValue = 2147483648.0;  // 2^31
-
-// A formula value in converter units with the fixed out-of-band values: the
-// scaling of ScaleChannelOutput, for values the block evaluator computed.
-inline float ScaleFormulaValue(double value, const ChannelSettings& channel) {
-  if (std::isnan(value) || std::fabs(value) > DBL_MAX) return float(NonFiniteValue);
-  const double scaled = (value - channel.offset) * channel.scale;
-  if (scaled > UpperLimit) return float(UpperLimit);
-  if (scaled < FailureValue) return float(FailureValue);
-  return float(scaled);
-}
 
 void SetUpRun(int32_t argument, InstanceHandle h) {
   // Recompiling gives every program a fresh seed and refreshes scale and offset.
@@ -109,7 +95,7 @@ int16_t GetSamples(int16_t count, float* values, uint32_t startTick, InstanceHan
   // Channel by channel: each program keeps its own generator, so the values are
   // the same as row by row. Each channel's rows are evaluated a block at a time
   // (row r at t = r × interval, from the integer counter, so times never drift)
-  // and then scaled one by one.
+  // and then scaled into its column.
   const double interval = data.sampleInterval;
   const int32_t first = data.samplesGenerated;
   double formulaValues[RowsPerBlock];
@@ -119,9 +105,8 @@ int16_t GetSamples(int16_t count, float* values, uint32_t startTick, InstanceHan
     for (int32_t done = 0; done < rows; done += RowsPerBlock) {
       const int32_t block = rows - done < RowsPerBlock ? rows - done : RowsPerBlock;
       const bool evaluated = EvaluateFormulaBlock(channel.program, interval, first + done, block, formulaValues);
-      for (int32_t r = 0; r < block; ++r, out += width) {
-        *out = evaluated ? ScaleFormulaValue(formulaValues[r], channel) : float(FailureValue);
-      }
+      ScaleFormulaValues(evaluated, formulaValues, block, channel.scale, channel.offset, out, width);
+      out += block * width;
     }
   }
   if (rows > 0) data.samplesGenerated = first + rows;

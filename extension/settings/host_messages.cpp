@@ -41,12 +41,17 @@ void SetChannelRecord(const MessageBlock& message, InstanceHandle h) {
 }
 
 // Message 16388: the host is told the extension's name; no dialog may open meanwhile.
+// The flag comes back even when the host's notification ends in an exception, or
+// the instance's dialog could never open again.
 void NotifyName(InstanceHandle h) {
   Str255 name;
   TheExtension().GetExtensionName(name);
-  (*h)->dialogAllowed = 0;
+  struct DialogBarrier {
+    InstanceHandle h;
+    explicit DialogBarrier(InstanceHandle instance) : h(instance) { (*h)->dialogAllowed = 0; }
+    ~DialogBarrier() { (*h)->dialogAllowed = 1; }
+  } barrier(h);
   host::HostNotify(HostNotifyNameCode, 0, name);
-  (*h)->dialogAllowed = 1;
 }
 
 // Message 57346: a stored block for the instance (sub-code 22), its length at 8

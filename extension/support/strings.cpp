@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "entry/host_services.h"
-#include "support/platform_resources.h"
+#include "toolbox/resources.h"
+#include "toolbox/text_utils.h"
 
 void CopyString(StringPtr destination, ConstStr255Param source) {
   std::memmove(destination, source, size_t(source[0]) + 1);

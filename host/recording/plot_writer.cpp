@@ -1,54 +1,107 @@
 // The recording's plot: every channel as a trace over time, each in its own
-// panel with its range and units, written as a PNG when the run ends. Keeps a
-// minimum and maximum per pixel column, so memory stays flat however long the run.
+// panel with its range and units, drawn with QuickDraw in an offscreen port
+// and written as a PNG when the run ends. Keeps a minimum and maximum per pixel
+// column, so memory stays flat however long the run.
 #include "recording/plot_writer.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 
+#include "drawing/channel_colours.h"
+#include "drawing/text_drawing.h"
 #include "recording/output_file.h"
+#include "recording/plot_axis.h"
+#include "toolbox/mac_roman.h"
+#include "toolbox/quickdraw.h"
+#include "toolbox/text.h"
 
 namespace lumet {
 
 namespace {
 
 constexpr int PlotWidth = 1000;
-constexpr int LeftMargin = 90;
-constexpr int RightMargin = 20;
-constexpr int TopMargin = 28;
-constexpr int BottomMargin = 40;
-constexpr int PanelGap = 8;
+constexpr int LeftMargin = 80;
+constexpr int RightMargin = 24;
+constexpr int TopMargin = 30;
+constexpr int BottomMargin = 44;
+constexpr int PanelGap = 14;
 constexpr int TraceWidth = PlotWidth - LeftMargin - RightMargin;
-constexpr double PanelTopValue = 1.0;  // converter units at a panel's top edge
+constexpr int LabelSize = 11;
+constexpr int TitleSize = 12;
+constexpr int PixelsPerValueMark = 24;  // the least room between two value marks
+constexpr int PixelsPerTimeMark = 80;
+constexpr double NominalTop = 0.9765625;  // converter value of a range's top
+constexpr double PanelTopValue = 1.0;     // converter value at a panel's top edge
 
-constexpr PlotColour White{255, 255, 255};
-constexpr PlotColour Ink{40, 40, 40};
-constexpr PlotColour Grid{190, 190, 190};
-constexpr PlotColour Palette[] = {{31, 119, 180}, {214, 39, 40},  {44, 160, 44},  {148, 103, 189},
-                                  {255, 127, 14}, {23, 190, 207}, {140, 86, 75},  {227, 119, 194}};
+constexpr RGBColor White{0xFFFF, 0xFFFF, 0xFFFF};
+constexpr RGBColor Ink{0x2828, 0x2828, 0x2828};
 
 int PanelHeight(size_t channels) { return std::clamp(int(640 / std::max<size_t>(channels, 1)), 60, 140); }
 
-std::string Number(double value) {
-  if (std::fabs(value) < 1e-12) value = 0.0;
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof(text), value, std::chars_format::general, 6);
-  return std::string(text, result.ptr);
+// Labels are drawn in Mac Roman; a character it lacks shows as '?'.
+std::string ToMacRoman(const std::string& utf8) {
+  std::string out;
+  for (size_t position = 0; position < utf8.size();) {
+    char32_t character;
+    if (!DecodeUtf8(utf8, position, character)) {
+      ++position;
+      out.push_back('?');
+      continue;
+    }
+    const int byte = UnicodeToMacRoman(character);
+    out.push_back(byte < 0 ? '?' : char(byte));
+  }
+  return out;
 }
 
-// A step of 1, 2 or 5 times a power of ten giving at most about ten ticks over span.
-double TickStep(double span) {
-  if (!(span > 0.0)) return 1.0;
-  const double rough = span / 10.0;
-  const double power = std::pow(10.0, std::floor(std::log10(rough)));
-  for (double factor : {1.0, 2.0, 5.0, 10.0}) {
-    if (factor * power >= rough) return factor * power;
-  }
-  return 10.0 * power;
+void DrawLabel(const std::string& utf8, int h, int v, TextJustification justification) {
+  DrawMacRomanAt(ToMacRoman(utf8), int16_t(h), int16_t(v), justification);
 }
+
+void DrawLine(int h0, int v0, int h1, int v1) {
+  MoveTo(int16_t(h0), int16_t(v0));
+  LineTo(int16_t(h1), int16_t(v1));
+}
+
+// Every other pixel of a line along one axis, in the given colour.
+void DottedHorizontal(int left, int right, int v, const RGBColor& colour) {
+  for (int h = left; h <= right; h += 2) SetCPixel(int16_t(h), int16_t(v), &colour);
+}
+void DottedVertical(int h, int top, int bottom, const RGBColor& colour) {
+  for (int v = top; v <= bottom; v += 2) SetCPixel(int16_t(h), int16_t(v), &colour);
+}
+
+// What a channel's panel says of its range: ±full scale for a range of the
+// host's, bottom to top for an explicit one.
+std::string RangeText(const ChannelScale& scale) {
+  const std::string unit = scale.units.empty() ? "" : " " + scale.units;
+  if (!scale.explicitRange) return "\u00B1" + ShortNumber(scale.unitsPerConverter) + unit;
+  const double top = scale.centre + NominalTop * scale.unitsPerConverter;
+  const double bottom = scale.centre - NominalTop * scale.unitsPerConverter;
+  return ShortNumber(bottom) + " to " + ShortNumber(top) + unit;
+}
+
+// An offscreen port that is the current port for as long as it lives.
+class PlotPort {
+ public:
+  PlotPort(int width, int height) : port_(toolbox::NewOffscreenPort(int16_t(width), int16_t(height))) {
+    GetPort(&saved_);
+    SetPort(port_);
+  }
+  ~PlotPort() {
+    SetPort(saved_);
+    toolbox::DisposeOffscreenPort(port_);
+  }
+  PlotPort(const PlotPort&) = delete;
+  PlotPort& operator=(const PlotPort&) = delete;
+  const toolbox::Framebuffer& Pixels() const { return *toolbox::GetPortFramebuffer(port_); }
+
+ private:
+  GrafPtr port_;
+  GrafPtr saved_ = nullptr;
+};
 
 }  // namespace
 
@@ -78,41 +131,62 @@ void PlotWriter::WriteRows(int64_t firstRow, const float* values, int rows) {
   }
 }
 
-PlotCanvas PlotWriter::Render() const {
+toolbox::Framebuffer PlotWriter::Render() const {
   const size_t channels = traces_.size();
   const int panel = PanelHeight(channels);
   const int height = TopMargin + int(channels) * (panel + PanelGap) + BottomMargin;
-  PlotCanvas canvas(PlotWidth, height, White);
+  PlotPort port(PlotWidth, height);
+  PenNormal();
+  RGBBackColor(&White);
+  RGBForeColor(&Ink);
+  TextFont(applFont);
+  Rect whole;
+  SetRect(&whole, 0, 0, int16_t(PlotWidth), int16_t(height));
+  EraseRect(&whole);
+
   const double duration = double(header_.plannedRows) * header_.sampleInterval;
   const int right = LeftMargin + TraceWidth;
+  const RGBColor grid = ChannelColour(GridColourIndex);
+  const std::vector<AxisTick> timeTicks = AxisTicks(0.0, duration, TraceWidth / PixelsPerTimeMark, "");
+  auto xFor = [&](double time) { return LeftMargin + int(std::lround(time / duration * (TraceWidth - 1))); };
 
-  canvas.Text("Recording: " + Number(duration) + " s at " + Number(1.0 / header_.sampleInterval) + " samples/s",
-              LeftMargin, 18, Ink);
+  TextSize(TitleSize);
+  TextFace(bold);
+  DrawLabel("Recording: " + ShortNumber(duration) + " s at " + ShortNumber(1.0 / header_.sampleInterval) +
+                " samples/s",
+            LeftMargin, 19, TextJustification::Left);
+  TextFace(normal);
+  TextSize(LabelSize);
 
   for (size_t c = 0; c < channels; ++c) {
     const ChannelScale& scale = header_.channels[c];
     const int top = TopMargin + int(c) * (panel + PanelGap);
-    const int bottom = top + panel;
+    const int bottom = top + panel;  // the frame's last row
     auto yFor = [&](double converter) {
       const double fraction = (PanelTopValue - converter) / (2.0 * PanelTopValue);
-      return top + int(std::lround(fraction * (panel - 1)));
+      return top + int(std::lround(fraction * panel));
     };
-    // Frame, centre line and the channel's range at its top and bottom marks.
-    canvas.Line(LeftMargin, top, right, top, Ink);
-    canvas.Line(LeftMargin, bottom, right, bottom, Ink);
-    canvas.Line(LeftMargin, top, LeftMargin, bottom, Ink);
-    canvas.Line(right, top, right, bottom, Ink);
-    canvas.DottedLine(LeftMargin, right, yFor(0.0), Grid);
-    const std::string unit = scale.units.empty() ? "" : " " + scale.units;
-    for (double mark : {0.9765625, 0.0, -0.9765625}) {
-      const int y = yFor(mark);
-      canvas.Line(LeftMargin - 4, y, LeftMargin, y, Ink);
-      canvas.Text(Number(scale.centre + mark * scale.unitsPerConverter) + unit, LeftMargin - 6, y + 4, Ink,
-                  PlotCanvas::Align::Right);
-    }
-    const PlotColour colour = Palette[c % std::size(Palette)];
+    const RGBColor colour = ChannelColour(int16_t(GridColourIndex + scale.channel));
 
-    // The trace: each column's span, joined to the previous column's.
+    // Grid: a dotted line at each round value of the shown span and at each time mark.
+    const double shownLow = scale.centre - PanelTopValue * scale.unitsPerConverter;
+    const double shownHigh = scale.centre + PanelTopValue * scale.unitsPerConverter;
+    const std::vector<AxisTick> valueTicks =
+        AxisTicks(std::min(shownLow, shownHigh), std::max(shownLow, shownHigh), panel / PixelsPerValueMark, scale.units);
+    for (const AxisTick& tick : valueTicks) {
+      const int y = yFor((tick.value - scale.centre) / scale.unitsPerConverter);
+      if (y > top && y < bottom) DottedHorizontal(LeftMargin + 1, right - 1, y, grid);
+    }
+    for (const AxisTick& tick : timeTicks) {
+      const int x = xFor(tick.value);
+      if (x > LeftMargin && x < right) DottedVertical(x, top + 1, bottom - 1, grid);
+    }
+
+    // The trace: each column's span, joined to the previous column's, inside the frame.
+    Rect inside;
+    SetRect(&inside, int16_t(LeftMargin + 1), int16_t(top + 1), int16_t(right), int16_t(bottom));
+    ClipRect(&inside);
+    RGBForeColor(&colour);
     const TraceColumns& trace = traces_[c];
     bool previous = false;
     int previousLow = 0, previousHigh = 0;
@@ -121,39 +195,59 @@ PlotCanvas PlotWriter::Render() const {
         previous = false;
         continue;
       }
-      int high = std::clamp(yFor(trace.High(x)), top + 1, bottom - 1);
-      int low = std::clamp(yFor(trace.Low(x)), top + 1, bottom - 1);
-      if (previous) {
-        high = std::min(high, previousLow);
-        low = std::max(low, previousHigh);
-      }
-      canvas.Line(LeftMargin + x, high, LeftMargin + x, low, colour);
+      const int columnHigh = std::clamp(yFor(trace.High(x)), top + 1, bottom - 1);
+      const int columnLow = std::clamp(yFor(trace.Low(x)), top + 1, bottom - 1);
+      const int high = previous ? std::min(columnHigh, previousLow) : columnHigh;
+      const int low = previous ? std::max(columnLow, previousHigh) : columnLow;
+      DrawLine(LeftMargin + x, high, LeftMargin + x, low);
       previous = true;
-      previousLow = std::clamp(yFor(trace.Low(x)), top + 1, bottom - 1);
-      previousHigh = std::clamp(yFor(trace.High(x)), top + 1, bottom - 1);
+      previousLow = columnLow;
+      previousHigh = columnHigh;
     }
-    // The channel's name over its trace, on a white ground.
-    const std::string name = "ch" + std::to_string(scale.channel) + (scale.units.empty() ? "" : " (" + scale.units + ")");
-    canvas.FillRect(LeftMargin + 3, top + 3, LeftMargin + 9 + 7 * int(name.size()), top + 18, White);
-    canvas.Text(name, LeftMargin + 6, top + 14, colour);
+    Rect everywhere;
+    SetRect(&everywhere, -32767, -32767, 32767, 32767);
+    ClipRect(&everywhere);
+
+    // Frame and value marks in ink.
+    RGBForeColor(&Ink);
+    Rect frame;
+    SetRect(&frame, int16_t(LeftMargin), int16_t(top), int16_t(right + 1), int16_t(bottom + 1));
+    FrameRect(&frame);
+    for (const AxisTick& tick : valueTicks) {
+      const int y = yFor((tick.value - scale.centre) / scale.unitsPerConverter);
+      DrawLine(LeftMargin - 4, y, LeftMargin - 1, y);
+      // Labels at the frame's edges stay inside the panel's height, clear of the next panel's.
+      DrawLabel(tick.label, LeftMargin - 7, std::clamp(y + 4, top + 8, bottom), TextJustification::Right);
+    }
+
+    // The channel's name and range over its trace, on a white ground.
+    const std::string name = ToMacRoman("Channel " + std::to_string(scale.channel) + "  " + RangeText(scale));
+    TextFace(bold);
+    Rect ground;
+    SetRect(&ground, int16_t(LeftMargin + 3), int16_t(top + 3), int16_t(LeftMargin + 11 + TextPixelWidth(name)),
+            int16_t(top + 18));
+    EraseRect(&ground);
+    RGBForeColor(&colour);
+    DrawMacRomanAt(name, int16_t(LeftMargin + 7), int16_t(top + 14), TextJustification::Left);
+    TextFace(normal);
+    RGBForeColor(&Ink);
   }
 
   // The time axis under the last panel.
   const int axis = height - BottomMargin + 4;
-  canvas.Line(LeftMargin, axis, right, axis, Ink);
-  const double step = TickStep(duration);
-  for (int i = 0; duration > 0.0 && i * step <= duration * (1.0 + 1e-9); ++i) {
-    const int x = LeftMargin + int(std::lround(i * step / duration * TraceWidth));
-    canvas.Line(x, axis, x, axis + 4, Ink);
-    canvas.Text(Number(i * step), x, axis + 17, Ink, PlotCanvas::Align::Centre);
+  DrawLine(LeftMargin, axis, right, axis);
+  for (const AxisTick& tick : timeTicks) {
+    const int x = xFor(tick.value);
+    DrawLine(x, axis, x, axis + 4);
+    DrawLabel(tick.label, x, axis + 17, TextJustification::Centre);
   }
-  canvas.Text("time (s)", right, axis + 33, Ink, PlotCanvas::Align::Right);
-  return canvas;
+  DrawLabel("time (s)", right, axis + 34, TextJustification::Right);
+  return port.Pixels();
 }
 
 void PlotWriter::Finish(const ChannelFormulas&) {
   OutputFile output(path_);
-  if (!Render().WritePng(output.TemporaryPath())) throw std::runtime_error("cannot write " + path_);
+  if (!toolbox::WritePng(Render(), output.TemporaryPath())) throw std::runtime_error("cannot write " + path_);
   output.Commit();
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "recording/plot_canvas.h"
 #include "recording/recording_sink.h"
+#include "toolbox/framebuffer.h"
 
 namespace lumet {
 
@@ -35,8 +35,8 @@ class PlotWriter : public RecordingSink {
   void WriteRows(int64_t firstRow, const float* values, int rows) override;
   void Finish(const ChannelFormulas& formulas) override;
 
-  // The picture as it would be written now.
-  PlotCanvas Render() const;
+  // The picture as it would be written now, drawn in an offscreen port.
+  toolbox::Framebuffer Render() const;
 
  private:
   std::string path_;

@@ -11,13 +11,14 @@
 #include "entry/selector_blocks.h"
 #include "extension/entry/service_spy.h"
 #include "settings/local_data.h"
+#include "settings/settings_block.h"
 #include "support/host_fixture.h"
 #include "toolbox/resources.h"
 
 namespace {
 
-constexpr uint16_t ExtensionNameMessage = 16388;
-constexpr uint16_t SendFormulasMessage = 6;
+constexpr uint16_t ExtensionNameMessage = uint16_t(MessageCode::NotifyName);
+constexpr uint16_t SendFormulasMessage = uint16_t(MessageCode::SendFormulas);
 
 class InstanceDispatch : public HostFixture {
  protected:
@@ -103,7 +104,6 @@ TEST_F(InstanceDispatch, MessageIsReadThroughTheBlocksPointer) {
 }
 
 TEST_F(InstanceDispatch, SamplingArgumentAndSignExtendedOverrun) {
-  if (StillPlaceholder("sampling")) GTEST_SKIP() << "sampling is not built yet";
   ControlSamplingBlock setUp{instance, 302, 1};  // bit 0: the host paces the run
   EXPECT_EQ(host().Call(10, &setUp), 0);
   EXPECT_EQ(Record().hostPaced, 1);

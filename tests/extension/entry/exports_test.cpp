@@ -27,8 +27,6 @@ std::set<std::string> DefinedDynamicSymbols(const std::string& object) {
   return names;
 }
 
-TEST(BundleExports, OnlyMain1) {
-  EXPECT_EQ(DefinedDynamicSymbols(BundleObjectPath()), std::set<std::string>{"Main1"});
-}
+TEST(BundleExports, OnlyMain1) { EXPECT_EQ(DefinedDynamicSymbols(BundleObjectPath()), std::set<std::string>{"Main1"}); }
 
 }  // namespace

@@ -51,8 +51,7 @@ TEST_F(RootSelectors, SwapperIsRegisteredUnderTheMappedSettingsIdentifier) {
   host().Call(0, &block);
   ReferenceSpy spy(host().ServiceTable());
   host().Call(4, nullptr);
-  EXPECT_EQ(spy.ValuesFor(host::InstallBlockSwapperSlot),
-            std::vector<int32_t>{host().MapExtensionId(57346, 0x1234)});
+  EXPECT_EQ(spy.ValuesFor(host::InstallBlockSwapperSlot), std::vector<int32_t>{host().MapExtensionId(57346, 0x1234)});
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -150,9 +149,4 @@ inline Main1Proc BundleMain1() {
   auto entry = reinterpret_cast<Main1Proc>(dlsym(bundle, "Main1"));
   dlclose(bundle);
   return entry;
-}
-
-// True while a subsystem's source folder still holds its placeholders.
-inline bool StillPlaceholder(const std::string& extensionFolder) {
-  return std::filesystem::exists(TestSourceDir() + "/../extension/" + extensionFolder + "/pending.cpp");
 }

@@ -139,6 +139,14 @@ TEST_F(MessagesTest, NameNotificationClosesTheDialogWhileTheHostIsTold) {
   EXPECT_EQ(Data(instance).dialogAllowed, 1);
 }
 
+TEST_F(MessagesTest, NameNotificationThatFailsStillLetsTheDialogOpenLater) {
+  host().ThrowFromService(host::HostNotifySlot, true);
+  Deliver(Message(16388));
+  host().ThrowFromService(host::HostNotifySlot, false);
+  ASSERT_EQ(host().Alerts().size(), 1u);  // the guard's message
+  EXPECT_EQ(Data(instance).dialogAllowed, 1);
+}
+
 TEST_F(MessagesTest, StoredBlockIsLoaded) {
   testing_blocks::BlockSpec spec = testing_blocks::DefaultBlockSpec();
   spec.rateIndex = 11;

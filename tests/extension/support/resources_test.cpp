@@ -5,9 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include <algorithm>
+#include <string>
 
 #include "entry/host_services.h"
 #include "support/host_fixture.h"
@@ -62,8 +61,6 @@ TEST_F(ResourceRoutines, FoundResourceIsADetachedCopy) {
   EXPECT_EQ(list, nullptr);
 }
 
-// Menus need the toolbox's Menu Manager.
-#if __has_include("toolbox/menus.h")
 TEST_F(ResourceRoutines, MissingMenuIsSilent) {
   const int16_t previous = CurResFile();
   UseResFile(host().ExtensionResourceFile());
@@ -82,7 +79,6 @@ TEST_F(ResourceRoutines, MenuCopyBelongsToTheCallerUntilReleased) {
   ReleaseMenu(menu);
   EXPECT_EQ(menu, nullptr);
 }
-#endif
 
 TEST_F(ResourceRoutines, ReleaseHandleDisposesAndClears) {
   Handle block = host::NewHandle(16);

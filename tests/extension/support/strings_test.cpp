@@ -158,8 +158,8 @@ TEST_P(PinValueCases, Pins) {
 
 INSTANTIATE_TEST_SUITE_P(Values, PinValueCases,
                          testing::Values(PinCase{7, 1, 5, 5}, PinCase{0, 1, 5, 1}, PinCase{3, 1, 5, 3},
-                                         PinCase{5, 1, 5, 5}, PinCase{1, 1, 5, 1},
-                                         PinCase{INT32_MIN, -3, 3, -3}, PinCase{INT32_MAX, -3, 3, 3},
+                                         PinCase{5, 1, 5, 5}, PinCase{1, 1, 5, 1}, PinCase{INT32_MIN, -3, 3, -3},
+                                         PinCase{INT32_MAX, -3, 3, 3},
                                          // low > high: above high gives high, anything else low.
                                          PinCase{9, 5, 1, 1}, PinCase{3, 5, 1, 1}, PinCase{0, 5, 1, 5},
                                          PinCase{1, 5, 1, 5}));

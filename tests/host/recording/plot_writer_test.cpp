@@ -1,8 +1,9 @@
 #include "recording/plot_writer.h"
 
-#include <png.h>
-
+#include "drawing/channel_colours.h"
+#include "recording/plot_axis.h"
 #include "recording_files_fixture.h"
+#include "toolbox/quickdraw.h"
 
 namespace lumet {
 namespace {
@@ -26,17 +27,54 @@ TEST(TraceColumnsTest, KeepsMinimumAndMaximumPerColumnAndSkipsMissingValues) {
   EXPECT_EQ(trace.High(3), 0.8f);
 }
 
+std::vector<std::string> Labels(const std::vector<AxisTick>& ticks) {
+  std::vector<std::string> labels;
+  for (const AxisTick& tick : ticks) labels.push_back(tick.label);
+  return labels;
+}
+
+TEST(PlotAxisTest, MarksRoundValuesOfTheShownSpan) {
+  struct Case {
+    double low, high;
+    int intervals;
+    const char* unit;
+    std::vector<std::string> labels;
+  };
+  const Case cases[] = {
+      // A 1 V range shows ±1 V (its top, 0.9765625 V, is not a mark).
+      {-1.0, 1.0, 4, "V", {"-1 V", "-0.5 V", "0", "0.5 V", "1 V"}},
+      {-10.0, 10.0, 2, "V", {"-10 V", "0", "10 V"}},
+      {-500.0, 500.0, 5, "\xC2\xB5V", {"-400 \xC2\xB5V", "-200 \xC2\xB5V", "0", "200 \xC2\xB5V", "400 \xC2\xB5V"}},
+      // An explicit range of 4 to 6 mA shows a little more than its ends.
+      {3.976, 6.024, 5, "mA", {"4 mA", "4.5 mA", "5 mA", "5.5 mA", "6 mA"}},
+      {0.0, 3.0, 11, "", {"0", "0.5", "1", "1.5", "2", "2.5", "3"}},
+      {-0.02, 0.02, 4, "V", {"-0.02 V", "-0.01 V", "0", "0.01 V", "0.02 V"}},
+      {0.0, 0.0, 4, "V", {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Labels(AxisTicks(c.low, c.high, c.intervals, c.unit)), c.labels) << c.low << " to " << c.high;
+  }
+}
+
+TEST(PlotAxisTest, StepIsOneTwoOrFiveTimesAPowerOfTen) {
+  EXPECT_DOUBLE_EQ(TickStep(2.0, 4), 0.5);
+  EXPECT_DOUBLE_EQ(TickStep(2.0, 2), 1.0);
+  EXPECT_DOUBLE_EQ(TickStep(3.0, 10), 0.5);
+  EXPECT_DOUBLE_EQ(TickStep(7.0, 2), 5.0);
+  EXPECT_DOUBLE_EQ(TickStep(0.0, 4), 1.0);
+}
+
 // Rows of the picture holding a pixel of the given colour, for one column.
-std::vector<int> RowsWithColour(const PlotCanvas& canvas, int x, PlotColour colour) {
+std::vector<int> RowsWithColour(const toolbox::Framebuffer& frame, int x, const RGBColor& colour) {
+  const uint32_t pixel = toolbox::PixelFromColour(colour);
   std::vector<int> rows;
-  for (int y = 0; y < canvas.Height(); ++y) {
-    const PlotColour p = canvas.Pixel(x, y);
-    if (p.red == colour.red && p.green == colour.green && p.blue == colour.blue) rows.push_back(y);
+  for (int y = 0; y < frame.height; ++y) {
+    if ((frame.At(x, y) & 0xFFFFFF) == (pixel & 0xFFFFFF)) rows.push_back(y);
   }
   return rows;
 }
 
-TEST_F(PlotWriterTest, DrawsEachChannelInItsOwnPanelAndWritesAPng) {
+TEST_F(PlotWriterTest, DrawsEachChannelInItsOwnPanelInThePaletteColoursAndWritesAPng) {
   PlotWriter writer(PathOf("plot.png"));
   RecordingHeader header = TwoChannels(2000);
   writer.Begin(header);
@@ -45,24 +83,25 @@ TEST_F(PlotWriterTest, DrawsEachChannelInItsOwnPanelAndWritesAPng) {
   for (int r = 0; r < 2000; ++r) rows.insert(rows.end(), {0.9765625f, -0.9765625f});
   writer.WriteRows(0, rows.data(), 2000);
 
-  const PlotCanvas canvas = writer.Render();
-  const std::vector<int> first = RowsWithColour(canvas, 500, {31, 119, 180});
-  const std::vector<int> third = RowsWithColour(canvas, 500, {214, 39, 40});
+  GrafPtr before = nullptr;
+  GetPort(&before);
+  const toolbox::Framebuffer frame = writer.Render();
+  GrafPtr after = nullptr;
+  GetPort(&after);
+  EXPECT_EQ(after, before);
+
+  const std::vector<int> first = RowsWithColour(frame, 500, ChannelColour(FirstChannelColourIndex));
+  const std::vector<int> third = RowsWithColour(frame, 500, ChannelColour(FirstChannelColourIndex + 2));
   ASSERT_EQ(first.size(), 1u);
   ASSERT_EQ(third.size(), 1u);
   EXPECT_LT(first[0], third[0]);
 
   writer.Finish({});
-  std::FILE* file = std::fopen(PathOf("plot.png").c_str(), "rb");
-  ASSERT_NE(file, nullptr);
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_init_io(png, file);
-  png_read_info(png, info);
-  EXPECT_EQ(int(png_get_image_width(png, info)), canvas.Width());
-  EXPECT_EQ(int(png_get_image_height(png, info)), canvas.Height());
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
+  toolbox::Framebuffer written;
+  ASSERT_TRUE(toolbox::ReadPng(PathOf("plot.png"), written));
+  EXPECT_EQ(written.width, frame.width);
+  EXPECT_EQ(written.height, frame.height);
+  EXPECT_EQ(RowsWithColour(written, 500, ChannelColour(FirstChannelColourIndex)), first);
   EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"plot.png"});
 }
 
