@@ -11,14 +11,13 @@
 #include "entry/host_records.h"
 #include "settings/local_data.h"
 #include "support/settings_block_builder.h"
+#include "support/pascal_text.h"
 
 namespace testing_settings {
 
-inline LocalDataType& Data(Handle instance) { return **reinterpret_cast<InstanceHandle>(instance); }
+using ::Text;
 
-inline std::string Text(const unsigned char* field) {
-  return std::string(reinterpret_cast<const char*>(field + 1), field[0]);
-}
+inline LocalDataType& Data(Handle instance) { return **reinterpret_cast<InstanceHandle>(instance); }
 
 inline MessageBlock Message(uint16_t code, int32_t channel = 0) {
   MessageBlock message{};

@@ -11,6 +11,7 @@
 
 #include "settings/instance.h"
 #include "support/settings_block_builder.h"
+#include "support/pascal_text.h"
 
 using testing_blocks::BlockSpec;
 using testing_blocks::BuildCompactBlock;
@@ -18,13 +19,6 @@ using testing_blocks::DefaultBlockSpec;
 using testing_blocks::EntrySpec;
 
 namespace {
-
-std::string Text(const unsigned char* field) { return std::string(reinterpret_cast<const char*>(field + 1), field[0]); }
-
-void SetText(unsigned char* field, const std::string& text) {
-  field[0] = static_cast<unsigned char>(text.size());
-  std::memcpy(field + 1, text.data(), text.size());
-}
 
 ChannelSettings Channel(const std::string& units, const std::string& formula) {
   ChannelSettings ch{};

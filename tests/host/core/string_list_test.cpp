@@ -8,6 +8,7 @@
 
 #include "core/string_list.h"
 #include "support/host_fixture.h"
+#include "support/pascal_text.h"
 
 namespace {
 
@@ -19,8 +20,6 @@ std::vector<unsigned char> ListData(const std::vector<std::string>& strings, int
   }
   return data;
 }
-
-std::string Text(const unsigned char* s) { return std::string(reinterpret_cast<const char*>(s + 1), s[0]); }
 
 class GetListStringTest : public HostFixture {
  protected:

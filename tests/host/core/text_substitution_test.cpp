@@ -6,14 +6,9 @@
 #include <vector>
 
 #include "support/host_fixture.h"
+#include "support/pascal_text.h"
 
 namespace {
-
-void SetText(unsigned char* s, const std::string& text) {
-  s[0] = uint8_t(text.size());
-  std::memcpy(s + 1, text.data(), text.size());
-}
-std::string Text(const unsigned char* s) { return std::string(reinterpret_cast<const char*>(s + 1), s[0]); }
 
 struct SubstitutionCase {
   std::string text;

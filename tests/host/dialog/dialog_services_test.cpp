@@ -24,20 +24,10 @@
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/windows.h"
+#include "support/pascal_text.h"
 
 namespace {
 
-template <class Proc>
-Proc Service(int slot) {
-  return reinterpret_cast<Proc>(gHostServices->slots[slot]);
-}
-
-void SetText(Str255 out, const std::string& text) {
-  out[0] = uint8_t(text.size());
-  std::memcpy(out + 1, text.data(), text.size());
-}
-
-std::string Text(const unsigned char* s) { return std::string(reinterpret_cast<const char*>(s) + 1, s[0]); }
 
 // The built bundle loaded into a host: dialog 220 comes from its resource file.
 class DialogServices : public HostFixture {

@@ -15,20 +15,10 @@
 #include "toolbox/framebuffer.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/text.h"
+#include "support/pascal_text.h"
 
 namespace {
 
-template <class Proc>
-Proc Service(int slot) {
-  return reinterpret_cast<Proc>(gHostServices->slots[slot]);
-}
-
-void SetText(Str255 out, const std::string& text) {
-  out[0] = uint8_t(text.size());
-  std::memcpy(out + 1, text.data(), text.size());
-}
-
-std::string Text(const unsigned char* s) { return std::string(reinterpret_cast<const char*>(s) + 1, s[0]); }
 
 constexpr uint32_t White = 0xFFFFFF;
 

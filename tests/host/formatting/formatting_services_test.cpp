@@ -9,16 +9,10 @@
 
 #include "core/host.h"
 #include "entry/host_services.h"
+#include "support/pascal_text.h"
 
 namespace {
 
-std::string Text(const unsigned char* s) { return std::string(reinterpret_cast<const char*>(s) + 1, s[0]); }
-
-void SetText(Str255 out, const std::string& text) {
-  ASSERT_LE(text.size(), 255u);
-  out[0] = static_cast<unsigned char>(text.size());
-  std::memcpy(out + 1, text.data(), text.size());
-}
 
 class FormattingServices : public ::testing::Test {
  protected:

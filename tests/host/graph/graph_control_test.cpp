@@ -18,16 +18,12 @@
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/windows.h"
+#include "support/pascal_text.h"
 
 namespace {
 
 constexpr double NominalTop = 0.9765625;
 constexpr double NominalBottom = -0.9765625;
-
-template <class Proc>
-Proc Service(int slot) {
-  return reinterpret_cast<Proc>(gHostServices->slots[slot]);
-}
 
 // The record FillDisplayInfoWithRange makes for a channel.
 ChannelDisplayInfo DisplayInfo(int16_t rangeIndex, bool explicitRange, double top, double bottom, const char* units) {

@@ -11,6 +11,7 @@
 
 #include "support/scratch_files.h"
 #include "toolbox/resource_file.h"
+#include "support/pascal_text.h"
 
 namespace {
 
@@ -25,8 +26,6 @@ std::string StringList(std::initializer_list<std::string> strings, int count = -
   }
   return data;
 }
-
-std::string Text(const unsigned char* pascal) { return std::string(reinterpret_cast<const char*>(pascal + 1), pascal[0]); }
 
 std::string IndString(int16_t id, int16_t index) {
   Str255 out;
