@@ -3,26 +3,27 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "cli/command_registry.h"
+#include "cli/document_options.h"
 
 namespace lumet::cli {
 namespace {
 
-void Setup(CLI::App&) {}
+DocumentOptions options;
+
+void Setup(CLI::App& command) { AddDocumentOptions(command, options); }
 
 int Run(const CommandContext& context) {
-  std::unique_ptr<Host> host = LoadCommandHost(context);
+  // The session creates the instance (with a document's settings delivered, when
+  // one is given) and disposes of it when it ends.
+  std::unique_ptr<Session> session = OpenCommandSession(context, options);
+  Host* host = &session->host();
   const StartupAnswers& startup = host->Startup();
   std::printf("bundle: %s\n", host->BundlePath().c_str());
   std::printf("reference number: %d\n", host->ExtensionRef());
   std::printf("selector 1: %" PRId32 " (0x%08" PRIX32 ")\n", startup.selector1, uint32_t(startup.selector1));
   std::printf("selector 2: %" PRId32 "\n", startup.selector2);
 
-  Handle instance = host->CreateInstance();
-  if (instance == nullptr) {
-    std::fflush(stdout);
-    throw CommandError("the extension created no instance");
-  }
+  Handle instance = session->instance();
   std::printf("name: %s\n", TerminalText(host->GetName(instance, 0)).c_str());
   std::printf("name (flags -32768): %s\n", TerminalText(host->GetName(instance, -32768)).c_str());
   for (const ExtensionItem& item : host->ExtensionItems()) {
@@ -32,7 +33,6 @@ int Run(const CommandContext& context) {
     std::printf(", kind %u, command reference %" PRId32 ")\n", unsigned(item.kind), item.commandRef);
   }
   std::printf("alerts: %zu\n", host->Alerts().size());
-  host->DisposeInstance(instance);
   std::fflush(stdout);
   return 0;
 }

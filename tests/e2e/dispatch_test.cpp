@@ -26,7 +26,6 @@ class InstanceDispatch : public HostFixture {
     HostFixture::SetUp();
     host().ClearAlerts();
     const int32_t value = host().Call(6, nullptr);
-    if (value == 0 && host().Alerts().empty()) GTEST_SKIP() << "the bundle creates no instances yet";
     ASSERT_NE(value, 0);
     instance = reinterpret_cast<Handle>(uintptr_t(uint32_t(value)));
     host().ClearAlerts();

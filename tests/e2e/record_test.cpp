@@ -92,7 +92,7 @@ const KnownChannel Known[] = {
 };
 
 TEST_F(RecordRunTest, EveryDeliveredValueMatchesTheFormulaAndRowTimesDoNotDrift) {
-  CREATE_INSTANCE_OR_SKIP(instance);
+  CREATE_INSTANCE(instance);
   host().Settings().rateIndex = 11;  // 20 k/s
   for (const KnownChannel& known : Known) {
     ChannelRequest request;
@@ -125,7 +125,7 @@ TEST_F(RecordRunTest, EveryDeliveredValueMatchesTheFormulaAndRowTimesDoNotDrift)
 }
 
 TEST_F(RecordRunTest, CsvHoldsExactRowTimesAndTheFormulasOwnValues) {
-  CREATE_INSTANCE_OR_SKIP(instance);
+  CREATE_INSTANCE(instance);
   host().Settings().rateIndex = 9;  // 4 k/s
   ChannelRequest first;
   first.channel = 1;
@@ -157,7 +157,7 @@ TEST_F(RecordRunTest, CsvHoldsExactRowTimesAndTheFormulasOwnValues) {
 }
 
 TEST_F(RecordRunTest, FormulasHandedOverAtTheEndHeadTheFile) {
-  CREATE_INSTANCE_OR_SKIP(instance);
+  CREATE_INSTANCE(instance);
   MessageBlock sendFormulas{};
   sendFormulas.code = 6;
   sendFormulas.payload[0] = 1;

@@ -4,18 +4,6 @@
 #include "core/service_registry.h"
 #include "support/test_paths.h"
 
-namespace {
-
-void AcceptSwapper(uint16_t, BlockSwapProc) {}
-
-}  // namespace
-
-void StandInForServicesNotYetBuilt(lumet::Host& host) {
-  if (!lumet::IsServiceImplemented(host::InstallBlockSwapperSlot)) {
-    host.ServiceTable()->slots[host::InstallBlockSwapperSlot] = reinterpret_cast<void*>(&AcceptSwapper);
-  }
-}
-
 void RecordServiceTable(lumet::Host& host) { gHostServices = host.ServiceTable(); }
 
 void HostFixture::LoadHost(lumet::HostSettings settings, int16_t extensionRef) {
@@ -24,7 +12,6 @@ void HostFixture::LoadHost(lumet::HostSettings settings, int16_t extensionRef) {
   host_ = std::make_unique<lumet::Host>(settings);
   host_->Heap().SetCheckingMode(true);
   host_->SetExtensionRef(extensionRef);
-  StandInForServicesNotYetBuilt(*host_);
   host_->Load(BundlePath());
   scope_ = std::make_unique<lumet::Host::Scope>(*host_);
   RecordServiceTable(*host_);

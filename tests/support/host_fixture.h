@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "core/host.h"
 #include "entry/host_services.h"
@@ -26,20 +27,14 @@ class HostFixture : public ::testing::Test {
   std::unique_ptr<lumet::Host::Scope> scope_;
 };
 
-// `Handle name` = a new instance through selector 6 of the fixture's host. A
-// null answer with no alert shown means the bundle creates no instances yet:
-// the test is skipped; a null answer with an alert fails it.
-#define CREATE_INSTANCE_OR_SKIP(name)                                                  \
-  Handle name = host().CreateInstance();                                               \
-  if (name == nullptr) {                                                               \
-    if (host().Alerts().empty()) GTEST_SKIP() << "the bundle creates no instances yet"; \
-    FAIL() << "selector 6 failed: " << host().Alerts().back();                          \
+// `Handle name` = a new instance through selector 6 of the fixture's host; the
+// test fails when there is none.
+#define CREATE_INSTANCE(name)                                                  \
+  Handle name = host().CreateInstance();                                       \
+  if (name == nullptr) {                                                       \
+    FAIL() << "selector 6 made no instance"                                    \
+           << (host().Alerts().empty() ? std::string() : ": " + host().Alerts().back()); \
   }
-
-// The start-up selectors reach InstallBlockSwapper, which the host's settings
-// module provides; until that module is part of the build, this puts a
-// stand-in that accepts the procedure into the host's table (before Load).
-void StandInForServicesNotYetBuilt(lumet::Host& host);
 
 // Makes gHostServices of the test process point at a host's table, so that the
 // inline callers of entry/host_services.h (host::NewHandle(...)) reach it.

@@ -18,7 +18,7 @@ TEST_F(InstanceTest, FreshInstanceHasTheDefaults) {
   settings.listSeparator = ';';
   settings.decimalSeparator = ',';
   LoadHost(settings);
-  CREATE_INSTANCE_OR_SKIP(instance);
+  CREATE_INSTANCE(instance);
   const LocalDataType& data = Data(instance);
   EXPECT_EQ(data.channelCount, 12);
   EXPECT_EQ(data.separators[0], ';');
@@ -56,7 +56,7 @@ TEST_F(InstanceTest, FreshInstanceHasTheDefaults) {
 }
 
 TEST_F(InstanceTest, RegistersTheSettingsCommand) {
-  CREATE_INSTANCE_OR_SKIP(instance);
+  CREATE_INSTANCE(instance);
   ASSERT_FALSE(host().ExtensionItems().empty());
   const lumet::ExtensionItem& item = host().ExtensionItems().back();
   EXPECT_EQ(item.text, "Wavelore Settings\xC9");
@@ -67,7 +67,7 @@ TEST_F(InstanceTest, RegistersTheSettingsCommand) {
 }
 
 TEST_F(InstanceTest, NameWithAndWithoutEllipsis) {
-  CREATE_INSTANCE_OR_SKIP(instance);
+  CREATE_INSTANCE(instance);
   EXPECT_EQ(host().GetName(instance, 0), "Wavelore");
   EXPECT_EQ(host().GetName(instance, -32768), "Wavelore\xC9");
   host().DisposeInstance(instance);
@@ -84,7 +84,7 @@ TEST_F(InstanceTest, OutOfMemoryGivesNullAndTheAlert) {
 
 TEST_F(InstanceTest, DisposalReleasesEverything) {
   int before = host().Heap().LiveHandleCount();
-  CREATE_INSTANCE_OR_SKIP(instance);
+  CREATE_INSTANCE(instance);
   // Compile channel 1 so that it holds a program, through message 7.
   MessageBlock message = testing_settings::FormulaMessage(1, "sin(t)");
   host().DeliverMessage(instance, message);
@@ -95,7 +95,7 @@ TEST_F(InstanceTest, DisposalReleasesEverything) {
 }
 
 TEST_F(InstanceTest, RateIndexAfterCreationIsEight) {
-  CREATE_INSTANCE_OR_SKIP(instance);
+  CREATE_INSTANCE(instance);
   InstanceBlock block{instance};
   EXPECT_EQ(host().Call(14, &block), 8);
   host().DisposeInstance(instance);

@@ -39,7 +39,7 @@ class HostTest : public HostFixture {
 };
 
 TEST_F(HostTest, PostedMessageArrivesAfterTheOutermostCall) {
-  CREATE_INSTANCE_OR_SKIP(instance);
+  CREATE_INSTANCE(instance);
   Observe([&](int16_t selector) {
     if (selector == OuterSelector) {
       host().PostMessage(instance, Message(41));
@@ -55,7 +55,7 @@ TEST_F(HostTest, PostedMessageArrivesAfterTheOutermostCall) {
 }
 
 TEST_F(HostTest, MessagesPostedWhileDeliveringFollowInOrder) {
-  CREATE_INSTANCE_OR_SKIP(instance);
+  CREATE_INSTANCE(instance);
   Observe([&](int16_t selector) {
     if (selector == OuterSelector) {
       host().PostMessage(instance, Message(1));
@@ -69,7 +69,7 @@ TEST_F(HostTest, MessagesPostedWhileDeliveringFollowInOrder) {
 }
 
 TEST_F(HostTest, MessagePostedOutsideACallIsDeliveredAtOnce) {
-  CREATE_INSTANCE_OR_SKIP(instance);
+  CREATE_INSTANCE(instance);
   Observe();
   host().PostMessage(instance, Message(6));
   EXPECT_EQ(seen, (std::vector<int16_t>{9}));
@@ -77,7 +77,7 @@ TEST_F(HostTest, MessagePostedOutsideACallIsDeliveredAtOnce) {
 }
 
 TEST_F(HostTest, MessagesForADisposedInstanceAreDropped) {
-  CREATE_INSTANCE_OR_SKIP(instance);
+  CREATE_INSTANCE(instance);
   Observe([&](int16_t selector) {
     if (selector == 7) host().PostMessage(instance, Message(7));
   });
@@ -87,7 +87,7 @@ TEST_F(HostTest, MessagesForADisposedInstanceAreDropped) {
 }
 
 TEST_F(HostTest, TracksInstancesAndTheOneBeingCalled) {
-  CREATE_INSTANCE_OR_SKIP(instance);
+  CREATE_INSTANCE(instance);
   EXPECT_EQ(host().LiveInstances(), (std::vector<Handle>{instance}));
   std::vector<Handle> current;
   host().SetCallObserver([&](int16_t selector, void*) {

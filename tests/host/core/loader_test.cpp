@@ -16,7 +16,6 @@ namespace fs = std::filesystem;
 TEST(Loader, StartupSelectorsInOrderWithTheReferenceNumber) {
   for (int16_t reference : {int16_t(7), int16_t(3)}) {
     lumet::Host host;
-    StandInForServicesNotYetBuilt(host);
     host.SetExtensionRef(reference);
     std::vector<int16_t> selectors;
     int16_t handedOver = 0;
@@ -76,7 +75,6 @@ TEST_F(LoaderFailure, CodeWithoutMain1) {
 
 TEST(Loader, SecondLoadIsRefused) {
   lumet::Host host;
-  StandInForServicesNotYetBuilt(host);
   host.Load(BundlePath());
   EXPECT_THROW(host.Load(BundlePath()), lumet::BundleError);
 }
@@ -90,7 +88,7 @@ using LoaderWithExtension = HostFixture;
 
 // The reference number of selector 0 comes back with the services that take it.
 TEST_F(LoaderWithExtension, ReferenceNumberReachesMapExtensionId) {
-  CREATE_INSTANCE_OR_SKIP(instance);
+  CREATE_INSTANCE(instance);
   ASSERT_FALSE(host().ExtensionItems().empty());
   std::optional<lumet::ExtensionIdMapping> mapping = host().UnmapExtensionId(host().ExtensionItems()[0].hostId);
   ASSERT_TRUE(mapping.has_value());

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "support/run_command.h"
 #include "support/test_paths.h"
@@ -18,15 +19,12 @@ bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
 
 TEST(LumetCommand, InfoReportsWhatTheHostLearned) {
   CommandResult run = RunLumet({"info"}, {"LUMET_CHECK_HANDLES=1"});
-  if (run.err.find("is not implemented") != std::string::npos) GTEST_SKIP() << run.err;
   std::vector<std::string> out = Lines(run.out);
   ASSERT_FALSE(out.empty()) << run.err;
   EXPECT_EQ(out[0], "bundle: " + BundlePath());
   EXPECT_TRUE(HasLine(out, "reference number: 7")) << run.out;
-  if (!HasLine(out, "selector 1: 65540 (0x00010004)") || run.err == "lumet: the extension created no instance\n") {
-    GTEST_SKIP() << "the bundle's entry layer is not built yet";
-  }
   EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(HasLine(out, "selector 1: 65540 (0x00010004)")) << run.out;
   EXPECT_TRUE(HasLine(out, "selector 2: 1")) << run.out;
   auto starts = [&](const std::string& prefix) {
     return std::any_of(out.begin(), out.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
@@ -44,7 +42,6 @@ TEST(LumetCommand, BundleOptionChoosesTheBundle) {
   std::filesystem::create_directory_symlink(BundlePath(), elsewhere);
   CommandResult run = RunLumet({"info", "--bundle", elsewhere.string()});
   std::filesystem::remove(elsewhere);
-  if (run.err.find("is not implemented") != std::string::npos) GTEST_SKIP() << run.err;
   ASSERT_FALSE(Lines(run.out).empty()) << run.err;
   EXPECT_EQ(Lines(run.out)[0], "bundle: " + elsewhere.string());
 }
@@ -82,3 +79,19 @@ TEST(LumetCommand, HelpExitsZero) {
 }
 
 }  // namespace
+
+TEST(LumetCommand, InfoTakesADocument) {
+  std::filesystem::path document =
+      std::filesystem::temp_directory_path() / ("lumet-info-" + std::to_string(::getpid()) + ".json");
+  {
+    std::ofstream out(document);
+    out << R"({"lumetDocument": 1, "host": {"channelCount": 8, "listSeparator": ";", "decimalSeparator": ",", "rateIndex": 10}})";
+  }
+  CommandResult run = RunLumet({"info", "-d", document.string()});
+  CommandResult missing = RunLumet({"info", "-d", document.string() + ".absent"});
+  std::filesystem::remove(document);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(HasLine(Lines(run.out), "name: Wavelore")) << run.out;
+  EXPECT_NE(missing.exitCode, 0);
+  EXPECT_EQ(Lines(missing.err).size(), 1u) << missing.err;
+}

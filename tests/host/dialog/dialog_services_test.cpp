@@ -181,7 +181,6 @@ TEST_F(DialogServices, SetupDialogItemMakesTheChannelPopup) {
 }
 
 TEST_F(DialogServices, SetDialogItemNumberFormatsWithTheHostsSeparator) {
-  if (!lumet::IsServiceImplemented(host::ValueToTextSlot)) GTEST_SKIP() << "ValueToText is not in this host yet";
   const auto setNumber = Service<host::SetDialogItemNumberProc>(host::SetDialogItemNumberSlot);
   setNumber(dialog, 18, 1.5, 2, 1);
   EXPECT_EQ(ItemText(18), "1.50");

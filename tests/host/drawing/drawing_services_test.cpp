@@ -233,7 +233,6 @@ TEST_F(DrawingServices, ChannelTitleAndDisplayLabels) {
 }
 
 TEST_F(DrawingServices, DerivedRangeIsNamedAsTheRangePopupNamesIt) {
-  if (!lumet::IsServiceImplemented(host::FormatRangeTextSlot)) GTEST_SKIP() << "FormatRangeText is not in this host yet";
   ChannelDisplayInfo info;
   std::memset(&info, 0, sizeof info);
   host::GetRangeInfo(8, 1, &info.variant.range);

@@ -12,7 +12,6 @@
 namespace {
 
 TEST(RateInfo, EveryOfferedRateHasAPositiveSampleInterval) {
-  if (!lumet::IsServiceImplemented(host::GetRateInfoSlot)) GTEST_SKIP() << "GetRateInfo is not in this host yet";
   lumet::Host host;
   lumet::Host::Scope scope(host);
   const auto rateInfo = reinterpret_cast<host::GetRateInfoProc>(host.ServiceTable()->slots[host::GetRateInfoSlot]);
