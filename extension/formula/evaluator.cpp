@@ -12,6 +12,17 @@ namespace {
 
 constexpr int StackCapacity = 50;
 
+// The generator's state lives in the program block; only the noise opcodes
+// touch it, so a program without them leaves those bytes as they are.
+template <double (*Draw)(double, double&)>
+inline double DrawFromProgram(double amplitude, uint8_t* block) {
+  double seed;
+  std::memcpy(&seed, block + ProgramSeedOffset, sizeof seed);
+  const double value = Draw(amplitude, seed);
+  std::memcpy(block + ProgramSeedOffset, &seed, sizeof seed);
+  return value;
+}
+
 }  // namespace
 
 bool EvaluateFormula(double t, Handle program, double* result) {
@@ -22,56 +33,48 @@ bool EvaluateFormula(double t, Handle program, double* result) {
   uint8_t* block = reinterpret_cast<uint8_t*>(*program);
   int16_t codeLength;
   std::memcpy(&codeLength, block + ProgramCodeLengthOffset, sizeof codeLength);
-  double seed;
-  std::memcpy(&seed, block + ProgramSeedOffset, sizeof seed);
-  const uint8_t* code = block + ProgramCodeOffset;
+  const uint8_t* ip = block + ProgramCodeOffset;
+  const uint8_t* const end = ip + codeLength;
 
   // The top of the stack is kept in a register and the values under it in
-  // `below`, the one just under the top at below[depth - 1]; depth counts all.
+  // `below`, the one just under the top at sp[-1]; sp - below counts all.
   double below[StackCapacity];
+  double* sp = below;
   double top = 0.0;
-  int depth = 0;
-  bool overflow = false;
-  for (int pos = 0; pos < codeLength; ++pos) {
-    switch (Opcode(code[pos])) {
+  for (; ip < end; ++ip) {
+    switch (Opcode(*ip)) {
       case Opcode::Constant: {
-        if (depth == StackCapacity) {
-          overflow = true;
-          break;
-        }
-        below[depth++] = top;
-        std::memcpy(&top, code + pos + 1, sizeof(double));
-        pos += 8;
+        if (sp == below + StackCapacity) return false;
+        *sp++ = top;
+        std::memcpy(&top, ip + 1, sizeof(double));
+        ip += 8;
         break;
       }
       case Opcode::Time:
-        if (depth == StackCapacity) {
-          overflow = true;
-          break;
-        }
-        below[depth++] = top;
+        if (sp == below + StackCapacity) return false;
+        *sp++ = top;
         top = t;
         break;
       case Opcode::Add:
-        top = below[--depth] + top;
+        top = *--sp + top;
         break;
       case Opcode::Subtract:
-        top = below[--depth] - top;
+        top = *--sp - top;
         break;
       case Opcode::Multiply:
-        top = below[--depth] * top;
+        top = *--sp * top;
         break;
       case Opcode::Divide:
-        top = below[--depth] / top;
+        top = *--sp / top;
         break;
       case Opcode::Power:
-        top = Power(below[--depth], top);
+        top = Power(*--sp, top);
         break;
       case Opcode::Pulse:
-        top = Pulse(below[--depth], top);
+        top = Pulse(*--sp, top);
         break;
       case Opcode::Mod:
-        top = Mod(below[--depth], top);
+        top = Mod(*--sp, top);
         break;
       case Opcode::Exp:
         top = CallMath<::exp>(top);
@@ -116,10 +119,10 @@ bool EvaluateFormula(double t, Handle program, double* result) {
         top = -top;
         break;
       case Opcode::Noise:
-        top = Noise(top, seed);
+        top = DrawFromProgram<Noise>(top, block);
         break;
       case Opcode::WhiteNoise:
-        top = WhiteNoise(top, seed);
+        top = DrawFromProgram<WhiteNoise>(top, block);
         break;
       case Opcode::Log:
         top = CallMath<::log10>(top);
@@ -151,10 +154,8 @@ bool EvaluateFormula(double t, Handle program, double* result) {
       default:
         break;  // bytes that are no opcode do nothing
     }
-    if (overflow) break;
   }
-  std::memcpy(block + ProgramSeedOffset, &seed, sizeof seed);
-  if (overflow) return false;
+  const ptrdiff_t depth = sp - below;
   *result = depth > 0 ? top : 0.0;
   return depth == 1;
 }
