@@ -16,11 +16,30 @@ constexpr int StackCapacity = 50;
 // touch it, so a program without them leaves those bytes as they are.
 template <double (*Draw)(double, double&)>
 inline double DrawFromProgram(double amplitude, uint8_t* block) {
+  // Loaded and stored as one 8-byte value through an SSE register: moved as two
+  // 4-byte halves, the next draw's 8-byte load of them could not be forwarded.
+  uint8_t (&bytes)[8] = *reinterpret_cast<uint8_t(*)[8]>(block + ProgramSeedOffset);
   double seed;
-  std::memcpy(&seed, block + ProgramSeedOffset, sizeof seed);
+#if defined(__i386__)
+  asm("movsd %1, %0" : "=x"(seed) : "m"(bytes));
+#else
+  std::memcpy(&seed, bytes, sizeof seed);
+#endif
   const double value = Draw(amplitude, seed);
-  std::memcpy(block + ProgramSeedOffset, &seed, sizeof seed);
+#if defined(__i386__)
+  asm("movsd %1, %0" : "=m"(bytes) : "x"(seed));
+#else
+  std::memcpy(bytes, &seed, sizeof seed);
+#endif
   return value;
+}
+
+// The left operand of a binary operation, `next`, which the value below it
+// replaces.
+inline double Pop(double& next, double*& sp) {
+  const double left = next;
+  next = *--sp;
+  return left;
 }
 
 }  // namespace
@@ -36,45 +55,51 @@ bool EvaluateFormula(double t, Handle program, double* result) {
   const uint8_t* ip = block + ProgramCodeOffset;
   const uint8_t* const end = ip + codeLength;
 
-  // The top of the stack is kept in a register and the values under it in
-  // `below`, the one just under the top at sp[-1]; sp - below counts all.
+  // The two values on top of the stack are kept in registers, `top` and the
+  // one under it in `next`, so an operation never waits for memory; the rest
+  // are in `below`, the deepest at below[1]. sp - below counts all values. A
+  // push stores the value that leaves `next`, a pop reloads it: neither is on
+  // the path from one operation's result to the next one's operand.
   double below[StackCapacity];
   double* sp = below;
   double top = 0.0;
+  double next = 0.0;
   for (; ip < end; ++ip) {
     switch (Opcode(*ip)) {
       case Opcode::Constant: {
         if (sp == below + StackCapacity) return false;
-        *sp++ = top;
+        *sp++ = next;
+        next = top;
         std::memcpy(&top, ip + 1, sizeof(double));
         ip += 8;
         break;
       }
       case Opcode::Time:
         if (sp == below + StackCapacity) return false;
-        *sp++ = top;
+        *sp++ = next;
+        next = top;
         top = t;
         break;
       case Opcode::Add:
-        top = *--sp + top;
+        top = Pop(next, sp) + top;
         break;
       case Opcode::Subtract:
-        top = *--sp - top;
+        top = Pop(next, sp) - top;
         break;
       case Opcode::Multiply:
-        top = *--sp * top;
+        top = Pop(next, sp) * top;
         break;
       case Opcode::Divide:
-        top = *--sp / top;
+        top = Pop(next, sp) / top;
         break;
       case Opcode::Power:
-        top = Power(*--sp, top);
+        top = Power(Pop(next, sp), top);
         break;
       case Opcode::Pulse:
-        top = Pulse(*--sp, top);
+        top = Pulse(Pop(next, sp), top);
         break;
       case Opcode::Mod:
-        top = Mod(*--sp, top);
+        top = Mod(Pop(next, sp), top);
         break;
       case Opcode::Exp:
         top = CallMath<::exp>(top);
