@@ -12,6 +12,36 @@ namespace {
 
 constexpr int StackCapacity = 50;
 
+// The generator's state lives in the program block; only the noise opcodes
+// touch it, so a program without them leaves those bytes as they are.
+template <double (*Draw)(double, double&)>
+inline double DrawFromProgram(double amplitude, uint8_t* block) {
+  // Loaded and stored as one 8-byte value through an SSE register: moved as two
+  // 4-byte halves, the next draw's 8-byte load of them could not be forwarded.
+  uint8_t (&bytes)[8] = *reinterpret_cast<uint8_t(*)[8]>(block + ProgramSeedOffset);
+  double seed;
+#if defined(__i386__)
+  asm("movsd %1, %0" : "=x"(seed) : "m"(bytes));
+#else
+  std::memcpy(&seed, bytes, sizeof seed);
+#endif
+  const double value = Draw(amplitude, seed);
+#if defined(__i386__)
+  asm("movsd %1, %0" : "=m"(bytes) : "x"(seed));
+#else
+  std::memcpy(bytes, &seed, sizeof seed);
+#endif
+  return value;
+}
+
+// The left operand of a binary operation, `next`, which the value below it
+// replaces.
+inline double Pop(double& next, double*& sp) {
+  const double left = next;
+  next = *--sp;
+  return left;
+}
+
 }  // namespace
 
 bool EvaluateFormula(double t, Handle program, double* result) {
@@ -22,56 +52,54 @@ bool EvaluateFormula(double t, Handle program, double* result) {
   uint8_t* block = reinterpret_cast<uint8_t*>(*program);
   int16_t codeLength;
   std::memcpy(&codeLength, block + ProgramCodeLengthOffset, sizeof codeLength);
-  double seed;
-  std::memcpy(&seed, block + ProgramSeedOffset, sizeof seed);
-  const uint8_t* code = block + ProgramCodeOffset;
+  const uint8_t* ip = block + ProgramCodeOffset;
+  const uint8_t* const end = ip + codeLength;
 
-  // The top of the stack is kept in a register and the values under it in
-  // `below`, the one just under the top at below[depth - 1]; depth counts all.
+  // The two values on top of the stack are kept in registers, `top` and the
+  // one under it in `next`, so an operation never waits for memory; the rest
+  // are in `below`, the deepest at below[1]. sp - below counts all values. A
+  // push stores the value that leaves `next`, a pop reloads it: neither is on
+  // the path from one operation's result to the next one's operand.
   double below[StackCapacity];
+  double* sp = below;
   double top = 0.0;
-  int depth = 0;
-  bool overflow = false;
-  for (int pos = 0; pos < codeLength; ++pos) {
-    switch (Opcode(code[pos])) {
+  double next = 0.0;
+  for (; ip < end; ++ip) {
+    switch (Opcode(*ip)) {
       case Opcode::Constant: {
-        if (depth == StackCapacity) {
-          overflow = true;
-          break;
-        }
-        below[depth++] = top;
-        std::memcpy(&top, code + pos + 1, sizeof(double));
-        pos += 8;
+        if (sp == below + StackCapacity) return false;
+        *sp++ = next;
+        next = top;
+        std::memcpy(&top, ip + 1, sizeof(double));
+        ip += 8;
         break;
       }
       case Opcode::Time:
-        if (depth == StackCapacity) {
-          overflow = true;
-          break;
-        }
-        below[depth++] = top;
+        if (sp == below + StackCapacity) return false;
+        *sp++ = next;
+        next = top;
         top = t;
         break;
       case Opcode::Add:
-        top = below[--depth] + top;
+        top = Pop(next, sp) + top;
         break;
       case Opcode::Subtract:
-        top = below[--depth] - top;
+        top = Pop(next, sp) - top;
         break;
       case Opcode::Multiply:
-        top = below[--depth] * top;
+        top = Pop(next, sp) * top;
         break;
       case Opcode::Divide:
-        top = below[--depth] / top;
+        top = Pop(next, sp) / top;
         break;
       case Opcode::Power:
-        top = Power(below[--depth], top);
+        top = Power(Pop(next, sp), top);
         break;
       case Opcode::Pulse:
-        top = Pulse(below[--depth], top);
+        top = Pulse(Pop(next, sp), top);
         break;
       case Opcode::Mod:
-        top = Mod(below[--depth], top);
+        top = Mod(Pop(next, sp), top);
         break;
       case Opcode::Exp:
         top = CallMath<::exp>(top);
@@ -116,10 +144,10 @@ bool EvaluateFormula(double t, Handle program, double* result) {
         top = -top;
         break;
       case Opcode::Noise:
-        top = Noise(top, seed);
+        top = DrawFromProgram<Noise>(top, block);
         break;
       case Opcode::WhiteNoise:
-        top = WhiteNoise(top, seed);
+        top = DrawFromProgram<WhiteNoise>(top, block);
         break;
       case Opcode::Log:
         top = CallMath<::log10>(top);
@@ -151,10 +179,8 @@ bool EvaluateFormula(double t, Handle program, double* result) {
       default:
         break;  // bytes that are no opcode do nothing
     }
-    if (overflow) break;
   }
-  std::memcpy(block + ProgramSeedOffset, &seed, sizeof seed);
-  if (overflow) return false;
+  const ptrdiff_t depth = sp - below;
   *result = depth > 0 ? top : 0.0;
   return depth == 1;
 }

@@ -2,9 +2,11 @@
 // generator's sequence and seed, and the stack limit on hand-made programs.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "formula/opcodes.h"
+#include "formula/program_layout.h"
 #include "formula_fixture.h"
 
 using namespace formula_test;
@@ -200,4 +202,25 @@ TEST_F(EvaluatorTest, NullProgramFails) {
   double result = -1.0;
   EXPECT_FALSE(EvaluateFormula(1.0, nullptr, &result));
   EXPECT_EQ(Bits(result), Bits(0.0));
+}
+
+// The seed bytes change only through a draw: a program without noise leaves
+// them exactly as they were (any bit pattern), and a draw counts even when the
+// stack overflows after it.
+TEST_F(EvaluatorTest, SeedChangesOnlyThroughDraws) {
+  const uint8_t pattern[8] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF4, 0x7F};  // a signalling NaN
+  double oddSeed;
+  std::memcpy(&oddSeed, pattern, sizeof oddSeed);
+  Handle plain = MakeProgram({uint8_t(Opcode::Time), uint8_t(Opcode::Sin)}, oddSeed);
+  double result = -1.0;
+  EXPECT_TRUE(EvaluateFormula(0.5, plain, &result));
+  EXPECT_EQ(std::memcmp(*plain + ProgramSeedOffset, pattern, sizeof pattern), 0);
+  host::DisposeHandle(plain);
+
+  std::vector<uint8_t> code = {uint8_t(Opcode::Time), uint8_t(Opcode::WhiteNoise)};
+  code.insert(code.end(), 50, uint8_t(Opcode::Time));
+  Handle overflowing = MakeProgram(code, 7.0);
+  EXPECT_FALSE(EvaluateFormula(1.0, overflowing, &result));
+  EXPECT_EQ(SeedOf(overflowing), double(Next(7)));
+  host::DisposeHandle(overflowing);
 }
