@@ -3,28 +3,28 @@
 
 namespace testing_blocks {
 
-BlockSpec DefaultBlockSpec(int count) {
-  BlockSpec spec;
+BlockLayout DefaultBlockLayout(int count) {
+  BlockLayout layout;
   for (int k = 1; k <= count; ++k) {
     EntrySpec entry;
     entry.formula = "sin(" + std::to_string(k) + "*t)";
-    spec.entries.push_back(entry);
+    layout.entries.push_back(entry);
   }
-  return spec;
+  return layout;
 }
 
-std::vector<uint8_t> BuildCompactBlock(const BlockSpec& spec, ByteOrder order) {
+std::vector<uint8_t> BuildCompactBlock(const BlockLayout& layout, ByteOrder order) {
   std::vector<uint8_t> bytes(SettingsHeaderSize);
   SettingsHeader header;
-  header.form = spec.form;
-  header.rateIndex = spec.rateIndex;
-  header.previewSpanItem = spec.previewSpanItem;
-  header.sendFormulas = spec.sendFormulas;
-  header.showSampled = spec.showSampled;
-  header.listSeparator = static_cast<uint8_t>(spec.listSeparator);
-  header.decimalSeparator = static_cast<uint8_t>(spec.decimalSeparator);
+  header.form = layout.form;
+  header.rateIndex = layout.rateIndex;
+  header.previewSpanItem = layout.previewSpanItem;
+  header.sendFormulas = layout.sendFormulas;
+  header.showSampled = layout.showSampled;
+  header.listSeparator = static_cast<uint8_t>(layout.listSeparator);
+  header.decimalSeparator = static_cast<uint8_t>(layout.decimalSeparator);
   WriteSettingsHeader(header, bytes.data(), order);
-  for (const EntrySpec& entry : spec.entries) {
+  for (const EntrySpec& entry : layout.entries) {
     uint8_t fixed[CompactEntryFixedSize];
     BlockWriter writer(fixed, order);
     writer.WriteU8(entry.enabled);

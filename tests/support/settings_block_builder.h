@@ -21,7 +21,7 @@ struct EntrySpec {
   std::string formula = "sin(t)";
 };
 
-struct BlockSpec {
+struct BlockLayout {
   int16_t form = 4293;
   int16_t rateIndex = 8;
   int16_t previewSpanItem = 2;
@@ -32,10 +32,10 @@ struct BlockSpec {
   std::vector<EntrySpec> entries;
 };
 
-// A spec with count entries: entry k has formula "sin(k*t)" (k from 1), units "V".
-BlockSpec DefaultBlockSpec(int count = 32);
+// A layout with count entries: entry k has formula "sin(k*t)" (k from 1), units "V".
+BlockLayout DefaultBlockLayout(int count = 32);
 
 // The block as the extension stores it, in the given byte order.
-std::vector<uint8_t> BuildCompactBlock(const BlockSpec& spec, ByteOrder order = NativeByteOrder);
+std::vector<uint8_t> BuildCompactBlock(const BlockLayout& layout, ByteOrder order = NativeByteOrder);
 
 }  // namespace testing_blocks

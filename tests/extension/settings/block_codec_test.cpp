@@ -13,9 +13,9 @@
 #include "support/settings_block_builder.h"
 #include "support/pascal_text.h"
 
-using testing_blocks::BlockSpec;
+using testing_blocks::BlockLayout;
 using testing_blocks::BuildCompactBlock;
-using testing_blocks::DefaultBlockSpec;
+using testing_blocks::DefaultBlockLayout;
 using testing_blocks::EntrySpec;
 
 namespace {
@@ -117,10 +117,10 @@ TEST(ChannelRecord, FloatBeyondFloat32BecomesInfinite) {
 }
 
 TEST(CompactEntry, ReadsFieldsClampsDecimalsAndAdvances) {
-  BlockSpec spec = DefaultBlockSpec(2);
-  spec.entries[0] = {1, 1, 12, 12, 5.0f, -5.0f, "mV", "cos(t)"};
-  spec.entries[1].decimals = -3;
-  std::vector<uint8_t> bytes = BuildCompactBlock(spec);
+  BlockLayout layout = DefaultBlockLayout(2);
+  layout.entries[0] = {1, 1, 12, 12, 5.0f, -5.0f, "mV", "cos(t)"};
+  layout.entries[1].decimals = -3;
+  std::vector<uint8_t> bytes = BuildCompactBlock(layout);
   BlockReader cursor(bytes.data() + SettingsHeaderSize, bytes.data() + bytes.size());
   ChannelSettings first{}, second{};
   ASSERT_TRUE(ReadCompactEntry(cursor, &first));
@@ -140,10 +140,10 @@ TEST(CompactEntry, ReadsFieldsClampsDecimalsAndAdvances) {
 }
 
 TEST(CompactEntry, OverlongStoredTextsAreCutButSkippedWhole) {
-  BlockSpec spec = DefaultBlockSpec(2);
-  spec.entries[0].units = std::string(40, 'u');
-  spec.entries[0].formula = std::string(200, 'f');
-  std::vector<uint8_t> bytes = BuildCompactBlock(spec);
+  BlockLayout layout = DefaultBlockLayout(2);
+  layout.entries[0].units = std::string(40, 'u');
+  layout.entries[0].formula = std::string(200, 'f');
+  std::vector<uint8_t> bytes = BuildCompactBlock(layout);
   ChannelSettings channels[2] = {};
   BlockReader cursor(bytes.data() + SettingsHeaderSize, bytes.data() + bytes.size());
   ASSERT_TRUE(ReadCompactEntry(cursor, &channels[0]));
@@ -159,10 +159,10 @@ TEST(StoredBlock, ReadsEveryFormAndLeavesTheRestAlone) {
     int entries;
   } cases[] = {{4293, 32}, {4292, 16}, {4291, 16}};
   for (const Case& c : cases) {
-    BlockSpec spec = DefaultBlockSpec(c.entries);
-    spec.form = c.form;
-    spec.rateIndex = 11;
-    std::vector<uint8_t> bytes = BuildCompactBlock(spec);
+    BlockLayout layout = DefaultBlockLayout(c.entries);
+    layout.form = c.form;
+    layout.rateIndex = 11;
+    std::vector<uint8_t> bytes = BuildCompactBlock(layout);
     SettingsHeader header;
     ChannelSettings channels[MaxChannels] = {};
     for (ChannelSettings& ch : channels) SetText(ch.formula, "kept");
@@ -178,9 +178,9 @@ TEST(StoredBlock, ReadsEveryFormAndLeavesTheRestAlone) {
 
 TEST(StoredBlock, RefusesOtherForms) {
   for (int16_t form : {4259, 4290, 4294, 0, -1}) {
-    BlockSpec spec = DefaultBlockSpec();
-    spec.form = form;
-    std::vector<uint8_t> bytes = BuildCompactBlock(spec);
+    BlockLayout layout = DefaultBlockLayout();
+    layout.form = form;
+    std::vector<uint8_t> bytes = BuildCompactBlock(layout);
     SettingsHeader header;
     ChannelSettings channels[MaxChannels] = {};
     EXPECT_FALSE(ReadExact(bytes, bytes.size(), &header, channels)) << form;
@@ -188,7 +188,7 @@ TEST(StoredBlock, RefusesOtherForms) {
 }
 
 TEST(StoredBlock, RefusesEveryTruncation) {
-  std::vector<uint8_t> bytes = BuildCompactBlock(DefaultBlockSpec());
+  std::vector<uint8_t> bytes = BuildCompactBlock(DefaultBlockLayout());
   for (size_t length = 0; length < bytes.size(); ++length) {
     SettingsHeader header;
     ChannelSettings channels[MaxChannels] = {};
@@ -197,23 +197,23 @@ TEST(StoredBlock, RefusesEveryTruncation) {
 }
 
 TEST(StoredBlock, RefusesLengthBytesThatRunPastTheEnd) {
-  BlockSpec spec = DefaultBlockSpec();
-  std::vector<uint8_t> bytes = BuildCompactBlock(spec);
+  BlockLayout layout = DefaultBlockLayout();
+  std::vector<uint8_t> bytes = BuildCompactBlock(layout);
   // The last entry's formula claims 200 characters where 8 remain.
-  size_t lastFormula = bytes.size() - 1 - spec.entries.back().formula.size();
+  size_t lastFormula = bytes.size() - 1 - layout.entries.back().formula.size();
   bytes[lastFormula] = 200;
   SettingsHeader header;
   ChannelSettings channels[MaxChannels] = {};
   EXPECT_FALSE(ReadExact(bytes, bytes.size(), &header, channels));
   // The first entry's units claim 255: the walk runs off the block.
-  bytes = BuildCompactBlock(spec);
+  bytes = BuildCompactBlock(layout);
   bytes[SettingsHeaderSize + CompactEntryFixedSize] = 255;
   EXPECT_FALSE(ReadExact(bytes, bytes.size(), &header, channels));
 }
 
 TEST(StoredBlock, ReadsInsideTheGivenLengthOnly) {
   // A complete block followed by garbage reads the same as the block alone.
-  std::vector<uint8_t> bytes = BuildCompactBlock(DefaultBlockSpec());
+  std::vector<uint8_t> bytes = BuildCompactBlock(DefaultBlockLayout());
   size_t length = bytes.size();
   bytes.resize(length + 50, 0xFF);
   SettingsHeader header;
@@ -260,10 +260,10 @@ TEST(Swap, EmptyBlockIsRefused) {
 }
 
 TEST(Swap, ConvertsBetweenTheByteOrders) {
-  BlockSpec spec = DefaultBlockSpec();
-  spec.entries[3] = {1, 1, 12, 2, 5.5f, -0.25f, std::string(25, 'u'), std::string(127, 'f')};
-  std::vector<uint8_t> little = BuildCompactBlock(spec, ByteOrder::Little);
-  std::vector<uint8_t> big = BuildCompactBlock(spec, ByteOrder::Big);
+  BlockLayout layout = DefaultBlockLayout();
+  layout.entries[3] = {1, 1, 12, 2, 5.5f, -0.25f, std::string(25, 'u'), std::string(127, 'f')};
+  std::vector<uint8_t> little = BuildCompactBlock(layout, ByteOrder::Little);
+  std::vector<uint8_t> big = BuildCompactBlock(layout, ByteOrder::Big);
   std::vector<uint8_t> swapped = little;
   EXPECT_EQ(SwapSettingsBlock(swapped.data(), 0, static_cast<int32_t>(swapped.size())), 0);
   EXPECT_EQ(swapped, big);
@@ -272,7 +272,7 @@ TEST(Swap, ConvertsBetweenTheByteOrders) {
 }
 
 TEST(Swap, TwiceRestoresAnyPrefixAndStaysInside) {
-  std::vector<uint8_t> block = BuildCompactBlock(DefaultBlockSpec());
+  std::vector<uint8_t> block = BuildCompactBlock(DefaultBlockLayout());
   for (size_t length = 1; length <= block.size(); length += 7) {
     std::vector<uint8_t> exact(block.begin(), block.begin() + length);
     SwapSettingsBlock(exact.data(), 0, static_cast<int32_t>(length));

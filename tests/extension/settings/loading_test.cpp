@@ -11,9 +11,9 @@
 #include "support/settings_messages.h"
 
 using namespace testing_settings;
-using testing_blocks::BlockSpec;
+using testing_blocks::BlockLayout;
 using testing_blocks::BuildCompactBlock;
-using testing_blocks::DefaultBlockSpec;
+using testing_blocks::DefaultBlockLayout;
 
 namespace {
 
@@ -51,12 +51,12 @@ TEST_F(LoadingTest, HeaderFieldsAreTakenAndClamped) {
     int16_t keptRate, keptSpan;
   } cases[] = {{20, 0, 14, 1}, {3, 101, 4, 100}, {9, 50, 9, 50}, {-1, -1, 4, 1}};
   for (const Case& c : cases) {
-    BlockSpec spec = DefaultBlockSpec();
-    spec.rateIndex = c.rate;
-    spec.previewSpanItem = c.span;
-    spec.sendFormulas = 1;
-    spec.showSampled = 0;
-    Deliver(BuildCompactBlock(spec));
+    BlockLayout layout = DefaultBlockLayout();
+    layout.rateIndex = c.rate;
+    layout.previewSpanItem = c.span;
+    layout.sendFormulas = 1;
+    layout.showSampled = 0;
+    Deliver(BuildCompactBlock(layout));
     EXPECT_EQ(Data(instance).rateIndex, c.keptRate);
     EXPECT_EQ(Data(instance).previewSpanItem, c.keptSpan);
     EXPECT_EQ(Data(instance).sendFormulas, 1);
@@ -71,21 +71,21 @@ TEST_F(LoadingTest, EntryDecimalsAreClampedThenRecomputedForPreparedChannels) {
   host().DisposeInstance(instance);
   LoadHost(settings);
   Open();
-  BlockSpec spec = DefaultBlockSpec();
-  for (auto& entry : spec.entries) entry.decimals = 12;
-  Deliver(BuildCompactBlock(spec));
+  BlockLayout layout = DefaultBlockLayout();
+  for (auto& entry : layout.entries) entry.decimals = 12;
+  Deliver(BuildCompactBlock(layout));
   EXPECT_EQ(Channel(4).decimals, 4) << "channel 4 prepared: range 8 gives 4";
   EXPECT_EQ(Channel(5).decimals, 8) << "channel 5 not prepared: the clamped stored value";
 }
 
 TEST_F(LoadingTest, SixteenEntryFormsLeaveChannels17To32) {
   for (int16_t form : {4291, 4292}) {
-    Deliver(BuildCompactBlock(DefaultBlockSpec(32)));
-    BlockSpec spec = DefaultBlockSpec(16);
-    spec.form = form;
-    for (auto& entry : spec.entries) entry.formula = "cos(t)";
-    spec.rateIndex = 12;
-    Deliver(BuildCompactBlock(spec));
+    Deliver(BuildCompactBlock(DefaultBlockLayout(32)));
+    BlockLayout layout = DefaultBlockLayout(16);
+    layout.form = form;
+    for (auto& entry : layout.entries) entry.formula = "cos(t)";
+    layout.rateIndex = 12;
+    Deliver(BuildCompactBlock(layout));
     EXPECT_EQ(Data(instance).rateIndex, 12);
     EXPECT_EQ(Text(Channel(16).formula), "cos(t)") << form;
     EXPECT_EQ(Text(Channel(17).formula), "sin(17*t)") << form;
@@ -102,32 +102,32 @@ TEST_F(LoadingTest, SeparatorsOfTheWritingMachineAreRewritten) {
   host().DisposeInstance(instance);
   LoadHost(settings);
   Open();
-  BlockSpec spec = DefaultBlockSpec(16);
-  spec.form = 4292;
-  spec.entries[0].formula = "pulse(t,0.5)+1.5";
-  Deliver(BuildCompactBlock(spec));
+  BlockLayout layout = DefaultBlockLayout(16);
+  layout.form = 4292;
+  layout.entries[0].formula = "pulse(t,0.5)+1.5";
+  Deliver(BuildCompactBlock(layout));
   EXPECT_EQ(Text(Channel(1).formula), "pulse(t.0,5)+1,5");
   // Channels the block did not hold get the rewrite too.
   Channel(20).formula[0] = 3;
   std::memcpy(Channel(20).formula + 1, "1.5", 3);
-  Deliver(BuildCompactBlock(spec));
+  Deliver(BuildCompactBlock(layout));
   EXPECT_EQ(Text(Channel(20).formula), "1,5");
   // With the same separators nothing changes.
-  spec.listSeparator = '.';
-  spec.decimalSeparator = ',';
-  spec.entries[0].formula = "mod(t.2,5)";
-  Deliver(BuildCompactBlock(spec));
+  layout.listSeparator = '.';
+  layout.decimalSeparator = ',';
+  layout.entries[0].formula = "mod(t.2,5)";
+  Deliver(BuildCompactBlock(layout));
   EXPECT_EQ(Text(Channel(1).formula), "mod(t.2,5)");
 }
 
 TEST_F(LoadingTest, BlockOfTheOtherByteOrderLoadsAfterTheRegisteredSwap) {
   BlockSwapProc swap = lumet::SettingsHost::Of(host()).SettingsBlockSwapper();
   ASSERT_NE(swap, nullptr) << "selector 4 registers the swap procedure";
-  BlockSpec spec = DefaultBlockSpec();
-  spec.rateIndex = 13;
-  spec.entries[1] = {1, 1, 9, 2, 5.0f, -5.0f, "mV", "t*2"};
-  std::vector<uint8_t> native = BuildCompactBlock(spec);
-  std::vector<uint8_t> foreign = BuildCompactBlock(spec, ByteOrder::Big);
+  BlockLayout layout = DefaultBlockLayout();
+  layout.rateIndex = 13;
+  layout.entries[1] = {1, 1, 9, 2, 5.0f, -5.0f, "mV", "t*2"};
+  std::vector<uint8_t> native = BuildCompactBlock(layout);
+  std::vector<uint8_t> foreign = BuildCompactBlock(layout, ByteOrder::Big);
   ASSERT_NE(native, foreign);
   std::vector<uint8_t> swapped = foreign;
   EXPECT_EQ(swap(swapped.data(), 0, int32_t(swapped.size())), 0);
@@ -145,7 +145,7 @@ TEST_F(LoadingTest, BlockOfTheOtherByteOrderLoadsAfterTheRegisteredSwap) {
 
 // Every broken block: string 6 is shown and the instance is byte for byte as it was.
 TEST_F(LoadingTest, BrokenBlocksAreRefusedWhole) {
-  std::vector<uint8_t> good = BuildCompactBlock(DefaultBlockSpec());
+  std::vector<uint8_t> good = BuildCompactBlock(DefaultBlockLayout());
   // The last formula, "sin(32*t)", ends the block; its length byte claims 200 characters.
   const size_t lastFormulaLength = std::strlen("sin(32*t)");
   std::vector<uint8_t> lyingFormula = good;
@@ -153,9 +153,9 @@ TEST_F(LoadingTest, BrokenBlocksAreRefusedWhole) {
   lyingFormula[lyingFormula.size() - 1 - lastFormulaLength] = 200;
   std::vector<uint8_t> lyingUnits = good;
   lyingUnits[SettingsHeaderSize + CompactEntryFixedSize] = 255;
-  BlockSpec fixed = DefaultBlockSpec();
+  BlockLayout fixed = DefaultBlockLayout();
   fixed.form = 4259;
-  BlockSpec fewer = DefaultBlockSpec(31);  // 4293 announces 32
+  BlockLayout fewer = DefaultBlockLayout(31);  // 4293 announces 32
 
   struct Case {
     const char* name;
@@ -188,10 +188,10 @@ TEST_F(LoadingTest, BrokenBlocksAreRefusedWhole) {
 }
 
 TEST_F(LoadingTest, OverlongStoredTextsAreCutToTheirFields) {
-  BlockSpec spec = DefaultBlockSpec();
-  spec.entries[0].units = std::string(60, 'u');
-  spec.entries[0].formula = std::string(255, 't');
-  Deliver(BuildCompactBlock(spec));
+  BlockLayout layout = DefaultBlockLayout();
+  layout.entries[0].units = std::string(60, 'u');
+  layout.entries[0].formula = std::string(255, 't');
+  Deliver(BuildCompactBlock(layout));
   EXPECT_EQ(Text(Channel(1).units), std::string(25, 'u'));
   EXPECT_EQ(Text(Channel(1).formula), std::string(127, 't'));
   EXPECT_EQ(Text(Channel(2).formula), "sin(2*t)") << "the next entry is found past the whole stored text";

@@ -148,10 +148,10 @@ TEST_F(MessagesTest, NameNotificationThatFailsStillLetsTheDialogOpenLater) {
 }
 
 TEST_F(MessagesTest, StoredBlockIsLoaded) {
-  testing_blocks::BlockSpec spec = testing_blocks::DefaultBlockSpec();
-  spec.rateIndex = 11;
-  spec.entries[4].enabled = 1;
-  std::vector<uint8_t> block = testing_blocks::BuildCompactBlock(spec);
+  testing_blocks::BlockLayout layout = testing_blocks::DefaultBlockLayout();
+  layout.rateIndex = 11;
+  layout.entries[4].enabled = 1;
+  std::vector<uint8_t> block = testing_blocks::BuildCompactBlock(layout);
   Deliver(BlockMessage(block));
   EXPECT_EQ(Data(instance).rateIndex, 11);
   EXPECT_EQ(Text(Channel(5).formula), "sin(5*t)");
@@ -161,7 +161,7 @@ TEST_F(MessagesTest, StoredBlockIsLoaded) {
 }
 
 TEST_F(MessagesTest, StoredBlockWithNoLengthIsIgnored) {
-  std::vector<uint8_t> block = testing_blocks::BuildCompactBlock(testing_blocks::DefaultBlockSpec());
+  std::vector<uint8_t> block = testing_blocks::BuildCompactBlock(testing_blocks::DefaultBlockLayout());
   LocalDataType before = Data(instance);
   Deliver(BlockMessage(block, 22, 0));
   Deliver(BlockMessage(block, 22, -4));
@@ -170,7 +170,7 @@ TEST_F(MessagesTest, StoredBlockWithNoLengthIsIgnored) {
 }
 
 TEST_F(MessagesTest, StoredBlockWithAnotherSubCodeIsUnreadable) {
-  std::vector<uint8_t> block = testing_blocks::BuildCompactBlock(testing_blocks::DefaultBlockSpec());
+  std::vector<uint8_t> block = testing_blocks::BuildCompactBlock(testing_blocks::DefaultBlockLayout());
   LocalDataType before = Data(instance);
   Deliver(BlockMessage(block, 21));
   EXPECT_EQ(std::memcmp(&before, &Data(instance), sizeof before), 0);

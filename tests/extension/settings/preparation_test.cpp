@@ -153,12 +153,12 @@ TEST_F(PreparationTest, ChannelCountOutsideOneTo32IsHeldToIt) {
     settings.channelCount = c.hostCount;
     LoadHost(settings);
     Open();
-    testing_blocks::BlockSpec spec = testing_blocks::DefaultBlockSpec();
-    for (auto& entry : spec.entries) {
+    testing_blocks::BlockLayout layout = testing_blocks::DefaultBlockLayout();
+    for (auto& entry : layout.entries) {
       entry.explicitRange = 1;
       entry.decimals = 12;  // read as 8; preparation then gives 3 for the span of 20
     }
-    std::vector<uint8_t> block = testing_blocks::BuildCompactBlock(spec);
+    std::vector<uint8_t> block = testing_blocks::BuildCompactBlock(layout);
     MessageBlock message = BlockMessage(block);
     host().DeliverMessage(instance, message);
     for (int n = 1; n <= MaxChannels; ++n) {

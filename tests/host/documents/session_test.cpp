@@ -25,9 +25,9 @@ class SessionTest : public TempDirFixture {
  protected:
   void SetUp() override {
     TempDirFixture::SetUp();
-    spec = testing_blocks::DefaultBlockSpec();
-    spec.rateIndex = 12;
-    spec.entries[2] = {1, 1, 9, 2, 5.0f, -5.0f, "mA", "2*t"};
+    layout = testing_blocks::DefaultBlockLayout();
+    layout.rateIndex = 12;
+    layout.entries[2] = {1, 1, 9, 2, 5.0f, -5.0f, "mA", "2*t"};
   }
   void TearDown() override {
     session.reset();
@@ -38,7 +38,7 @@ class SessionTest : public TempDirFixture {
     lumet::HostDocument document;
     document.settings.channelCount = 8;
     document.settings.rateIndex = 10;
-    document.settingsBlock = lumet::StoredBlock{testing_blocks::BuildCompactBlock(spec, order),
+    document.settingsBlock = lumet::StoredBlock{testing_blocks::BuildCompactBlock(layout, order),
                                                 order == ByteOrder::Big ? lumet::BlockByteOrder::Big
                                                                         : lumet::BlockByteOrder::Little};
     std::string path = (dir / "doc.lumet").string();
@@ -46,7 +46,7 @@ class SessionTest : public TempDirFixture {
     return path;
   }
   std::string BlockFile(ByteOrder order) {
-    std::vector<uint8_t> bytes = testing_blocks::BuildCompactBlock(spec, order);
+    std::vector<uint8_t> bytes = testing_blocks::BuildCompactBlock(layout, order);
     std::string path = (dir / "block.bin").string();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return path;
@@ -69,7 +69,7 @@ class SessionTest : public TempDirFixture {
                 session->host().Alerts().back().find("could not be read") == std::string::npos);
   }
 
-  testing_blocks::BlockSpec spec;
+  testing_blocks::BlockLayout layout;
   std::unique_ptr<lumet::Session> session;
 };
 
@@ -98,7 +98,7 @@ TEST_F(SessionTest, RawBlockOfEitherByteOrderIsDelivered) {
 }
 
 TEST_F(SessionTest, BrokenStoredBlockLeavesTheDefaultsAndSaysSo) {
-  std::vector<uint8_t> bytes = testing_blocks::BuildCompactBlock(spec);
+  std::vector<uint8_t> bytes = testing_blocks::BuildCompactBlock(layout);
   bytes.resize(bytes.size() - 3);
   lumet::HostDocument document;
   document.settingsBlock = lumet::StoredBlock{bytes, lumet::BlockByteOrder::Little};
@@ -117,8 +117,8 @@ TEST_F(SessionTest, StoredSettingsAreSavedBackAndHandedToTheInstance) {
   lumet::SessionOptions options;
   options.documentPath = DocumentWith(ByteOrder::Big);
   Open(options);
-  spec.entries[2].formula = "3*t";
-  std::vector<uint8_t> stored = testing_blocks::BuildCompactBlock(spec);
+  layout.entries[2].formula = "3*t";
+  std::vector<uint8_t> stored = testing_blocks::BuildCompactBlock(layout);
   host::StoreSettingsBlock(host::MapExtensionId(57346, session->host().ExtensionRef()), 0, int16_t(stored.size()),
                            stored.data());
   EXPECT_EQ(session->SaveCount(), 1);
@@ -132,7 +132,7 @@ TEST_F(SessionTest, StoredSettingsAreSavedBackAndHandedToTheInstance) {
 
 TEST_F(SessionTest, NoDocumentMeansNothingIsWritten) {
   Open({});
-  std::vector<uint8_t> stored = testing_blocks::BuildCompactBlock(spec);
+  std::vector<uint8_t> stored = testing_blocks::BuildCompactBlock(layout);
   host::StoreSettingsBlock(0, 0, int16_t(stored.size()), stored.data());
   EXPECT_EQ(session->SaveCount(), 0);
   EXPECT_EQ(Text(Data(session->instance()).channels[2].formula), "2*t");

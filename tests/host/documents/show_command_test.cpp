@@ -19,12 +19,12 @@ class ShowCommandTest : public TempDirFixture {
  protected:
   void SetUp() override {
     TempDirFixture::SetUp();
-    spec = testing_blocks::DefaultBlockSpec();
-    spec.rateIndex = 13;
-    spec.entries[1] = {1, 1, 9, 2, 5.0f, -5.0f, "\xB5" "A", "2*t"};  // µA in Mac OS Roman
+    layout = testing_blocks::DefaultBlockLayout();
+    layout.rateIndex = 13;
+    layout.entries[1] = {1, 1, 9, 2, 5.0f, -5.0f, "\xB5" "A", "2*t"};  // µA in Mac OS Roman
   }
   std::string BlockFile(ByteOrder order) {
-    std::vector<uint8_t> bytes = testing_blocks::BuildCompactBlock(spec, order);
+    std::vector<uint8_t> bytes = testing_blocks::BuildCompactBlock(layout, order);
     std::string path = (dir / "block.bin").string();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return path;
@@ -41,14 +41,14 @@ class ShowCommandTest : public TempDirFixture {
     EXPECT_NE(run.out.find("channel 3: off\n"), std::string::npos) << run.out;
   }
 
-  testing_blocks::BlockSpec spec;
+  testing_blocks::BlockLayout layout;
 };
 
 TEST_F(ShowCommandTest, ShowsADocumentOfEitherByteOrder) {
   for (ByteOrder order : {ByteOrder::Little, ByteOrder::Big}) {
     lumet::HostDocument document;
     document.settings.channelCount = 4;
-    document.settingsBlock = lumet::StoredBlock{testing_blocks::BuildCompactBlock(spec, order),
+    document.settingsBlock = lumet::StoredBlock{testing_blocks::BuildCompactBlock(layout, order),
                                                 order == ByteOrder::Big ? lumet::BlockByteOrder::Big
                                                                         : lumet::BlockByteOrder::Little};
     std::string path = (dir / "doc.lumet").string();
@@ -66,7 +66,7 @@ TEST_F(ShowCommandTest, ShowsARawBlockOfEitherByteOrder) {
 }
 
 TEST_F(ShowCommandTest, BrokenBlockIsReportedAndTheDefaultsShown) {
-  std::vector<uint8_t> bytes = testing_blocks::BuildCompactBlock(spec);
+  std::vector<uint8_t> bytes = testing_blocks::BuildCompactBlock(layout);
   bytes[10 + 14] = 250;  // the first entry's units claim more than the block holds
   std::string path = (dir / "broken.bin").string();
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
