@@ -31,6 +31,9 @@ class LumetExtensionBase {
   uint16_t MapExtensionId(uint16_t id) const;
   void GetExtensionName(StringPtr out) const;
   void InstallBlockSwapper(uint16_t id, BlockSwapProc swapper) const;
+  // The extension's own dialog from its resource file (the host's NewExtensionDialog);
+  // call it between UseExtensionResources and RestoreHostResources.
+  DialogRef NewExtensionDialog(int16_t resourceId) const;
 
   int16_t extensionRef = 0;
 };
@@ -55,6 +58,9 @@ class SimulationExtensionBase : public LumetExtensionBase {
 
   int32_t Dispatch(int16_t selector, void* params) override;
 };
+
+// The simulation layer is compiled once, for Wavelore's instance handle.
+extern template class SimulationExtensionBase<LocalDataType**>;
 
 class WaveloreExtension final : public SimulationExtensionBase<LocalDataType**> {
  public:

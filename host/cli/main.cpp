@@ -1,3 +1,4 @@
-// Placeholder until the lumet command lands; its owner replaces this file.
-#include <cstdio>
-int main() { std::puts("lumet: not built yet"); return 2; }
+// The lumet command: its subcommands register themselves (cli/command_registry.h).
+#include "cli/command_registry.h"
+
+int main(int argc, char** argv) { return lumet::cli::RunCommandLine(argc, argv); }

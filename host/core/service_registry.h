@@ -2,6 +2,10 @@
 // the slots it implements; every other slot answers with a loud failure.
 #pragma once
 
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+
 #include "entry/host_records.h"
 #include "entry/host_services.h"
 #include "toolbox/types.h"
@@ -21,6 +25,28 @@ void RegisterService(int slot, void* procedure, const char* name);
 struct ServiceRegistration {
   ServiceRegistration(int slot, void* procedure, const char* name) { RegisterService(slot, procedure, name); }
 };
+
+// Whether some host module registered a procedure for the slot, and its name.
+bool IsServiceImplemented(int slot);
+const char* ServiceName(int slot);  // null for a slot nobody registered
+
+// The procedure of an unimplemented slot: prints
+// "lumet: host service slot N is not implemented" and aborts.
+void* MissingServiceStub(int slot);
+
+// Fills a table with the registered procedures and the stubs.
+void FillServiceTable(HostServiceTable& table);
+
+// What a service throws when a test asked it to (Host::ThrowFromService). The
+// extension's guard in Main1 catches it.
+struct ServiceFault : std::runtime_error {
+  explicit ServiceFault(int slot);
+  int slot;
+};
+
+// A procedure for the slot that throws ServiceFault, with the slot's own
+// signature where the service list gives one.
+void* ThrowingService(int slot);
 
 }  // namespace lumet
 

@@ -1,0 +1,102 @@
+// The registry of subcommands, the shared --bundle option, and the mapping of
+// command-line errors to one line and exit code 2.
+#include "cli/command_registry.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <vector>
+
+#include "core/resource_location.h"
+#include "core/toolbox_bridge.h"
+
+namespace lumet::cli {
+namespace {
+
+struct RegisteredCommand {
+  std::string name;
+  std::string description;
+  SetupProc setup;
+  RunProc run;
+};
+
+std::vector<RegisteredCommand>& Commands() {
+  static std::vector<RegisteredCommand> commands;
+  return commands;
+}
+
+std::string OneLine(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+int ReportError(const std::string& message, int exitCode) {
+  std::fprintf(stderr, "lumet: %s\n", OneLine(message).c_str());
+  return exitCode;
+}
+
+}  // namespace
+
+CommandRegistration::CommandRegistration(const char* name, const char* description, SetupProc setup, RunProc run) {
+  Commands().push_back({name, description, setup, run});
+}
+
+std::string DefaultBundlePath() { return ExecutableDirectory() + "/Wavelore.bundle"; }
+
+std::unique_ptr<Host> LoadCommandHost(const CommandContext& context, HostSettings settings) {
+  auto host = std::make_unique<Host>(settings);
+  host->SetAlertSink([](const std::string& text) {
+    std::fprintf(stderr, "alert: %s\n", TerminalText(text).c_str());
+    std::fflush(stderr);
+  });
+  if (const char* checking = std::getenv("LUMET_CHECK_HANDLES"); checking != nullptr && std::string(checking) == "1") {
+    host->Heap().SetCheckingMode(true);
+  }
+  try {
+    host->Load(context.bundlePath);
+  } catch (const BundleError& error) {
+    throw CommandError(error.what(), 2);
+  }
+  return host;
+}
+
+std::string TerminalText(const std::string& macRoman) { return MacRomanToUtf8(macRoman); }
+
+int RunCommandLine(int argc, char** argv) {
+  CLI::App app{"lumet: the Lumet host stand-in; loads the Wavelore bundle and drives it", "lumet"};
+  app.require_subcommand(1, 1);
+
+  auto& commands = Commands();
+  std::sort(commands.begin(), commands.end(),
+            [](const RegisteredCommand& a, const RegisteredCommand& b) { return a.name < b.name; });
+  CommandContext context{DefaultBundlePath()};
+  std::vector<std::pair<CLI::App*, RunProc>> subcommands;
+  for (const RegisteredCommand& command : commands) {
+    CLI::App* sub = app.add_subcommand(command.name, command.description);
+    sub->add_option("--bundle", context.bundlePath, "the extension bundle (default: Wavelore.bundle next to lumet)");
+    command.setup(*sub);
+    subcommands.emplace_back(sub, command.run);
+  }
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    if (error.get_exit_code() == 0) return app.exit(error);  // --help
+    return ReportError(error.what(), 2);
+  }
+
+  try {
+    for (auto& [sub, run] : subcommands) {
+      if (sub->parsed()) return run(context);
+    }
+    return ReportError("no command given", 2);
+  } catch (const CommandError& error) {
+    return ReportError(error.what(), error.exitCode);
+  } catch (const std::exception& error) {
+    return ReportError(error.what(), 1);
+  }
+}
+
+}  // namespace lumet::cli

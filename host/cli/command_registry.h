@@ -1,0 +1,53 @@
+// The lumet command's subcommands: each is one file that registers itself with
+// a static CommandRegistration, and finds here what every command shares
+// (the --bundle option, a loaded host, terminal text).
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "core/host.h"
+
+namespace lumet::cli {
+
+// What the framework parsed for every command.
+struct CommandContext {
+  std::string bundlePath;  // --bundle, else the bundle next to the executable
+};
+
+// A failure a command reports to the user: main prints "lumet: MESSAGE" on
+// standard error and exits with exitCode.
+struct CommandError : std::runtime_error {
+  explicit CommandError(const std::string& message, int code = 1) : std::runtime_error(message), exitCode(code) {}
+  int exitCode;
+};
+
+// Adds the command's options to its CLI::App (which already has --bundle).
+using SetupProc = void (*)(CLI::App& command);
+// Runs the command once its options are parsed; answers the exit code.
+using RunProc = int (*)(const CommandContext& context);
+
+// static lumet::cli::CommandRegistration infoCommand{"info", "Load the bundle and ...", Setup, Run};
+struct CommandRegistration {
+  CommandRegistration(const char* name, const char* description, SetupProc setup, RunProc run);
+};
+
+// <executable's folder>/Wavelore.bundle.
+std::string DefaultBundlePath();
+
+// A host with the context's bundle loaded, printing each alert as
+// "alert: TEXT" (UTF-8) on standard error as it is shown. LUMET_CHECK_HANDLES=1
+// in the environment turns on the heap's checking mode. A bundle that cannot
+// be loaded throws CommandError "cannot load bundle PATH: REASON", exit code 2.
+std::unique_ptr<Host> LoadCommandHost(const CommandContext& context, HostSettings settings = {});
+
+// Mac OS Roman text for the terminal, as UTF-8.
+std::string TerminalText(const std::string& macRoman);
+
+// Runs the command line (main's whole body).
+int RunCommandLine(int argc, char** argv);
+
+}  // namespace lumet::cli

@@ -1,0 +1,23 @@
+// MapExtensionId and RegisterExtensionItem: the host's identifiers for what the
+// extension names, recorded in the current host.
+#include "core/host.h"
+#include "core/service_registry.h"
+
+namespace lumet {
+namespace {
+
+uint16_t HostMapExtensionId(uint16_t id, int16_t extensionRef) {
+  return Host::Current().MapExtensionId(id, extensionRef);
+}
+
+int32_t HostRegisterExtensionItem(ConstStr255Param text, uint8_t kind, uint16_t hostId) {
+  std::string item = text != nullptr ? std::string(reinterpret_cast<const char*>(text + 1), text[0]) : std::string();
+  return Host::Current().RegisterExtensionItem(item, kind, hostId);
+}
+
+}  // namespace
+
+LUMET_SERVICE(MapExtensionId, HostMapExtensionId);
+LUMET_SERVICE(RegisterExtensionItem, HostRegisterExtensionItem);
+
+}  // namespace lumet

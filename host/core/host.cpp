@@ -1,0 +1,297 @@
+// The Host: its service table, the loaded bundle, the Main1 calls with their
+// message queue, alerts, resource switching, identifiers and per-host state.
+#include "core/host.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+
+#include "core/bundle_loader.h"
+#include "core/resource_location.h"
+#include "core/service_registry.h"
+#include "core/toolbox_bridge.h"
+
+namespace lumet {
+namespace {
+
+// Hosts alive now, oldest first, and the hosts made current by open calls or
+// scopes, innermost last.
+std::vector<Host*>& LiveHosts() {
+  static std::vector<Host*> hosts;
+  return hosts;
+}
+std::vector<Host*>& CurrentHosts() {
+  static std::vector<Host*> hosts;
+  return hosts;
+}
+
+struct PendingMessage {
+  Handle instance;
+  MessageBlock message;
+};
+
+}  // namespace
+
+struct Host::State {
+  HostSettings settings;
+  HostServiceTable table{};
+  HandleHeap heap;
+  int16_t extensionRef = DefaultExtensionRef;
+  LoadedBundle bundle;
+  StartupAnswers startup;
+  int16_t hostResourceFile = NoResourceFile;
+  std::vector<int16_t> savedResourceFiles;  // by UseExtensionResources
+
+  int callDepth = 0;
+  bool delivering = false;
+  std::deque<PendingMessage> pending;
+  std::function<void(int16_t, void*)> callObserver;
+
+  std::vector<std::string> alerts;
+  std::function<void(const std::string&)> alertSink;
+  std::map<int, void*> faultySlots;  // slot -> the procedure a fault replaced
+
+  std::map<uint16_t, ExtensionIdMapping> idMappings;
+  std::vector<ExtensionItem> items;
+  std::vector<Handle> keptResources;
+
+  std::unordered_map<std::type_index, std::shared_ptr<void>> extensions;
+  std::vector<std::shared_ptr<void>> extensionOrder;  // creation order
+};
+
+Host::Host(HostSettings settings) : state_(std::make_unique<State>()) {
+  state_->settings = settings;
+  FillServiceTable(state_->table);
+  if (LiveHosts().empty()) InstallHostResourceAllocator();
+  LiveHosts().push_back(this);
+  std::string hostResources = FindHostResourceFile();
+  if (!hostResources.empty()) state_->hostResourceFile = OpenResourceFileAt(hostResources);
+}
+
+Host::~Host() {
+  // Other modules' state may still hold handles: it goes before the heap.
+  state_->extensions.clear();
+  while (!state_->extensionOrder.empty()) state_->extensionOrder.pop_back();
+  CloseBundle(state_->bundle);
+  if (state_->hostResourceFile != NoResourceFile) CloseResourceFileRef(state_->hostResourceFile);
+  auto& live = LiveHosts();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  auto& current = CurrentHosts();
+  current.erase(std::remove(current.begin(), current.end(), this), current.end());
+}
+
+Host* Host::CurrentOrNull() {
+  if (!CurrentHosts().empty()) return CurrentHosts().back();
+  if (!LiveHosts().empty()) return LiveHosts().back();
+  return nullptr;
+}
+
+Host& Host::Current() {
+  Host* host = CurrentOrNull();
+  if (host == nullptr) {
+    std::fprintf(stderr, "lumet: a host service was called with no host alive\n");
+    std::abort();
+  }
+  return *host;
+}
+
+Host::Scope::Scope(Host& host) { CurrentHosts().push_back(&host); }
+Host::Scope::~Scope() { CurrentHosts().pop_back(); }
+
+void Host::SetExtensionRef(int16_t reference) { state_->extensionRef = reference; }
+
+void Host::Load(const std::string& bundlePath) {
+  if (IsLoaded()) throw BundleError("cannot load bundle " + bundlePath + ": this host has a bundle loaded");
+  int16_t previousFile = CurrentResourceFile();
+  state_->bundle = OpenBundle(bundlePath);
+  // The host's own file stays current between calls; the extension's file is
+  // made current around each Main1 call.
+  UseResourceFile(previousFile);
+
+  ReferenceBlock reference{state_->extensionRef};
+  Call(int16_t(Selector::SetReference), &reference);
+  state_->startup.selector1 = Call(int16_t(Selector::Version), nullptr);
+  state_->startup.selector2 = Call(int16_t(Selector::Query2), nullptr);
+  Call(int16_t(Selector::RegisterSwapper), nullptr);
+}
+
+bool Host::IsLoaded() const { return state_->bundle.main1 != nullptr; }
+const std::string& Host::BundlePath() const { return state_->bundle.path; }
+const StartupAnswers& Host::Startup() const { return state_->startup; }
+
+int32_t Host::Call(int16_t selector, void* params) {
+  if (!IsLoaded()) throw std::logic_error("Main1 called before a bundle was loaded");
+
+  // Undone on the way out, also when an exception leaves Main1.
+  struct OpenCall {
+    Host& host;
+    int16_t previousFile;
+    OpenCall(Host& h) : host(h), previousFile(CurrentResourceFile()) {
+      CurrentHosts().push_back(&host);
+      ++host.state_->callDepth;
+      UseResourceFile(host.state_->bundle.resourceFile);
+    }
+    ~OpenCall() {
+      UseResourceFile(previousFile);
+      --host.state_->callDepth;
+      CurrentHosts().pop_back();
+    }
+  };
+  int32_t result;
+  {
+    OpenCall open(*this);
+    if (state_->callObserver) state_->callObserver(selector, params);
+    result = state_->bundle.main1(selector, params, &state_->table);
+  }
+  if (selector == int16_t(Selector::DisposeInstance) && params != nullptr) {
+    Handle disposed = static_cast<InstanceBlock*>(params)->instance;
+    auto& pending = state_->pending;
+    pending.erase(std::remove_if(pending.begin(), pending.end(),
+                                 [disposed](const PendingMessage& m) { return m.instance == disposed; }),
+                  pending.end());
+  }
+  if (state_->callDepth == 0) DeliverPendingMessages();
+  return result;
+}
+
+void Host::DeliverPendingMessages() {
+  if (state_->delivering) return;
+  state_->delivering = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{state_->delivering};
+  while (!state_->pending.empty()) {
+    PendingMessage next = state_->pending.front();
+    state_->pending.pop_front();
+    MessageCallBlock block{next.instance, &next.message};
+    Call(int16_t(Selector::HandleMessage), &block);
+  }
+}
+
+int Host::CallDepth() const { return state_->callDepth; }
+
+void Host::SetCallObserver(std::function<void(int16_t, void*)> observer) {
+  state_->callObserver = std::move(observer);
+}
+
+Handle Host::CreateInstance() {
+  int32_t answer = Call(int16_t(Selector::CreateInstance), nullptr);
+  return reinterpret_cast<Handle>(static_cast<uintptr_t>(static_cast<uint32_t>(answer)));
+}
+
+void Host::DisposeInstance(Handle instance) {
+  InstanceBlock block{instance};
+  Call(int16_t(Selector::DisposeInstance), &block);
+}
+
+void Host::DeliverMessage(Handle instance, MessageBlock& message) {
+  MessageCallBlock block{instance, &message};
+  Call(int16_t(Selector::HandleMessage), &block);
+}
+
+std::string Host::GetName(Handle instance, int16_t flags) {
+  Str255 name{};
+  NameBlock block{instance, name, flags};
+  Call(int16_t(Selector::GetName), &block);
+  return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
+}
+
+void Host::PostMessage(Handle instance, const MessageBlock& message) {
+  state_->pending.push_back({instance, message});
+  if (state_->callDepth == 0) DeliverPendingMessages();
+}
+
+size_t Host::PendingMessageCount() const { return state_->pending.size(); }
+
+HostSettings& Host::Settings() { return state_->settings; }
+HostServiceTable* Host::ServiceTable() { return &state_->table; }
+HandleHeap& Host::Heap() { return state_->heap; }
+int16_t Host::ExtensionRef() const { return state_->extensionRef; }
+
+const std::vector<std::string>& Host::Alerts() const { return state_->alerts; }
+void Host::ClearAlerts() { state_->alerts.clear(); }
+void Host::SetAlertSink(std::function<void(const std::string&)> sink) { state_->alertSink = std::move(sink); }
+
+void Host::ShowAlert(const std::string& macRomanText) {
+  state_->alerts.push_back(macRomanText);
+  if (state_->alertSink) state_->alertSink(macRomanText);
+}
+
+void Host::ThrowFromService(int slot, bool enabled) {
+  if (slot < 0 || slot >= HostServiceSlotCount) return;
+  auto found = state_->faultySlots.find(slot);
+  if (enabled && found == state_->faultySlots.end()) {
+    state_->faultySlots[slot] = state_->table.slots[slot];
+    state_->table.slots[slot] = ThrowingService(slot);
+  } else if (!enabled && found != state_->faultySlots.end()) {
+    state_->table.slots[slot] = found->second;
+    state_->faultySlots.erase(found);
+  }
+}
+
+int16_t Host::HostResourceFile() const { return state_->hostResourceFile; }
+int16_t Host::ExtensionResourceFile() const { return state_->bundle.resourceFile; }
+
+void Host::UseExtensionResources() {
+  state_->savedResourceFiles.push_back(CurrentResourceFile());
+  if (state_->bundle.resourceFile != NoResourceFile) UseResourceFile(state_->bundle.resourceFile);
+}
+
+void Host::RestoreHostResources() {
+  // An unpaired restore makes the host's own file current.
+  if (state_->savedResourceFiles.empty()) {
+    if (state_->hostResourceFile != NoResourceFile) UseResourceFile(state_->hostResourceFile);
+    return;
+  }
+  UseResourceFile(state_->savedResourceFiles.back());
+  state_->savedResourceFiles.pop_back();
+}
+
+uint16_t Host::MapExtensionId(uint16_t id, int16_t extensionRef) {
+  uint16_t hostId = uint16_t(id + 1000u * uint16_t(extensionRef));
+  state_->idMappings[hostId] = {extensionRef, id};
+  return hostId;
+}
+
+std::optional<ExtensionIdMapping> Host::UnmapExtensionId(uint16_t hostId) const {
+  auto found = state_->idMappings.find(hostId);
+  if (found == state_->idMappings.end()) return std::nullopt;
+  return found->second;
+}
+
+int32_t Host::RegisterExtensionItem(const std::string& macRomanText, uint8_t kind, uint16_t hostId) {
+  int32_t commandRef = int32_t(state_->items.size()) + 1;
+  state_->items.push_back({macRomanText, kind, hostId, commandRef});
+  return commandRef;
+}
+
+const std::vector<ExtensionItem>& Host::ExtensionItems() const { return state_->items; }
+
+void Host::KeepResourceHandle(Handle resource) {
+  if (resource == nullptr) return;
+  auto& kept = state_->keptResources;
+  if (std::find(kept.begin(), kept.end(), resource) == kept.end()) kept.push_back(resource);
+}
+
+void Host::ForgetResourceHandle(Handle resource) {
+  auto& kept = state_->keptResources;
+  kept.erase(std::remove(kept.begin(), kept.end(), resource), kept.end());
+}
+
+const std::vector<Handle>& Host::KeptResourceHandles() const { return state_->keptResources; }
+
+void* Host::FindExtension(std::type_index type) const {
+  auto found = state_->extensions.find(type);
+  return found == state_->extensions.end() ? nullptr : found->second.get();
+}
+
+void Host::AddExtension(std::type_index type, std::shared_ptr<void> state) {
+  state_->extensions[type] = state;
+  state_->extensionOrder.push_back(std::move(state));
+}
+
+}  // namespace lumet

@@ -1,0 +1,51 @@
+// The range table and the GetRangeInfo service.
+#include "core/range_table.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/service_registry.h"
+
+namespace lumet {
+namespace {
+
+constexpr double ConverterLimit = 32767.0 / 32768.0;
+
+struct RangeEntry {
+  double fullScale;      // in the range's unit
+  double displayFactor;  // the unit in volts
+  const char* unit;      // Mac OS Roman
+};
+
+// Index 5 first.
+constexpr RangeEntry Ranges[] = {
+    {10, 1, "V"},           {5, 1, "V"},           {2, 1, "V"},           {1, 1, "V"},
+    {500, 1e-3, "mV"},      {200, 1e-3, "mV"},     {100, 1e-3, "mV"},     {50, 1e-3, "mV"},
+    {20, 1e-3, "mV"},       {10, 1e-3, "mV"},      {5, 1e-3, "mV"},       {2, 1e-3, "mV"},
+    {1, 1e-3, "mV"},        {500, 1e-6, "\xB5V"},  {200, 1e-6, "\xB5V"},  {100, 1e-6, "\xB5V"},
+};
+static_assert(std::size(Ranges) == LastRangeIndex - FirstRangeIndex + 1);
+
+void HostGetRangeInfo(int16_t rangeIndex, int16_t, RangeInfo* out) {
+  if (out != nullptr) FillRangeInfo(rangeIndex, *out);
+}
+
+}  // namespace
+
+void FillRangeInfo(int16_t rangeIndex, RangeInfo& out) {
+  int16_t index = std::clamp(rangeIndex, FirstRangeIndex, LastRangeIndex);
+  const RangeEntry& range = Ranges[index - FirstRangeIndex];
+  std::memset(&out, 0, sizeof out);
+  std::memcpy(out.hostPrivate, &index, sizeof index);
+  size_t unitLength = std::strlen(range.unit);
+  out.hostPrivate[2] = uint8_t(unitLength);
+  std::memcpy(out.hostPrivate + 3, range.unit, unitLength);
+  out.fullScale = range.fullScale;
+  out.displayFactor = range.displayFactor;
+  out.upperLimit = ConverterLimit;
+  out.lowerLimit = -ConverterLimit;
+}
+
+LUMET_SERVICE(GetRangeInfo, HostGetRangeInfo);
+
+}  // namespace lumet

@@ -1,0 +1,23 @@
+// The host's input ranges: range indices 5 to 20, from 10 V down to 100 µV.
+#pragma once
+
+#include <cstdint>
+
+#include "entry/host_records.h"
+
+namespace lumet {
+
+constexpr int16_t FirstRangeIndex = 5;
+constexpr int16_t LastRangeIndex = 20;
+
+// Fills the record for a range index. An index outside 5..20 is clamped to the
+// nearest range (below 5 gives 10 V, above 20 gives 100 µV): the extension
+// clamps its own indices the same way, so an out-of-range index from a stored
+// block still names a real range.
+//
+// Besides the four fields the extension reads, the host keeps in hostPrivate:
+//   0 int16  the (clamped) range index
+//   2 text   the unit, length-prefixed Mac OS Roman ("V", "mV", "µV"), 4 bytes
+void FillRangeInfo(int16_t rangeIndex, RangeInfo& out);
+
+}  // namespace lumet
