@@ -21,10 +21,13 @@ TEST_P(GetRangeInfoTest, FillsTheRecord) {
   RangeInfo info;
   std::memset(&info, 0x55, sizeof info);
   host::GetRangeInfo(c.index, 1, &info);
-  EXPECT_EQ(info.fullScale, c.fullScale);
-  EXPECT_EQ(info.displayFactor, c.displayFactor);
-  EXPECT_EQ(info.upperLimit, 32767.0 / 32768.0);
-  EXPECT_EQ(info.lowerLimit, -32767.0 / 32768.0);
+  // Copied out: the packed fields are not aligned for a reference.
+  double fullScale = info.fullScale, displayFactor = info.displayFactor;
+  double upper = info.upperLimit, lower = info.lowerLimit;
+  EXPECT_EQ(fullScale, c.fullScale);
+  EXPECT_EQ(displayFactor, c.displayFactor);
+  EXPECT_EQ(upper, 32767.0 / 32768.0);
+  EXPECT_EQ(lower, -32767.0 / 32768.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
