@@ -54,6 +54,9 @@ std::unique_ptr<Host> LoadCommandHost(const CommandContext& context, HostSetting
   if (const char* checking = std::getenv("LUMET_CHECK_HANDLES"); checking != nullptr && std::string(checking) == "1") {
     host->Heap().SetCheckingMode(true);
   }
+  if (host->HostResourceFile() == NoResourceFile) {
+    std::fprintf(stderr, "lumet: warning: the host's resource file lumet.rsrc was not found\n");
+  }
   try {
     host->Load(context.bundlePath);
   } catch (const BundleError& error) {
@@ -72,10 +75,12 @@ int RunCommandLine(int argc, char** argv) {
   std::sort(commands.begin(), commands.end(),
             [](const RegisteredCommand& a, const RegisteredCommand& b) { return a.name < b.name; });
   CommandContext context{DefaultBundlePath()};
+  const char* bundleHelp = "the extension bundle (default: Wavelore.bundle next to lumet)";
+  app.add_option("--bundle", context.bundlePath, bundleHelp);  // before the command, or after it
   std::vector<std::pair<CLI::App*, RunProc>> subcommands;
   for (const RegisteredCommand& command : commands) {
     CLI::App* sub = app.add_subcommand(command.name, command.description);
-    sub->add_option("--bundle", context.bundlePath, "the extension bundle (default: Wavelore.bundle next to lumet)");
+    sub->add_option("--bundle", context.bundlePath, bundleHelp);
     command.setup(*sub);
     subcommands.emplace_back(sub, command.run);
   }

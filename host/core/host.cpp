@@ -29,7 +29,8 @@ std::vector<Host*>& CurrentHosts() {
 }
 
 // Resource data lives in handles of the host that is current when it is
-// loaded, and goes back to the heap that holds it.
+// loaded, and goes back to the heap that holds it; a handle that no live host
+// holds any more is left alone.
 Handle ResourceNewHandle(int32_t size) { return Host::Current().Heap().New(size); }
 void ResourceDisposeHandle(Handle handle) {
   for (Host* host : LiveHosts()) {

@@ -138,7 +138,9 @@ class Host {
   void ThrowFromService(int slot, bool enabled);
 
   // Resource files: the host's own (lumet.rsrc, NoResourceFile when it was not
-  // found) and the extension's.
+  // found) and the extension's. Hosts alive at the same time share the
+  // toolbox's open files; resource data lives in the heap of the host that was
+  // current when it was loaded.
   int16_t HostResourceFile() const;
   int16_t ExtensionResourceFile() const;
   // Make the extension's file current, and undo it; pairs nest.

@@ -47,10 +47,13 @@ TEST(LumetCommand, BundleOptionChoosesTheBundle) {
 }
 
 TEST(LumetCommand, MissingBundleIsOneLineAndExitTwo) {
-  CommandResult run = RunLumet({"info", "--bundle", "/nonexistent"});
-  EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(run.err, "lumet: cannot load bundle /nonexistent: no such bundle folder\n");
-  EXPECT_EQ(run.out, "");
+  for (const auto& args : {std::vector<std::string>{"info", "--bundle", "/nonexistent"},
+                           std::vector<std::string>{"--bundle", "/nonexistent", "info"}}) {
+    CommandResult run = RunLumet(args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "lumet: cannot load bundle /nonexistent: no such bundle folder\n");
+    EXPECT_EQ(run.out, "");
+  }
 }
 
 TEST(LumetCommand, UnknownFlagIsNamedAndExitTwo) {
