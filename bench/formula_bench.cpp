@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "core/host.h"
-#include "formula/evaluator_math.h"
-#include "formula/formula_engine.h"
+#include "host/core/host.h"
+#include "extension/formula/evaluator_math.h"
+#include "extension/entry/host_services.h"
+#include "extension/formula/formula_engine.h"
 
 #if WAVELORE_HAVE_MUPARSER
 #include <muParser.h>
@@ -106,7 +107,7 @@ Handle CompileOrDie(const char* text) {
   ToPascal(text, pascal);
   Handle program = nullptr;
   int16_t position = 0;
-  int16_t error = CompileFormula(pascal, Separators, &program, &position);
+  int16_t error = CompileFormula(*gHostServices, pascal, Separators, &program, &position);
   if (error != 0) {
     std::fprintf(stderr, "formula_bench: %s fails with %d at %d\n", text, error, position);
     std::exit(1);
@@ -120,7 +121,7 @@ void CompileBench(benchmark::State& state, const BenchFormula& formula) {
   Handle program = nullptr;
   int16_t position = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(CompileFormula(pascal, Separators, &program, &position));
+    benchmark::DoNotOptimize(CompileFormula(*gHostServices, pascal, Separators, &program, &position));
   }
   host::DisposeHandle(program);
 }

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "core/host.h"
-#include "core/range_table.h"
-#include "recording/channel_request.h"
-#include "recording/sampling_session.h"
-#include "timebase/rate_table.h"
+#include "host/core/host.h"
+#include "host/core/range_table.h"
+#include "host/recording/channel_request.h"
+#include "host/recording/sampling_session.h"
+#include "host/timebase/rate_table.h"
 
 namespace {
 

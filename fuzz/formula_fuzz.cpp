@@ -10,10 +10,10 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "entry/host_services.h"
-#include "formula/formula_engine.h"
-#include "formula/program_layout.h"
-#include "fuzz_host_services.h"
+#include "extension/entry/host_services.h"
+#include "extension/formula/formula_engine.h"
+#include "extension/formula/program_layout.h"
+#include "fuzz/fuzz_host_services.h"
 
 HostServiceTable* gHostServices = nullptr;
 
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Handle program = nullptr;
   int16_t position = -1;
-  const int16_t error = CompileFormula(text, separators, &program, &position);
+  const int16_t error = CompileFormula(*gHostServices, text, separators, &program, &position);
   Check(error >= 0 && error <= 9);
   if (error != 0) {
     Check(program == nullptr);
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A recompilation over the existing program gives the same code.
   uint8_t code[1024];
   std::memcpy(code, *program + ProgramCodeOffset, codeLength);
-  Check(CompileFormula(text, separators, &program, &position) == 0);
+  Check(CompileFormula(*gHostServices, text, separators, &program, &position) == 0);
   Check(CodeLength(program) == codeLength);
   Check(std::memcmp(code, *program + ProgramCodeOffset, codeLength) == 0);
 

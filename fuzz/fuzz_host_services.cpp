@@ -1,6 +1,6 @@
 // Malloc-backed relocatable blocks: every resize moves the block and poisons
 // the old memory, so a pointer kept into an unlocked block shows up at once.
-#include "fuzz_host_services.h"
+#include "fuzz/fuzz_host_services.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -2,7 +2,7 @@
 // answering as the host does (the host's own library is i386-only).
 #pragma once
 
-#include "entry/host_services.h"
+#include "extension/entry/host_services.h"
 
 namespace fuzz_host {
 

@@ -1,4 +1,4 @@
-#include "dialog/settings_dialog.h"
+#include "extension/dialog/settings_dialog.h"
 
 // The dialog arrives with its own work; until then opening it does nothing.
 void RunSettingsDialog(int16_t, InstanceHandle) {}

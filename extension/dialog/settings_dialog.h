@@ -1,6 +1,6 @@
 // The modal settings dialog of an instance.
 #pragma once
 
-#include "settings/local_data.h"
+#include "extension/settings/local_data.h"
 
 void RunSettingsDialog(int16_t channel, InstanceHandle h);

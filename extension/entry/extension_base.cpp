@@ -1,7 +1,7 @@
 // The root of the class chain: the answers to selectors 0 to 4, and the host
 // services that need the extension's reference number.
-#include "entry/extension_classes.h"
-#include "entry/selector_blocks.h"
+#include "extension/entry/extension_classes.h"
+#include "lumet/selectors.h"
 
 int32_t LumetExtensionBase::ReservedA() { return 0; }
 bool LumetExtensionBase::OnSelector2() { return true; }

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "entry/host_services.h"
-#include "settings/local_data.h"
+#include "extension/entry/host_services.h"
+#include "extension/settings/local_data.h"
 
 class LumetExtensionBase {
  public:

@@ -2,15 +2,9 @@
 // last Main1 call, and one inline caller per service, named after the service.
 #pragma once
 
-#include "entry/host_records.h"
+#include "lumet/host_records.h"
+#include "lumet/service_table.h"
 #include "toolbox/types.h"
-
-constexpr int HostServiceSlotCount = 700;
-
-// The host's table of service procedures, indexed by slot.
-struct HostServiceTable {
-  void* slots[HostServiceSlotCount];
-};
 
 // The table recorded at the start of the current Main1 call; every service call
 // goes through it, nested calls included.
@@ -18,11 +12,11 @@ extern HostServiceTable* gHostServices;
 
 namespace host {
 
-#define HOST_SERVICE(slot, Name, Ret, Params, Args)                                  \
-  using Name##Proc = Ret(*) Params;                                                  \
-  constexpr int Name##Slot = slot;                                                   \
+#define HOST_SERVICE(slot, Name, Ret, Params, Args) \
+  using Name##Proc = Ret(*) Params;                 \
+  constexpr int Name##Slot = slot;                  \
   inline Ret Name Params { return reinterpret_cast<Name##Proc>(gHostServices->slots[slot]) Args; }
-#include "entry/host_service_list.h"
+#include "lumet/host_service_list.h"
 #undef HOST_SERVICE
 
 }  // namespace host

@@ -1,8 +1,8 @@
 // The bundle's one export: records the host's service table and hands the call
 // to the extension object, so that no exception ever reaches the host.
-#include "entry/extension_classes.h"
-#include "entry/selector_blocks.h"
-#include "support/strings.h"
+#include "extension/entry/extension_classes.h"
+#include "lumet/selectors.h"
+#include "extension/support/strings.h"
 
 HostServiceTable* gHostServices = nullptr;
 

@@ -2,8 +2,8 @@
 // host's parameter blocks and handed to the instance operations.
 #include <cstdint>
 
-#include "entry/extension_classes.h"
-#include "entry/selector_blocks.h"
+#include "extension/entry/extension_classes.h"
+#include "lumet/selectors.h"
 
 namespace {
 

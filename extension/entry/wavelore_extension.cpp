@@ -1,11 +1,11 @@
 // Wavelore's own answers to the host: the one static extension object, whose
 // operations hand each call to the subsystem that implements it.
-#include "dialog/settings_dialog.h"
-#include "entry/extension_classes.h"
-#include "sampling/sampling_run.h"
-#include "settings/channel_info.h"
-#include "settings/instance.h"
-#include "settings/settings_block.h"
+#include "extension/dialog/settings_dialog.h"
+#include "extension/entry/extension_classes.h"
+#include "extension/sampling/sampling_run.h"
+#include "extension/settings/channel_info.h"
+#include "extension/settings/instance.h"
+#include "extension/settings/settings_block.h"
 
 namespace {
 

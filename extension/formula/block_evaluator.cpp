@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "formula/evaluator_math.h"
-#include "formula/formula_engine.h"
-#include "formula/opcodes.h"
-#include "formula/program_layout.h"
+#include "extension/formula/evaluator_math.h"
+#include "extension/formula/formula_engine.h"
+#include "extension/formula/opcodes.h"
+#include "extension/formula/program_layout.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Membership and building operations of the scanner's character sets.
 // The word order (highest values in word 0) is the set's fixed layout.
-#include "formula/char_set.h"
+#include "extension/formula/char_set.h"
 
 void CharSet::Clear() {
   for (uint16_t& word : words) word = 0;

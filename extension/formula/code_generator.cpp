@@ -10,11 +10,11 @@
 //   operand := constant | t | function (arguments) | (sum)
 #include <cstring>
 
-#include "entry/host_services.h"
-#include "formula/compile_context.h"
-#include "formula/formula_engine.h"
-#include "formula/opcodes.h"
-#include "formula/program_layout.h"
+#include "extension/formula/compile_context.h"
+#include "extension/formula/formula_engine.h"
+#include "extension/formula/opcodes.h"
+#include "extension/formula/program_layout.h"
+#include "lumet/service_table.h"
 #include "toolbox/clock.h"
 #include "toolbox/memory.h"
 
@@ -53,7 +53,7 @@ int ChooseSplit(const CompileContext& context, int first, int last) {
 
 void FailCompile(CompileContext& context, int16_t code) {
   if (*context.program != nullptr) {
-    host::DisposeHandle(*context.program);
+    lumet::services::DisposeHandle(*context.services, *context.program);
     *context.program = nullptr;
   }
   context.error = code;
@@ -116,22 +116,22 @@ void GenerateProgram(CompileContext& context) {
   const int32_t size = context.codeLength + ProgramHeaderSize;
   Handle& program = *context.program;
   if (program == nullptr) {
-    program = host::NewHandle(size);
+    program = lumet::services::NewHandle(*context.services, size);
   } else {
-    host::SetHandleSize(program, size);
+    lumet::services::SetHandleSize(*context.services, program, size);
   }
   if (MemError() != noErr || program == nullptr) {
     *context.errorPosition = 1;
     FailCompile(context, 8);
   }
 
-  host::LockHandle(program);
+  lumet::services::LockHandle(*context.services, program);
   uint8_t* block = reinterpret_cast<uint8_t*>(*program);
   std::memcpy(block + ProgramCodeLengthOffset, &context.codeLength, sizeof(int16_t));
   context.code = block + ProgramCodeOffset;
   context.remaining = context.codeLength;
   EmitCode(context, 1, context.tokenCount);
-  host::UnlockHandle(program);
+  lumet::services::UnlockHandle(*context.services, program);
 
   if (context.remaining != 0) {
     *context.errorPosition = 1;
@@ -146,9 +146,10 @@ void GenerateProgram(CompileContext& context) {
 
 }  // namespace
 
-int16_t CompileFormula(ConstStr255Param text, uint16_t separators, Handle* program, int16_t* errorPosition) {
+int16_t CompileFormula(const HostServiceTable& services, ConstStr255Param text, uint16_t separators, Handle* program, int16_t* errorPosition) {
   const uint8_t separatorChars[2] = {uint8_t(separators & 0xFF), uint8_t(separators >> 8)};
   CompileContext context;
+  context.services = &services;
   context.program = program;
   context.text = text;
   context.separators = separatorChars;

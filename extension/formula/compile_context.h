@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "formula/char_set.h"
+#include "extension/formula/char_set.h"
+#include "lumet/service_table.h"
 #include "toolbox/types.h"
 
 constexpr int MaxTokens = 127;
@@ -19,6 +20,7 @@ struct Token {
 };
 
 struct CompileContext {
+  const HostServiceTable* services;  // the host's table: the program's handle services
   Handle* program;  // the caller's variable; released and nulled on failure
   int16_t error;
   int16_t tokenCount;

@@ -4,12 +4,15 @@
 
 #include <cstdint>
 
-#include "settings/local_data.h"
+#include "extension/settings/local_data.h"
+#include "lumet/service_table.h"
 #include "toolbox/types.h"
 
-// Compiles text into *program (created or resized; null after any failure).
-// Answers 0, or an error code 1 to 9 with its 1-based position in *errorPosition.
-int16_t CompileFormula(ConstStr255Param text, uint16_t separators, Handle* program, int16_t* errorPosition);
+// Compiles text into *program (created or resized through the given table's
+// handle services; null after any failure). Answers 0, or an error code 1 to 9
+// with its 1-based position in *errorPosition. The only routine of the engine
+// that calls the host.
+int16_t CompileFormula(const HostServiceTable& services, ConstStr255Param text, uint16_t separators, Handle* program, int16_t* errorPosition);
 
 // Runs the program at t; false (and 0.0) for a null program or a stack overflow.
 bool EvaluateFormula(double t, Handle program, double* result);

@@ -1,6 +1,6 @@
 // Names of the opcodes, for disassemblies of formula programs.
 // Bytes that are no opcode have no name.
-#include "formula/opcodes.h"
+#include "extension/formula/opcodes.h"
 
 const char* OpcodeName(uint8_t opcode) {
   switch (Opcode(opcode)) {

@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "formula/formula_engine.h"
+#include "extension/formula/formula_engine.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "formula/compile_context.h"
-#include "formula/opcodes.h"
+#include "extension/formula/compile_context.h"
+#include "extension/formula/opcodes.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "settings/local_data.h"
+#include "extension/settings/local_data.h"
 
 // How many of the record's channels (from channel 1) take part in sampling.
 inline int SampledChannelLimit(const LocalDataType& data) {

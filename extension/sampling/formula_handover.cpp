@@ -1,12 +1,12 @@
 // Hands each enabled channel's formula to the host when a sampling run ends,
 // so the host can keep it with the recorded channel.
-#include "sampling/formula_handover.h"
+#include "extension/sampling/formula_handover.h"
 
 #include <cstring>
 
-#include "entry/host_services.h"
-#include "sampling/channel_span.h"
-#include "sampling/timebase_link.h"
+#include "extension/entry/host_services.h"
+#include "extension/sampling/channel_span.h"
+#include "extension/sampling/timebase_link.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // so the host can keep it with the recorded channel.
 #pragma once
 
-#include "settings/local_data.h"
+#include "extension/settings/local_data.h"
 
 // For channels 1..channelCount that are enabled: AttachChannelText with the
 // timebase position {x, k} and the text record {0, formula}; then RefreshChannels.

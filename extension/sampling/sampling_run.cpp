@@ -1,16 +1,16 @@
 // A sampling run: set-up, locking of the compiled programs, and the generation
 // of sample rows paced by the tick clock or by the host.
-#include "sampling/sampling_run.h"
+#include "extension/sampling/sampling_run.h"
 
 #include <cmath>
 
-#include "entry/host_services.h"
-#include "formula/formula_engine.h"
-#include "sampling/channel_span.h"
-#include "sampling/formula_handover.h"
+#include "extension/entry/host_services.h"
+#include "extension/formula/formula_engine.h"
+#include "extension/sampling/channel_span.h"
+#include "extension/sampling/formula_handover.h"
 #include "toolbox/clock.h"
-#include "sampling/timebase_link.h"
-#include "settings/instance.h"
+#include "extension/sampling/timebase_link.h"
+#include "extension/settings/instance.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // of sample rows paced by the tick clock or by the host.
 #pragma once
 
-#include "settings/local_data.h"
+#include "extension/settings/local_data.h"
 
 // Codes of ControlSampling.
 constexpr int16_t SamplingLockPrograms = 300;

@@ -1,8 +1,8 @@
 // The host's timebase as the extension reaches it: fetched once on first use
 // and kept for as long as the bundle is loaded.
-#include "sampling/timebase_link.h"
+#include "extension/sampling/timebase_link.h"
 
-#include "entry/host_services.h"
+#include "extension/entry/host_services.h"
 
 namespace {
 TimebaseRef gTimebase = nullptr;

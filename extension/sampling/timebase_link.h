@@ -2,7 +2,7 @@
 // and kept for as long as the bundle is loaded.
 #pragma once
 
-#include "entry/host_records.h"
+#include "lumet/host_records.h"
 
 // The host's timebase object (GetTimebase(1) on the first call).
 TimebaseRef SharedTimebase();

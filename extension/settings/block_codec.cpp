@@ -1,6 +1,6 @@
 // The byte-level codec of the stored settings block. Nothing here calls the
 // host, so it also builds natively for the fuzzers.
-#include "settings/block_codec.h"
+#include "extension/settings/block_codec.h"
 
 #include <cfloat>
 #include <cmath>

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "settings/local_data.h"
+#include "extension/settings/local_data.h"
 
 // Layout of the settings block (all forms share the 10-byte header):
 //    0 int16  form: 4259 fixed, 4293 compact (32 entries), 4291/4292 compact (16)

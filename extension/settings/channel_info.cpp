@@ -1,9 +1,9 @@
 // Answers to the host's questions about a channel (selectors 12 to 15) and the
 // display record the preview graph shares.
-#include "settings/channel_info.h"
+#include "extension/settings/channel_info.h"
 
-#include "entry/host_services.h"
-#include "support/strings.h"
+#include "extension/entry/host_services.h"
+#include "extension/support/strings.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // whether it is on, and the instance's sampling rate.
 #pragma once
 
-#include "settings/local_data.h"
+#include "extension/settings/local_data.h"
 
 // Offsets 0 to 44 of out from the channel's settings and its range's display factor.
 void FillDisplayInfo(const ChannelSettings* ch, ChannelDisplayInfo* out);

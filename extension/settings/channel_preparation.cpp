@@ -2,10 +2,10 @@
 // top and bottom, decimals, output scaling and the compiled formula.
 #include <cmath>
 
-#include "entry/host_services.h"
-#include "formula/formula_engine.h"
-#include "settings/instance.h"
-#include "support/strings.h"
+#include "extension/entry/host_services.h"
+#include "extension/formula/formula_engine.h"
+#include "extension/settings/instance.h"
+#include "extension/support/strings.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ void PrepareChannel(ChannelSettings* ch, bool compileAlways, bool showError, boo
 
   uint16_t separators = static_cast<uint16_t>((*h)->separators[0] | (*h)->separators[1] << 8);
   int16_t position = 0;
-  int16_t error = CompileFormula(ch->formula, separators, &ch->program, &position);
+  int16_t error = CompileFormula(*gHostServices, ch->formula, separators, &ch->program, &position);
   if (error == 0) return;
   if (disableOnError) ch->enabled = 0;
   if (showError) ShowFormulaError(*ch, error, position, h);

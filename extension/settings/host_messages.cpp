@@ -2,12 +2,12 @@
 // the rate, the settings command, the name notification and stored blocks.
 #include <cstring>
 
-#include "dialog/settings_dialog.h"
-#include "entry/extension_classes.h"
-#include "entry/host_services.h"
-#include "settings/instance.h"
-#include "settings/settings_block.h"
-#include "support/strings.h"
+#include "extension/dialog/settings_dialog.h"
+#include "extension/entry/extension_classes.h"
+#include "extension/entry/host_services.h"
+#include "extension/settings/instance.h"
+#include "extension/settings/settings_block.h"
+#include "extension/support/strings.h"
 
 namespace {
 

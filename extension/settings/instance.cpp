@@ -1,13 +1,13 @@
 // Creation, disposal and naming of an instance: the LocalDataType record with
 // its 32 default channels, held by the host as a handle.
-#include "settings/instance.h"
+#include "extension/settings/instance.h"
 
 #include <cstring>
 
-#include "entry/extension_classes.h"
-#include "entry/host_services.h"
-#include "support/resources.h"
-#include "support/strings.h"
+#include "extension/entry/extension_classes.h"
+#include "extension/entry/host_services.h"
+#include "extension/support/resources.h"
+#include "extension/support/strings.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // channels: range, decimals, output scaling and the compiled formula.
 #pragma once
 
-#include "settings/local_data.h"
+#include "extension/settings/local_data.h"
 
 InstanceHandle CreateInstance();
 void DisposeInstance(InstanceHandle h);

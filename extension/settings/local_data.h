@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "entry/host_records.h"
+#include "lumet/host_records.h"
 #include "toolbox/types.h"
 
 constexpr int MaxChannels = 32;

@@ -1,13 +1,13 @@
 // Building the dialog's fixed settings block, compacting and storing it with the
 // host, and loading a block the host delivers back.
-#include "settings/settings_block.h"
+#include "extension/settings/settings_block.h"
 
 #include <cstring>
 
-#include "entry/extension_classes.h"
-#include "entry/host_services.h"
-#include "settings/instance.h"
-#include "support/strings.h"
+#include "extension/entry/extension_classes.h"
+#include "extension/entry/host_services.h"
+#include "extension/settings/instance.h"
+#include "extension/support/strings.h"
 
 namespace {
 

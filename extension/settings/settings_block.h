@@ -2,8 +2,8 @@
 // and the messages the host delivers through selector 9.
 #pragma once
 
-#include "settings/block_codec.h"
-#include "settings/local_data.h"
+#include "extension/settings/block_codec.h"
+#include "extension/settings/local_data.h"
 
 // The fixed form of the block for the dialog, in settingsBlock (left locked);
 // false, after "Wavelore: Out of memory", when it cannot be had.

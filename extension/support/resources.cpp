@@ -1,9 +1,9 @@
 // Loading and releasing the extension's resources: string lists, menus and the
 // dialog. Every release routine leaves its variable null.
-#include "support/resources.h"
+#include "extension/support/resources.h"
 
-#include "entry/host_services.h"
-#include "support/strings.h"
+#include "extension/entry/host_services.h"
+#include "extension/support/strings.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/menus.h"
 #include "toolbox/resources.h"

@@ -1,10 +1,10 @@
 // Length-prefixed strings: copying, comparing, joining and building Str255
 // texts. No routine writes past the capacity it is given.
-#include "support/strings.h"
+#include "extension/support/strings.h"
 
 #include <cstring>
 
-#include "entry/host_services.h"
+#include "extension/entry/host_services.h"
 #include "toolbox/resources.h"
 #include "toolbox/text_utils.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "settings/block_codec.h"
+#include "extension/settings/block_codec.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The registry of subcommands, the shared --bundle option, and the mapping of
 // command-line errors to one line and exit code 2.
-#include "cli/command_registry.h"
+#include "host/cli/command_registry.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <iostream>
 #include <vector>
 
-#include "core/resource_location.h"
+#include "host/core/resource_location.h"
 #include "toolbox/mac_roman.h"
 
 namespace lumet::cli {

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/host.h"
+#include "host/core/host.h"
 
 namespace lumet::cli {
 

@@ -1,5 +1,5 @@
 // The shared document and block options, and opening a session from them.
-#include "cli/document_options.h"
+#include "host/cli/document_options.h"
 
 namespace lumet::cli {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "cli/command_registry.h"
-#include "documents/session.h"
+#include "host/cli/command_registry.h"
+#include "host/documents/session.h"
 
 namespace lumet::cli {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_registry.h"
-#include "formula/formula_engine.h"
-#include "formula/program_layout.h"
+#include "host/cli/command_registry.h"
+#include "extension/formula/formula_engine.h"
+#include "extension/formula/program_layout.h"
 #include "toolbox/mac_roman.h"
 #include "toolbox/resources.h"
 
@@ -122,19 +122,17 @@ int RunEval(const EvalOptions& options) {
   // The engine calls the host's handle services; no bundle is needed.
   Host host;
   Host::Scope scope(host);
-  gHostServices = host.ServiceTable();
 
   Str255 text;
   text[0] = uint8_t(macRoman.size());
   std::memcpy(text + 1, macRoman.data(), macRoman.size());
   Handle program = nullptr;
   int16_t position = 0;
-  const int16_t error = CompileFormula(text, uint16_t(listSeparator | decimalSeparator << 8), &program, &position);
+  const int16_t error = CompileFormula(*host.ServiceTable(), text, uint16_t(listSeparator | decimalSeparator << 8), &program, &position);
   if (error != 0) {
     std::fprintf(stderr, "error %d at position %d: %s\n", error, position,
                  StatusText(options.bundlePath, error).c_str());
     ShowPosition(options.formula, macRoman, position);
-    gHostServices = nullptr;
     return 1;
   }
 
@@ -152,8 +150,7 @@ int RunEval(const EvalOptions& options) {
     }
   }
   std::fflush(stdout);
-  host::DisposeHandle(program);
-  gHostServices = nullptr;
+  lumet::services::DisposeHandle(*host.ServiceTable(), program);
   return 0;
 }
 

@@ -3,7 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "cli/document_options.h"
+#include "host/cli/document_options.h"
 
 namespace lumet::cli {
 namespace {

@@ -10,15 +10,14 @@
 #include <map>
 #include <optional>
 
-#include "cli/command_registry.h"
-#include "cli/document_options.h"
-#include "core/range_table.h"
-#include "entry/host_services.h"
-#include "formula/formula_engine.h"
-#include "recording/channel_request.h"
-#include "recording/progress_bar.h"
-#include "recording/record_job.h"
-#include "timebase/rate_table.h"
+#include "host/cli/command_registry.h"
+#include "host/cli/document_options.h"
+#include "host/core/range_table.h"
+#include "extension/formula/formula_engine.h"
+#include "host/recording/channel_request.h"
+#include "host/recording/progress_bar.h"
+#include "host/recording/record_job.h"
+#include "host/timebase/rate_table.h"
 #include "toolbox/clock.h"
 #include "toolbox/mac_roman.h"
 #include "toolbox/resources.h"
@@ -143,11 +142,10 @@ void CheckFormula(Host& host, int16_t channel, const std::string& macRoman) {
   const uint16_t separators = uint16_t(uint8_t(host.Settings().listSeparator)) |
                               uint16_t(uint16_t(uint8_t(host.Settings().decimalSeparator)) << 8);
   Host::Scope scope(host);
-  gHostServices = host.ServiceTable();
   Handle program = nullptr;
   int16_t position = 0;
-  const int16_t error = CompileFormula(text, separators, &program, &position);
-  if (program != nullptr) host::DisposeHandle(program);
+  const int16_t error = CompileFormula(*host.ServiceTable(), text, separators, &program, &position);
+  if (program != nullptr) lumet::services::DisposeHandle(*host.ServiceTable(), program);
   if (error == 0) return;
 
   Str255 status{};

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cli/document_options.h"
+#include "host/cli/document_options.h"
 
 namespace lumet::cli {
 namespace {

@@ -1,7 +1,7 @@
 // ShowAlert: the text goes to the current host, which collects it and hands it
 // to its alert sink.
-#include "core/host.h"
-#include "core/service_registry.h"
+#include "host/core/host.h"
+#include "host/core/service_registry.h"
 
 namespace lumet {
 namespace {

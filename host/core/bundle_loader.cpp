@@ -1,12 +1,12 @@
 // dlopen of the bundle's code, lookup of Main1, and the resource file.
-#include "core/bundle_loader.h"
+#include "host/core/bundle_loader.h"
 
 #include <dlfcn.h>
 
 #include <filesystem>
 
-#include "core/host.h"
-#include "core/shared_resource_files.h"
+#include "host/core/host.h"
+#include "host/core/shared_resource_files.h"
 
 namespace lumet {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "entry/selector_blocks.h"
+#include "lumet/selectors.h"
 
 namespace lumet {
 

@@ -1,7 +1,7 @@
 // MapExtensionId and RegisterExtensionItem: the host's identifiers for what the
 // extension names, recorded in the current host.
-#include "core/host.h"
-#include "core/service_registry.h"
+#include "host/core/host.h"
+#include "host/core/service_registry.h"
 
 namespace lumet {
 namespace {

@@ -1,7 +1,7 @@
 // Relocatable blocks: master pointers in fixed chunks (a handle never moves),
 // block storage from malloc, or from private mappings in checking mode so that
 // retired storage can be made inaccessible.
-#include "core/handle_heap.h"
+#include "host/core/handle_heap.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -1,8 +1,8 @@
 // The handle services of the table, served by the current host's heap.
 #include <cstring>
 
-#include "core/host.h"
-#include "core/service_registry.h"
+#include "host/core/host.h"
+#include "host/core/service_registry.h"
 
 namespace lumet {
 namespace {

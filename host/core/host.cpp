@@ -1,6 +1,6 @@
 // The Host: its service table, the loaded bundle, the Main1 calls with their
 // message queue, alerts, resource switching, identifiers and per-host state.
-#include "core/host.h"
+#include "host/core/host.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,9 +9,9 @@
 #include <map>
 #include <unordered_map>
 
-#include "core/bundle_loader.h"
-#include "core/resource_location.h"
-#include "core/service_registry.h"
+#include "host/core/bundle_loader.h"
+#include "host/core/resource_location.h"
+#include "host/core/service_registry.h"
 #include "toolbox/resources.h"
 
 namespace lumet {

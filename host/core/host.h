@@ -13,11 +13,11 @@
 #include <typeindex>
 #include <vector>
 
-#include "core/handle_heap.h"
-#include "core/shared_resource_files.h"
-#include "entry/host_records.h"
-#include "entry/host_services.h"
-#include "entry/selector_blocks.h"
+#include "host/core/handle_heap.h"
+#include "host/core/shared_resource_files.h"
+#include "lumet/host_records.h"
+#include "lumet/service_table.h"
+#include "lumet/selectors.h"
 
 namespace lumet {
 

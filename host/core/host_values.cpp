@@ -1,12 +1,12 @@
 // The table of GetHostValue answers and the service itself.
-#include "core/host_values.h"
+#include "host/core/host_values.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 
-#include "core/host.h"
-#include "core/service_registry.h"
+#include "host/core/host.h"
+#include "host/core/service_registry.h"
 
 namespace lumet {
 namespace {

@@ -1,10 +1,10 @@
 // The range table and the GetRangeInfo service.
-#include "core/range_table.h"
+#include "host/core/range_table.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "core/service_registry.h"
+#include "host/core/service_registry.h"
 
 namespace lumet {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "entry/host_records.h"
+#include "lumet/host_records.h"
 
 namespace lumet {
 

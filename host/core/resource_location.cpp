@@ -1,5 +1,5 @@
 // Locating lumet.rsrc and the executable's folder.
-#include "core/resource_location.h"
+#include "host/core/resource_location.h"
 
 #include <cstdlib>
 #include <filesystem>

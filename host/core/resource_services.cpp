@@ -3,10 +3,10 @@
 // handles the extension keeps.
 #include <cstring>
 
-#include "core/bundle_loader.h"
-#include "core/host.h"
-#include "core/service_registry.h"
-#include "core/string_list.h"
+#include "host/core/bundle_loader.h"
+#include "host/core/host.h"
+#include "host/core/service_registry.h"
+#include "host/core/string_list.h"
 #include "toolbox/mac_roman.h"
 #include "toolbox/resources.h"
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "core/service_registry.h"
+#include "host/core/service_registry.h"
 
 namespace lumet {
 namespace {
@@ -33,8 +33,8 @@ std::array<void*, HostServiceSlotCount> MakeThrowers() {
   std::array<void*, HostServiceSlotCount> throwers =
       MakeUntypedThrowers(std::make_index_sequence<HostServiceSlotCount>{});
 #define HOST_SERVICE(slot, Name, Ret, Params, Args) \
-  throwers[slot] = reinterpret_cast<void*>(&TypedThrower<slot, service_types::Name>::Call);
-#include "entry/host_service_list.h"
+  throwers[slot] = reinterpret_cast<void*>(&TypedThrower<slot, services::Name##Proc>::Call);
+#include "lumet/host_service_list.h"
 #undef HOST_SERVICE
   return throwers;
 }

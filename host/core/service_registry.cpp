@@ -1,6 +1,6 @@
 // The process-wide registry of host service procedures, and the table a new
 // host starts from: registered procedures, and a loud stub in every other slot.
-#include "core/service_registry.h"
+#include "host/core/service_registry.h"
 
 #include <array>
 #include <cstdio>

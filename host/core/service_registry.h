@@ -6,18 +6,10 @@
 #include <string>
 #include <type_traits>
 
-#include "entry/host_records.h"
-#include "entry/host_services.h"
+#include "lumet/service_table.h"
 #include "toolbox/types.h"
 
 namespace lumet {
-
-// The C signature of every service, checked where a module registers its procedure.
-namespace service_types {
-#define HOST_SERVICE(slot, Name, Ret, Params, Args) using Name = Ret(*) Params;
-#include "entry/host_service_list.h"
-#undef HOST_SERVICE
-}  // namespace service_types
 
 // Adds a procedure for one slot to the table every new host builds.
 void RegisterService(int slot, void* procedure, const char* name);
@@ -53,7 +45,7 @@ void* ThrowingService(int slot);
 // LUMET_SERVICE(ShowAlert, HostShowAlert) registers HostShowAlert for the
 // ShowAlert slot; the procedure must have exactly the service's signature.
 #define LUMET_SERVICE(Name, procedure)                                                         \
-  static_assert(std::is_same_v<decltype(&procedure), ::lumet::service_types::Name>,             \
+  static_assert(std::is_same_v<decltype(&procedure), ::lumet::services::Name##Proc>,             \
                 "wrong signature for host service " #Name);                                  \
-  static ::lumet::ServiceRegistration lumetRegistration_##Name(::host::Name##Slot,              \
+  static ::lumet::ServiceRegistration lumetRegistration_##Name(::lumet::services::Name##Slot,              \
                                                                 reinterpret_cast<void*>(&procedure), #Name)

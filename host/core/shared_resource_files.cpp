@@ -1,5 +1,5 @@
 // Reference counts of open resource files.
-#include "core/shared_resource_files.h"
+#include "host/core/shared_resource_files.h"
 
 #include <map>
 

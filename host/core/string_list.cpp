@@ -1,5 +1,5 @@
 // Bounds-checked walk over a string list's data.
-#include "core/string_list.h"
+#include "host/core/string_list.h"
 
 #include <cstring>
 

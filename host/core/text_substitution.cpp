@@ -1,10 +1,10 @@
 // Substitution and the SubstituteNumberParam and SubstituteParams services.
-#include "core/text_substitution.h"
+#include "host/core/text_substitution.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "core/service_registry.h"
+#include "host/core/service_registry.h"
 
 namespace lumet {
 

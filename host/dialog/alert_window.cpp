@@ -1,11 +1,11 @@
 // The modal alert window: the text wrapped in a static item above OK.
-#include "dialog/alert_window.h"
+#include "host/dialog/alert_window.h"
 
 #include <vector>
 
-#include "core/host.h"
-#include "dialog/dialog_template.h"
-#include "dialog/standard_filter.h"
+#include "host/core/host.h"
+#include "host/dialog/dialog_template.h"
+#include "host/dialog/standard_filter.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/events.h"
 #include "toolbox/presenter.h"

@@ -1,8 +1,8 @@
 // Host cursor shapes to platform cursors: the graph's pan and zoom, its menu
 // button and the span popup arrow.
-#include "dialog/cursor_shapes.h"
+#include "host/dialog/cursor_shapes.h"
 
-#include "graph/graph_control.h"
+#include "host/graph/graph_control.h"
 
 namespace lumet {
 

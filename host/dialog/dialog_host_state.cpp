@@ -1,10 +1,10 @@
 // Per-host state of the dialog services.
-#include "dialog/dialog_host_state.h"
+#include "host/dialog/dialog_host_state.h"
 
 #include <string>
 
-#include "core/host.h"
-#include "drawing/pascal_text.h"
+#include "host/core/host.h"
+#include "host/drawing/pascal_text.h"
 #include "toolbox/menus.h"
 
 namespace lumet {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "core/host.h"
-#include "core/service_registry.h"
-#include "dialog/dialog_host_state.h"
-#include "drawing/pascal_text.h"
+#include "host/core/host.h"
+#include "host/core/service_registry.h"
+#include "host/dialog/dialog_host_state.h"
+#include "host/drawing/pascal_text.h"
 #include "toolbox/dialogs.h"
 
 namespace lumet {
@@ -60,7 +60,7 @@ void HostSetDialogItemText(DialogRef dialog, int16_t item, ConstStr255Param text
 void HostSetDialogItemNumber(DialogRef dialog, int16_t item, double value, int16_t decimals, uint8_t flag) {
   if (!HasItem(dialog, item)) return;
   Str255 text;
-  auto valueToText = reinterpret_cast<host::ValueToTextProc>(Host::Current().ServiceTable()->slots[host::ValueToTextSlot]);
+  auto valueToText = reinterpret_cast<services::ValueToTextProc>(Host::Current().ServiceTable()->slots[services::ValueToTextSlot]);
   valueToText(value, decimals, flag, text);
   toolbox::SetItemText(dialog, item, text);
 }

@@ -1,6 +1,6 @@
 // Building 'DLOG' and 'DITL' bytes in the resource layout (big-endian) for the
 // host's own small dialogs.
-#include "dialog/dialog_template.h"
+#include "host/dialog/dialog_template.h"
 
 #include "toolbox/dialogs.h"
 

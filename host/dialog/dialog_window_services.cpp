@@ -3,12 +3,12 @@
 // flashes, the key state and the cursor.
 #include <algorithm>
 
-#include "core/host.h"
-#include "core/service_registry.h"
-#include "dialog/cursor_shapes.h"
-#include "dialog/dialog_host_state.h"
-#include "dialog/dialog_template.h"
-#include "drawing/pascal_text.h"
+#include "host/core/host.h"
+#include "host/core/service_registry.h"
+#include "host/dialog/cursor_shapes.h"
+#include "host/dialog/dialog_host_state.h"
+#include "host/dialog/dialog_template.h"
+#include "host/drawing/pascal_text.h"
 #include "toolbox/cursor.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/events.h"

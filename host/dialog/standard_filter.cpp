@@ -1,7 +1,7 @@
 // The standard dialog filter the host hands out as value 201.
-#include "dialog/standard_filter.h"
+#include "host/dialog/standard_filter.h"
 
-#include "core/host_values.h"
+#include "host/core/host_values.h"
 #include "toolbox/dialogs.h"
 
 namespace lumet {

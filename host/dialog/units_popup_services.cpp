@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "core/service_registry.h"
-#include "dialog/dialog_host_state.h"
-#include "dialog/units_prompt.h"
-#include "drawing/pascal_text.h"
+#include "host/core/service_registry.h"
+#include "host/dialog/dialog_host_state.h"
+#include "host/dialog/units_prompt.h"
+#include "host/drawing/pascal_text.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/menus.h"
 

@@ -1,11 +1,11 @@
 // The units prompt: a label, one editable field, OK and Cancel.
-#include "dialog/units_prompt.h"
+#include "host/dialog/units_prompt.h"
 
 #include <vector>
 
-#include "dialog/dialog_template.h"
-#include "dialog/standard_filter.h"
-#include "drawing/pascal_text.h"
+#include "host/dialog/dialog_template.h"
+#include "host/dialog/standard_filter.h"
+#include "host/drawing/pascal_text.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/quickdraw.h"
 

@@ -1,5 +1,5 @@
 // Reading and writing host documents as JSON files.
-#include "documents/document.h"
+#include "host/documents/document.h"
 
 #include <nlohmann/json.hpp>
 

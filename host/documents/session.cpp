@@ -1,7 +1,7 @@
 // Opening a session on a document or a raw block, and saving the document back.
-#include "documents/session.h"
+#include "host/documents/session.h"
 
-#include "settings/settings_host.h"
+#include "host/settings/settings_host.h"
 
 namespace lumet {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "core/host.h"
-#include "documents/document.h"
+#include "host/core/host.h"
+#include "host/documents/document.h"
 
 namespace lumet {
 

@@ -1,6 +1,6 @@
 // The channel palette: sixteen hues that stay apart on white, then the same
 // hues darker for channels 17 to 32.
-#include "drawing/channel_colours.h"
+#include "host/drawing/channel_colours.h"
 
 namespace lumet {
 namespace {

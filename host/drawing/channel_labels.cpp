@@ -2,9 +2,9 @@
 // of a channel's range panel.
 #include <cmath>
 
-#include "core/host.h"
-#include "core/service_registry.h"
-#include "drawing/pascal_text.h"
+#include "host/core/host.h"
+#include "host/core/service_registry.h"
+#include "host/drawing/pascal_text.h"
 
 namespace lumet {
 namespace {
@@ -27,8 +27,8 @@ void HostGetDisplayLabel(const ChannelDisplayInfo* info, StringPtr out) {
   std::string label;
   if (!info->explicitRange) {
     Str255 rangeText;
-    auto format = reinterpret_cast<host::FormatRangeTextProc>(
-        Host::Current().ServiceTable()->slots[host::FormatRangeTextSlot]);
+    auto format = reinterpret_cast<services::FormatRangeTextProc>(
+        Host::Current().ServiceTable()->slots[services::FormatRangeTextSlot]);
     format(NominalTop, &info->variant.range, 1, 1, rangeText);
     label = "Range: " + FromPascal(rangeText);
   } else {

@@ -1,9 +1,9 @@
 // The host's drawing services for the extension's dialog: placed text, the
 // popup arrow, group boxes and the channel colours.
-#include "core/service_registry.h"
-#include "drawing/channel_colours.h"
-#include "drawing/pascal_text.h"
-#include "drawing/text_drawing.h"
+#include "host/core/service_registry.h"
+#include "host/drawing/channel_colours.h"
+#include "host/drawing/pascal_text.h"
+#include "host/drawing/text_drawing.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/text.h"
 

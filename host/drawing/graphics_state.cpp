@@ -3,7 +3,7 @@
 // (pen size and mode), kept in the caller's record.
 #include <cstring>
 
-#include "core/service_registry.h"
+#include "host/core/service_registry.h"
 #include "toolbox/appearance.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/text.h"

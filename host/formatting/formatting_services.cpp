@@ -2,10 +2,10 @@
 // typed number (87) and its normal form (93), in the host's decimal separator.
 #include <cstring>
 
-#include "core/service_registry.h"
-#include "formatting/host_separator.h"
-#include "formatting/nice_value.h"
-#include "formatting/number_text.h"
+#include "host/core/service_registry.h"
+#include "host/formatting/host_separator.h"
+#include "host/formatting/nice_value.h"
+#include "host/formatting/number_text.h"
 
 namespace lumet {
 namespace {

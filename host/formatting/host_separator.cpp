@@ -1,7 +1,7 @@
 // The current host's decimal separator.
-#include "formatting/host_separator.h"
+#include "host/formatting/host_separator.h"
 
-#include "core/host.h"
+#include "host/core/host.h"
 
 namespace lumet {
 

@@ -1,5 +1,5 @@
 // Rounding to 1-2-5 numbers for axes and ranges.
-#include "formatting/nice_value.h"
+#include "host/formatting/nice_value.h"
 
 #include <cmath>
 

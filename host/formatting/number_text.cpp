@@ -1,5 +1,5 @@
 // Parsing and normalising number texts typed into dialogs.
-#include "formatting/number_text.h"
+#include "host/formatting/number_text.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Layout and range handling of the graph control.
-#include "graph/graph_control.h"
+#include "host/graph/graph_control.h"
 
 #include <algorithm>
 #include <cmath>

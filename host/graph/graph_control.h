@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "entry/host_records.h"
-#include "graph/graph_scale.h"
+#include "lumet/host_records.h"
+#include "host/graph/graph_scale.h"
 #include "toolbox/types.h"
 
 namespace lumet {

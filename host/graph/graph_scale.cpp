@@ -1,10 +1,10 @@
 // Labels, mapping and grid of the graph control's vertical scale.
-#include "graph/graph_scale.h"
+#include "host/graph/graph_scale.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "formatting/nice_value.h"
+#include "host/formatting/nice_value.h"
 
 namespace lumet {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "entry/host_records.h"
+#include "lumet/host_records.h"
 #include "toolbox/types.h"
 
 namespace lumet {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/service_registry.h"
-#include "drawing/pascal_text.h"
-#include "graph/graph_control.h"
+#include "host/core/service_registry.h"
+#include "host/drawing/pascal_text.h"
+#include "host/graph/graph_control.h"
 #include "toolbox/events.h"
 #include "toolbox/menus.h"
 #include "toolbox/quickdraw.h"

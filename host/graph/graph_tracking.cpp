@@ -2,7 +2,7 @@
 // scale strip, which pans the displayed range (or zooms it with Shift).
 #include <cmath>
 
-#include "graph/graph_control.h"
+#include "host/graph/graph_control.h"
 #include "toolbox/events.h"
 #include "toolbox/menus.h"
 #include "toolbox/presenter.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "drawing/text_drawing.h"
-#include "formatting/host_separator.h"
-#include "graph/graph_control.h"
+#include "host/drawing/text_drawing.h"
+#include "host/formatting/host_separator.h"
+#include "host/graph/graph_control.h"
 #include "toolbox/appearance.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/text.h"

@@ -1,11 +1,11 @@
 // Channel changes the host asks of an instance (switch on with a formula, set a
 // range, switch off), delivered as full channel records (message 49155).
-#include "recording/channel_request.h"
+#include "host/recording/channel_request.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "core/range_table.h"
+#include "host/core/range_table.h"
 
 namespace lumet {
 

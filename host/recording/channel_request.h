@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "core/host.h"
+#include "host/core/host.h"
 
 namespace lumet {
 

@@ -1,12 +1,12 @@
 // What the host learns of a recorded channel's scale (selectors 12 and 13),
 // and the conversion of delivered converter values back to the channel's units.
-#include "recording/channel_scale.h"
+#include "host/recording/channel_scale.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "entry/selector_blocks.h"
+#include "lumet/selectors.h"
 #include "toolbox/mac_roman.h"
 
 namespace lumet {

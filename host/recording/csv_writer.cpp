@@ -9,7 +9,7 @@
 // A value the extension marks as none (2^31, ±1e8) is an empty field, unless
 // the values are written as delivered. Times and values are the shortest texts
 // that read back to the same double (time, in plain decimals) and float (values).
-#include "recording/csv_writer.h"
+#include "host/recording/csv_writer.h"
 
 #include <charconv>
 #include <stdexcept>

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "recording/output_file.h"
-#include "recording/recording_sink.h"
+#include "host/recording/output_file.h"
+#include "host/recording/recording_sink.h"
 
 namespace lumet {
 

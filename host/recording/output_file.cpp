@@ -1,6 +1,6 @@
 // An output file written under a temporary name beside its final one and
 // renamed into place only when complete; "-" stands for standard output.
-#include "recording/output_file.h"
+#include "host/recording/output_file.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 // The marks along the plot's axes: round values within a shown span, and
 // labels that show them as written by hand.
-#include "recording/plot_axis.h"
+#include "host/recording/plot_axis.h"
 
 #include <algorithm>
 #include <charconv>

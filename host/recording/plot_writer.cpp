@@ -2,17 +2,17 @@
 // panel with its range and units, drawn with QuickDraw in an offscreen port
 // and written as a PNG when the run ends. Keeps a minimum and maximum per pixel
 // column, so memory stays flat however long the run.
-#include "recording/plot_writer.h"
+#include "host/recording/plot_writer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 
-#include "drawing/channel_colours.h"
-#include "drawing/text_drawing.h"
-#include "recording/output_file.h"
-#include "recording/plot_axis.h"
+#include "host/drawing/channel_colours.h"
+#include "host/drawing/text_drawing.h"
+#include "host/recording/output_file.h"
+#include "host/recording/plot_axis.h"
 #include "toolbox/mac_roman.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/text.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "recording/recording_sink.h"
+#include "host/recording/recording_sink.h"
 #include "toolbox/framebuffer.h"
 
 namespace lumet {

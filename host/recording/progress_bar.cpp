@@ -1,5 +1,5 @@
 // A progress bar for long recordings on a terminal's standard error.
-#include "recording/progress_bar.h"
+#include "host/recording/progress_bar.h"
 
 #include <cstdio>
 #include <string>

@@ -1,6 +1,6 @@
 // One recording as the lumet command makes it: a sampling run of an instance
 // with its rows written to the chosen outputs as they arrive.
-#include "recording/record_job.h"
+#include "host/recording/record_job.h"
 
 #include <time.h>
 
@@ -9,13 +9,13 @@
 #include <memory>
 #include <stdexcept>
 
-#include "recording/csv_writer.h"
+#include "host/recording/csv_writer.h"
 #include "toolbox/mac_roman.h"
-#include "recording/plot_writer.h"
-#include "recording/sampling_session.h"
-#include "recording/wav_writer.h"
-#include "timebase/rate_table.h"
-#include "timebase/timebase.h"
+#include "host/recording/plot_writer.h"
+#include "host/recording/sampling_session.h"
+#include "host/recording/wav_writer.h"
+#include "host/timebase/rate_table.h"
+#include "host/timebase/timebase.h"
 #include "toolbox/clock.h"
 
 namespace lumet {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "recording/channel_scale.h"
+#include "host/recording/channel_scale.h"
 
 namespace lumet {
 

@@ -1,10 +1,10 @@
 // Drives one instance's sampling run the way the host does: set-up (302),
 // programs locked (300), GetSamples calls, end (301).
-#include "recording/sampling_session.h"
+#include "host/recording/sampling_session.h"
 
 #include <algorithm>
 
-#include "entry/selector_blocks.h"
+#include "lumet/selectors.h"
 
 namespace lumet {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/host.h"
+#include "host/core/host.h"
 
 namespace lumet {
 

@@ -1,6 +1,6 @@
 // Writes a recording as a 32-bit float WAV file, one track per channel, the
 // converter values as delivered (full scale ±1), formulas in its comment.
-#include "recording/wav_writer.h"
+#include "host/recording/wav_writer.h"
 
 #include <sndfile.h>
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "recording/output_file.h"
-#include "recording/recording_sink.h"
+#include "host/recording/output_file.h"
+#include "host/recording/recording_sink.h"
 
 struct sf_private_tag;
 

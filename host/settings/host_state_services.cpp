@@ -2,9 +2,9 @@
 // index an interval stands for.
 #include <cstring>
 
-#include "core/host.h"
-#include "core/service_registry.h"
-#include "timebase/rate_table.h"
+#include "host/core/host.h"
+#include "host/core/service_registry.h"
+#include "host/timebase/rate_table.h"
 
 namespace lumet {
 namespace {

@@ -1,14 +1,14 @@
 // The host's number texts and the services ValueToText, FormatRangeText and
 // DefaultChannelRange.
-#include "settings/number_text.h"
+#include "host/settings/number_text.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
-#include "core/host.h"
-#include "core/range_table.h"
-#include "core/service_registry.h"
+#include "host/core/host.h"
+#include "host/core/range_table.h"
+#include "host/core/service_registry.h"
 
 namespace lumet {
 namespace {

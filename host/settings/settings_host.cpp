@@ -1,10 +1,10 @@
 // The host's keeping of settings blocks, swap procedures, posted messages and
 // notifications, and the services that reach it.
-#include "settings/settings_host.h"
+#include "host/settings/settings_host.h"
 
 #include <cstring>
 
-#include "core/service_registry.h"
+#include "host/core/service_registry.h"
 
 namespace lumet {
 

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <type_traits>
 
-#include "core/host.h"
-#include "core/service_registry.h"
-#include "timebase/rate_table.h"
-#include "timebase/timebase.h"
+#include "host/core/host.h"
+#include "host/core/service_registry.h"
+#include "host/timebase/rate_table.h"
+#include "host/timebase/timebase.h"
 
 struct OpaqueTimebase {
   int32_t unused;

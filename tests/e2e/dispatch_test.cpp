@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "entry/selector_blocks.h"
+#include "lumet/selectors.h"
 #include "extension/entry/service_spy.h"
-#include "settings/local_data.h"
-#include "settings/settings_block.h"
-#include "support/host_fixture.h"
+#include "extension/settings/local_data.h"
+#include "extension/settings/settings_block.h"
+#include "tests/support/host_fixture.h"
 #include "toolbox/resources.h"
 
 namespace {

@@ -10,13 +10,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/range_table.h"
-#include "recording/channel_request.h"
-#include "recording/record_job.h"
-#include "recording/sampling_session.h"
-#include "support/host_fixture.h"
-#include "support/test_paths.h"
-#include "timebase/rate_table.h"
+#include "host/core/range_table.h"
+#include "host/recording/channel_request.h"
+#include "host/recording/record_job.h"
+#include "host/recording/sampling_session.h"
+#include "tests/support/host_fixture.h"
+#include "tests/support/test_paths.h"
+#include "host/timebase/rate_table.h"
 
 namespace lumet {
 namespace {

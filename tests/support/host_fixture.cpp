@@ -1,8 +1,8 @@
 // The shared host fixture.
-#include "support/host_fixture.h"
+#include "tests/support/host_fixture.h"
 
-#include "core/service_registry.h"
-#include "support/test_paths.h"
+#include "host/core/service_registry.h"
+#include "tests/support/test_paths.h"
 
 void RecordServiceTable(lumet::Host& host) { gHostServices = host.ServiceTable(); }
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "core/host.h"
-#include "entry/host_services.h"
+#include "host/core/host.h"
+#include "extension/entry/host_services.h"
 
 class HostFixture : public ::testing::Test {
  protected:

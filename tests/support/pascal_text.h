@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "entry/host_services.h"
+#include "extension/entry/host_services.h"
 
 // The characters of a length-prefixed text.
 inline std::string Text(const unsigned char* text) {

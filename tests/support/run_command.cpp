@@ -1,5 +1,5 @@
 // fork and exec with both output streams read through pipes.
-#include "support/run_command.h"
+#include "tests/support/run_command.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "support/test_paths.h"
+#include "tests/support/test_paths.h"
 
 extern char** environ;
 

@@ -1,5 +1,5 @@
 // The per-process scratch folder behind ScratchPath.
-#include "support/scratch_files.h"
+#include "tests/support/scratch_files.h"
 
 #include <unistd.h>
 

@@ -1,5 +1,5 @@
 // Builds stored settings blocks byte by byte for tests.
-#include "support/settings_block_builder.h"
+#include "tests/support/settings_block_builder.h"
 
 namespace testing_blocks {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/block_codec.h"
+#include "extension/settings/block_codec.h"
 
 namespace testing_blocks {
 

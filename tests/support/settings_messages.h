@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "entry/host_records.h"
-#include "settings/local_data.h"
-#include "support/settings_block_builder.h"
-#include "support/pascal_text.h"
+#include "lumet/host_records.h"
+#include "extension/settings/local_data.h"
+#include "tests/support/settings_block_builder.h"
+#include "tests/support/pascal_text.h"
 
 namespace testing_settings {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/host_fixture.h"
+#include "tests/support/host_fixture.h"
 #include "toolbox/resources.h"
 
 namespace {

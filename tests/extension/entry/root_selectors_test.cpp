@@ -2,9 +2,9 @@
 // layer, the recording of the service table, and the reference number.
 #include <gtest/gtest.h>
 
-#include "entry/selector_blocks.h"
+#include "lumet/selectors.h"
 #include "extension/entry/service_spy.h"
-#include "support/host_fixture.h"
+#include "tests/support/host_fixture.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "entry/host_services.h"
-#include "entry/selector_blocks.h"
-#include "support/test_paths.h"
+#include "extension/entry/host_services.h"
+#include "lumet/selectors.h"
+#include "tests/support/test_paths.h"
 
 namespace spy_detail {
 

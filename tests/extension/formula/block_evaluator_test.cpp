@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "formula/opcodes.h"
-#include "formula_fixture.h"
+#include "extension/formula/opcodes.h"
+#include "tests/extension/formula/formula_fixture.h"
 
 using namespace formula_test;
 

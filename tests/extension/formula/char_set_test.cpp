@@ -1,5 +1,5 @@
 // The character set's fixed word layout and its operations.
-#include "formula/char_set.h"
+#include "extension/formula/char_set.h"
 
 #include <gtest/gtest.h>
 

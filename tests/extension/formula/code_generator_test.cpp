@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "formula/program_layout.h"
-#include "formula_fixture.h"
+#include "extension/formula/program_layout.h"
+#include "tests/extension/formula/formula_fixture.h"
 #include "toolbox/clock.h"
 
 using namespace formula_test;

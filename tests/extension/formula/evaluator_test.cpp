@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "formula/opcodes.h"
-#include "formula/program_layout.h"
-#include "formula_fixture.h"
+#include "extension/formula/opcodes.h"
+#include "extension/formula/program_layout.h"
+#include "tests/extension/formula/formula_fixture.h"
 
 using namespace formula_test;
 

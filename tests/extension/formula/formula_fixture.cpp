@@ -1,13 +1,13 @@
 // The formula tests' support: handle services answering as the host does and
 // helpers around CompileFormula, EvaluateFormula and the opcode name table.
-#include "formula_fixture.h"
+#include "tests/extension/formula/formula_fixture.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "formula/opcodes.h"
-#include "formula/program_layout.h"
+#include "extension/formula/opcodes.h"
+#include "extension/formula/program_layout.h"
 #include "toolbox/clock.h"
 
 namespace formula_test {
@@ -35,7 +35,7 @@ FormulaTest::Compiled FormulaTest::Compile(const std::string& text, uint16_t sep
   pascal[0] = uint8_t(text.size());
   std::memcpy(pascal + 1, text.data(), text.size() > 255 ? 255 : text.size());
   int16_t position = -1;
-  int16_t error = CompileFormula(pascal, separators, &program_, &position);
+  int16_t error = CompileFormula(*gHostServices, pascal, separators, &program_, &position);
   if (error == 0 && program_ != nullptr) {
     EXPECT_FALSE(IsLocked(program_)) << "program left locked";
   }

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "formula_fixture.h"
+#include "tests/extension/formula/formula_fixture.h"
 
 using namespace formula_test;
 

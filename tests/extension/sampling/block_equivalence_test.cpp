@@ -1,4 +1,4 @@
-#include "sampling_fixture.h"
+#include "tests/extension/sampling/sampling_fixture.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
-#include "formula/formula_engine.h"
-#include "sampling/sampling_run.h"
-#include "settings/instance.h"
-#include "support/host_fixture.h"
-#include "timebase/timebase.h"
+#include "extension/formula/formula_engine.h"
+#include "extension/sampling/sampling_run.h"
+#include "extension/settings/instance.h"
+#include "tests/support/host_fixture.h"
+#include "host/timebase/timebase.h"
 #include "toolbox/clock.h"
 
 class SamplingFixture : public HostFixture {

@@ -1,6 +1,6 @@
 // The settings block codec on its own: records, compact entries, the loader's
 // bounds, compaction and the byte-order swap.
-#include "settings/block_codec.h"
+#include "extension/settings/block_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "settings/instance.h"
-#include "support/settings_block_builder.h"
-#include "support/pascal_text.h"
+#include "extension/settings/instance.h"
+#include "tests/support/settings_block_builder.h"
+#include "tests/support/pascal_text.h"
 
 using testing_blocks::BlockLayout;
 using testing_blocks::BuildCompactBlock;

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "support/host_fixture.h"
-#include "support/settings_messages.h"
+#include "tests/support/host_fixture.h"
+#include "tests/support/settings_messages.h"
 
 using namespace testing_settings;
 

@@ -2,8 +2,8 @@
 // of memory, and disposal.
 #include <gtest/gtest.h>
 
-#include "support/host_fixture.h"
-#include "support/settings_messages.h"
+#include "tests/support/host_fixture.h"
+#include "tests/support/settings_messages.h"
 
 using testing_settings::Data;
 using testing_settings::Text;

@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "settings/settings_host.h"
-#include "support/host_fixture.h"
-#include "support/settings_block_builder.h"
-#include "support/settings_messages.h"
+#include "host/settings/settings_host.h"
+#include "tests/support/host_fixture.h"
+#include "tests/support/settings_block_builder.h"
+#include "tests/support/settings_messages.h"
 
 using namespace testing_settings;
 

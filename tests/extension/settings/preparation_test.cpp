@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "settings/instance.h"
-#include "support/host_fixture.h"
-#include "support/settings_block_builder.h"
-#include "support/settings_messages.h"
+#include "extension/settings/instance.h"
+#include "tests/support/host_fixture.h"
+#include "tests/support/settings_block_builder.h"
+#include "tests/support/settings_messages.h"
 
 using namespace testing_settings;
 

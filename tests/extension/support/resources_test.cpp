@@ -1,15 +1,15 @@
 // Loading and releasing resources with the real toolbox and host: the message
 // for a missing resource, detached copies, and release routines that leave
 // their variable null.
-#include "support/resources.h"
+#include "extension/support/resources.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
-#include "entry/host_services.h"
-#include "support/host_fixture.h"
+#include "extension/entry/host_services.h"
+#include "tests/support/host_fixture.h"
 #include "toolbox/resources.h"
 
 namespace {

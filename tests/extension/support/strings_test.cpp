@@ -1,5 +1,5 @@
 // The length-prefixed string routines: their limits, aliasing and comparisons.
-#include "support/strings.h"
+#include "extension/support/strings.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/run_command.h"
+#include "tests/support/run_command.h"
 
 namespace {
 

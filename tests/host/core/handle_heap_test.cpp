@@ -1,7 +1,7 @@
 // The host's relocatable blocks: contents survive resizing and moving, locked
 // blocks stay put, checking mode catches pointers kept into unlocked blocks,
 // injected failures show in MemError, and live blocks are counted.
-#include "core/handle_heap.h"
+#include "host/core/handle_heap.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <numeric>
 
 #include "toolbox/memory.h"
-#include "support/host_fixture.h"
+#include "tests/support/host_fixture.h"
 
 namespace {
 

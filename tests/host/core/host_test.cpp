@@ -1,12 +1,12 @@
 // The Host around the calls: the message queue, per-host state of other
 // modules, resource switching, identifiers, alerts and host values.
-#include "core/host.h"
+#include "host/core/host.h"
 
 #include <gtest/gtest.h>
 
-#include "core/host_values.h"
+#include "host/core/host_values.h"
 #include "toolbox/resources.h"
-#include "support/host_fixture.h"
+#include "tests/support/host_fixture.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/host.h"
-#include "support/host_fixture.h"
-#include "support/test_paths.h"
+#include "host/core/host.h"
+#include "tests/support/host_fixture.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 

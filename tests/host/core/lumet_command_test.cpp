@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/run_command.h"
-#include "support/test_paths.h"
+#include "tests/support/run_command.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "support/host_fixture.h"
+#include "tests/support/host_fixture.h"
 
 namespace {
 

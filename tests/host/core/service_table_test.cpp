@@ -2,9 +2,9 @@
 // stub in every other slot, and injected faults that throw.
 #include <gtest/gtest.h>
 
-#include "core/service_registry.h"
+#include "host/core/service_registry.h"
 #include "toolbox/resources.h"
-#include "support/host_fixture.h"
+#include "tests/support/host_fixture.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/string_list.h"
-#include "support/host_fixture.h"
-#include "support/pascal_text.h"
+#include "host/core/string_list.h"
+#include "tests/support/host_fixture.h"
+#include "tests/support/pascal_text.h"
 
 namespace {
 

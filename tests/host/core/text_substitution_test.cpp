@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "support/host_fixture.h"
-#include "support/pascal_text.h"
+#include "tests/support/host_fixture.h"
+#include "tests/support/pascal_text.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "core/host.h"
-#include "core/service_registry.h"
-#include "dialog/alert_window.h"
-#include "dialog/dialog_host_state.h"
-#include "entry/host_services.h"
-#include "graph/graph_control.h"
-#include "support/host_fixture.h"
-#include "support/test_paths.h"
+#include "host/core/host.h"
+#include "host/core/service_registry.h"
+#include "host/dialog/alert_window.h"
+#include "host/dialog/dialog_host_state.h"
+#include "extension/entry/host_services.h"
+#include "host/graph/graph_control.h"
+#include "tests/support/host_fixture.h"
+#include "tests/support/test_paths.h"
 #include "toolbox/clock.h"
 #include "toolbox/cursor.h"
 #include "toolbox/dialogs.h"
@@ -24,7 +24,7 @@
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/windows.h"
-#include "support/pascal_text.h"
+#include "tests/support/pascal_text.h"
 
 namespace {
 

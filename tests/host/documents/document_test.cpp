@@ -1,10 +1,10 @@
 // Host documents: the JSON form, safe replacement on save, and refusal of
 // malformed files.
-#include "documents/document.h"
+#include "host/documents/document.h"
 
 #include <gtest/gtest.h>
 
-#include "temp_dir_fixture.h"
+#include "tests/host/documents/temp_dir_fixture.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,19 +1,19 @@
 // Sessions on documents and raw blocks of either byte order through the built
 // bundle, and saving the document back when the extension stores settings.
-#include "documents/session.h"
+#include "host/documents/session.h"
 
 #include <gtest/gtest.h>
 
-#include "temp_dir_fixture.h"
+#include "tests/host/documents/temp_dir_fixture.h"
 
 #include <filesystem>
 #include <fstream>
 
-#include "settings/settings_host.h"
-#include "support/host_fixture.h"
-#include "support/settings_block_builder.h"
-#include "support/settings_messages.h"
-#include "support/test_paths.h"
+#include "host/settings/settings_host.h"
+#include "tests/support/host_fixture.h"
+#include "tests/support/settings_block_builder.h"
+#include "tests/support/settings_messages.h"
+#include "tests/support/test_paths.h"
 
 using namespace testing_settings;
 

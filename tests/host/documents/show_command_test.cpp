@@ -2,14 +2,14 @@
 // as a person runs it.
 #include <gtest/gtest.h>
 
-#include "temp_dir_fixture.h"
+#include "tests/host/documents/temp_dir_fixture.h"
 
 #include <filesystem>
 #include <fstream>
 
-#include "documents/document.h"
-#include "support/run_command.h"
-#include "support/settings_block_builder.h"
+#include "host/documents/document.h"
+#include "tests/support/run_command.h"
+#include "tests/support/settings_block_builder.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <tuple>
 
-#include "core/host.h"
-#include "core/service_registry.h"
-#include "entry/host_services.h"
-#include "support/host_fixture.h"
+#include "host/core/host.h"
+#include "host/core/service_registry.h"
+#include "extension/entry/host_services.h"
+#include "tests/support/host_fixture.h"
 #include "toolbox/framebuffer.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/text.h"
-#include "support/pascal_text.h"
+#include "tests/support/pascal_text.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <limits>
 #include <string>
 
-#include "core/host.h"
-#include "entry/host_services.h"
-#include "support/pascal_text.h"
+#include "host/core/host.h"
+#include "extension/entry/host_services.h"
+#include "tests/support/pascal_text.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "core/range_table.h"
-#include "support/host_fixture.h"
-#include "support/test_paths.h"
+#include "host/core/range_table.h"
+#include "tests/support/host_fixture.h"
+#include "tests/support/test_paths.h"
 #include "toolbox/events.h"
 #include "toolbox/event_script.h"
 #include "toolbox/framebuffer.h"
@@ -18,7 +18,7 @@
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/windows.h"
-#include "support/pascal_text.h"
+#include "tests/support/pascal_text.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "recording/csv_writer.h"
+#include "host/recording/csv_writer.h"
 
 #include <cstdlib>
 
-#include "recording_files_fixture.h"
+#include "tests/host/recording/recording_files_fixture.h"
 
 namespace lumet {
 namespace {

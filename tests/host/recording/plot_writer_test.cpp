@@ -1,8 +1,8 @@
-#include "recording/plot_writer.h"
+#include "host/recording/plot_writer.h"
 
-#include "drawing/channel_colours.h"
-#include "recording/plot_axis.h"
-#include "recording_files_fixture.h"
+#include "host/drawing/channel_colours.h"
+#include "host/recording/plot_axis.h"
+#include "tests/host/recording/recording_files_fixture.h"
 #include "toolbox/quickdraw.h"
 
 namespace lumet {

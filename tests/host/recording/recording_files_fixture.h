@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "recording/recording_sink.h"
+#include "host/recording/recording_sink.h"
 
 class RecordingFiles : public ::testing::Test {
  protected:

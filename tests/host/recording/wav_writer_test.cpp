@@ -1,7 +1,7 @@
-#include "recording/wav_writer.h"
+#include "host/recording/wav_writer.h"
 
-#include "recording_files_fixture.h"
-#include "wav_reader.h"
+#include "tests/host/recording/recording_files_fixture.h"
+#include "tests/host/recording/wav_reader.h"
 
 namespace lumet {
 namespace {

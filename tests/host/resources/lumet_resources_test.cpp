@@ -2,7 +2,7 @@
 // an extension operation that ended by an exception.
 #include <gtest/gtest.h>
 
-#include "support/test_paths.h"
+#include "tests/support/test_paths.h"
 #include "toolbox/resources.h"
 
 TEST(LumetResources, MessageListHasTheExceptionMessage) {

@@ -5,13 +5,13 @@
 
 #include <cstring>
 
-#include "settings/instance.h"
-#include "settings/number_text.h"
-#include "timebase/rate_table.h"
-#include "settings/settings_block.h"
-#include "settings/settings_host.h"
-#include "support/host_fixture.h"
-#include "support/settings_messages.h"
+#include "extension/settings/instance.h"
+#include "host/settings/number_text.h"
+#include "host/timebase/rate_table.h"
+#include "extension/settings/settings_block.h"
+#include "host/settings/settings_host.h"
+#include "tests/support/host_fixture.h"
+#include "tests/support/settings_messages.h"
 
 using namespace testing_settings;
 

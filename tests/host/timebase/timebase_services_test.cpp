@@ -1,8 +1,8 @@
 #include <cstring>
 
-#include "support/host_fixture.h"
-#include "timebase/rate_table.h"
-#include "timebase/timebase.h"
+#include "tests/support/host_fixture.h"
+#include "host/timebase/rate_table.h"
+#include "host/timebase/timebase.h"
 
 namespace lumet {
 namespace {

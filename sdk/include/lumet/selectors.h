@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "entry/host_records.h"
+#include "lumet/host_records.h"
 #include "toolbox/types.h"
 
 // Selectors of Main1.
