@@ -1,5 +1,5 @@
 // The resource compiler's parser and the encoders of each resource type.
-#include "rez_compiler.h"
+#include "toolbox/tools/rezc/rez_compiler.h"
 
 #include <set>
 #include <utility>

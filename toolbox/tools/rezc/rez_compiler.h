@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "rez_lexer.h"
+#include "toolbox/tools/rezc/rez_lexer.h"
 #include "toolbox/resource_file.h"
 
 namespace rezc {

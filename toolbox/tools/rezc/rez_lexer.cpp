@@ -1,6 +1,6 @@
 // Tokenizing resource sources, converting string contents to Mac OS Roman as
 // they are read so that a faulty character is reported where it stands.
-#include "rez_lexer.h"
+#include "toolbox/tools/rezc/rez_lexer.h"
 
 #include "toolbox/mac_roman.h"
 

@@ -1,6 +1,6 @@
 // Binds the managers to the toolbox core's clock, Resource Manager, Mac Roman
 // tables and alert sound.
-#include "platform_links.h"
+#include "toolbox/src/system/platform_links.h"
 
 #include "toolbox/clock.h"
 #include "toolbox/mac_roman.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dialogs_record.h"
-#include "menus_record.h"
-#include "quickdraw_port.h"
-#include "text_layout.h"
+#include "toolbox/src/dialogs/dialogs_record.h"
+#include "toolbox/src/menus/menus_record.h"
+#include "toolbox/src/quickdraw/quickdraw_port.h"
+#include "toolbox/src/text/text_layout.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/text.h"
 #include "toolbox/windows.h"

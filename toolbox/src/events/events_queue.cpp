@@ -4,7 +4,7 @@
 #include <bitset>
 #include <deque>
 
-#include "platform_links.h"
+#include "toolbox/src/system/platform_links.h"
 #include "toolbox/events.h"
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "text_layout.h"
+#include "toolbox/src/text/text_layout.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/menus.h"
 

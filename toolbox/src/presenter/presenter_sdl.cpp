@@ -6,8 +6,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "platform_links.h"
-#include "presenters.h"
+#include "toolbox/src/system/platform_links.h"
+#include "toolbox/src/presenter/presenters.h"
 #include "toolbox/events.h"
 #include "toolbox/framebuffer.h"
 #include "toolbox/windows.h"

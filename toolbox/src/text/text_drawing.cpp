@@ -2,7 +2,7 @@
 // pen, and TextEdit's boxed, wrapped text.
 #include <algorithm>
 
-#include "text_layout.h"
+#include "toolbox/src/text/text_layout.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/text.h"
 

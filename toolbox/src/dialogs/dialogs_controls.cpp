@@ -2,8 +2,8 @@
 // the menus of popup controls. Every change shows at once.
 #include <algorithm>
 
-#include "dialogs_record.h"
-#include "menus_record.h"
+#include "toolbox/src/dialogs/dialogs_record.h"
+#include "toolbox/src/menus/menus_record.h"
 
 namespace {
 

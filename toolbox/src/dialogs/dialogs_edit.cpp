@@ -2,8 +2,8 @@
 // moving and growing the selection with the arrows, clicks and drags, and Tab.
 #include <algorithm>
 
-#include "dialogs_record.h"
-#include "platform_links.h"
+#include "toolbox/src/dialogs/dialogs_record.h"
+#include "toolbox/src/system/platform_links.h"
 #include "toolbox/events.h"
 #include "toolbox/text.h"
 

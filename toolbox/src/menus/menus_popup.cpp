@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "menus_record.h"
-#include "platform_links.h"
-#include "quickdraw_port.h"
-#include "text_layout.h"
+#include "toolbox/src/menus/menus_record.h"
+#include "toolbox/src/system/platform_links.h"
+#include "toolbox/src/quickdraw/quickdraw_port.h"
+#include "toolbox/src/text/text_layout.h"
 #include "toolbox/events.h"
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"

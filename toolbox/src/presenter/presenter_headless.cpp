@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform_links.h"
-#include "presenters.h"
+#include "toolbox/src/system/platform_links.h"
+#include "toolbox/src/presenter/presenters.h"
 #include "toolbox/event_script.h"
 #include "toolbox/events.h"
 #include "toolbox/windows.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "quickdraw_port.h"
+#include "toolbox/src/quickdraw/quickdraw_port.h"
 #include "toolbox/quickdraw.h"
 
 namespace toolbox {

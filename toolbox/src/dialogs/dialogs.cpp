@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "dialogs_record.h"
-#include "menus_bytes.h"
-#include "platform_links.h"
-#include "quickdraw_port.h"
+#include "toolbox/src/dialogs/dialogs_record.h"
+#include "toolbox/src/resources/resource_reader.h"
+#include "toolbox/src/system/platform_links.h"
+#include "toolbox/src/quickdraw/quickdraw_port.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/windows.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "menus_record.h"
-#include "menus_bytes.h"
-#include "platform_links.h"
+#include "toolbox/src/menus/menus_record.h"
+#include "toolbox/src/resources/resource_reader.h"
+#include "toolbox/src/system/platform_links.h"
 
 namespace toolbox {
 namespace {

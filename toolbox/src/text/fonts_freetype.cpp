@@ -10,8 +10,8 @@
 #include <string>
 #include <tuple>
 
-#include "fonts.h"
-#include "platform_links.h"
+#include "toolbox/src/text/fonts.h"
+#include "toolbox/src/system/platform_links.h"
 #include "toolbox/text.h"
 
 namespace toolbox {

@@ -2,8 +2,8 @@
 // since it was last shown, and the cursor it shows.
 #include "toolbox/presenter.h"
 
-#include "platform_links.h"
-#include "presenters.h"
+#include "toolbox/src/system/platform_links.h"
+#include "toolbox/src/presenter/presenters.h"
 #include "toolbox/cursor.h"
 #include "toolbox/framebuffer.h"
 #include "toolbox/windows.h"

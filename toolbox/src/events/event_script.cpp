@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform_links.h"
+#include "toolbox/src/system/platform_links.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/events.h"
 #include "toolbox/framebuffer.h"

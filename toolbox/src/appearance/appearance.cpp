@@ -3,7 +3,7 @@
 #include <map>
 #include <vector>
 
-#include "quickdraw_port.h"
+#include "toolbox/src/quickdraw/quickdraw_port.h"
 #include "toolbox/appearance.h"
 #include "toolbox/quickdraw.h"
 

@@ -1,7 +1,7 @@
 // Modal dialog handling: events offered to the filter first, then updates drawn,
 // clicks tracked in items and keys given to the focused field; the standard filter.
-#include "dialogs_record.h"
-#include "platform_links.h"
+#include "toolbox/src/dialogs/dialogs_record.h"
+#include "toolbox/src/system/platform_links.h"
 #include "toolbox/events.h"
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"

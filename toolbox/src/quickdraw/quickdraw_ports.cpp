@@ -1,7 +1,7 @@
 // Ports, the current port, coordinates and colours of the toolbox's QuickDraw.
 #include <algorithm>
 
-#include "quickdraw_port.h"
+#include "toolbox/src/quickdraw/quickdraw_port.h"
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "fonts.h"
-#include "quickdraw_port.h"
+#include "toolbox/src/text/fonts.h"
+#include "toolbox/src/quickdraw/quickdraw_port.h"
 
 namespace toolbox {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "quickdraw_port.h"
+#include "toolbox/src/quickdraw/quickdraw_port.h"
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/windows.h"
