@@ -12,7 +12,7 @@
 #include "toolbox/event_script.h"
 #include "toolbox/events.h"
 #include "toolbox/framebuffer.h"
-#include "toolbox/fixtures/demo_resources.h"
+#include "tests/toolbox/fixtures/demo_resources.h"
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/windows.h"

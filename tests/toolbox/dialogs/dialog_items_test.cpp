@@ -1,6 +1,6 @@
 // Items of the demonstration dialog through the dialog manager's calls:
 // kinds and rectangles, texts, selection, visibility, controls and tracking.
-#include "demo_dialog.h"
+#include "tests/toolbox/dialogs/demo_dialog.h"
 
 #include "toolbox/framebuffer.h"
 

@@ -1,6 +1,6 @@
 // The demonstration dialog driven by event scripts: typing, clicking, popups,
 // the filter seeing every event, and the values and pixels that result.
-#include "demo_dialog.h"
+#include "tests/toolbox/dialogs/demo_dialog.h"
 
 #include <filesystem>
 

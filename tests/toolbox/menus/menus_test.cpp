@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "toolbox/fixtures/demo_resources.h"
+#include "tests/toolbox/fixtures/demo_resources.h"
 #include "toolbox/framebuffer.h"
 #include "toolbox/events.h"
 #include "toolbox/menus.h"

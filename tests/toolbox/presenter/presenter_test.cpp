@@ -11,7 +11,7 @@
 #include "toolbox/cursor.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/events.h"
-#include "toolbox/fixtures/demo_resources.h"
+#include "tests/toolbox/fixtures/demo_resources.h"
 #include "toolbox/framebuffer.h"
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"

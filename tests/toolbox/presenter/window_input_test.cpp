@@ -8,7 +8,7 @@
 
 #include "toolbox/dialogs.h"
 #include "toolbox/events.h"
-#include "toolbox/fixtures/demo_resources.h"
+#include "tests/toolbox/fixtures/demo_resources.h"
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/windows.h"

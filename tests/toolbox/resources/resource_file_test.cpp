@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/scratch_files.h"
+#include "tests/support/scratch_files.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "support/scratch_files.h"
-#include "support/test_paths.h"
+#include "tests/support/scratch_files.h"
+#include "tests/support/test_paths.h"
 #include "toolbox/resource_file.h"
 
 namespace {
@@ -53,7 +53,7 @@ class RezcFixture : public testing::Test {
  protected:
   void SetUp() override {
     output_ = TempPath("small.rsrc");
-    const RunResult result = RunRezc(TestSourceDir() + "/toolbox/core/fixtures/small.r -o " + output_);
+    const RunResult result = RunRezc(TestSourceDir() + "/toolbox/tools/rezc/fixtures/small.r -o " + output_);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     std::string error;
     ASSERT_TRUE(ReadResourceFile(output_, entries_, &error)) << error;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "support/scratch_files.h"
+#include "tests/support/scratch_files.h"
 #include "toolbox/resource_file.h"
-#include "support/pascal_text.h"
+#include "tests/support/pascal_text.h"
 
 namespace {
 
