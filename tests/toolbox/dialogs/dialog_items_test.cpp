@@ -3,6 +3,7 @@
 #include "tests/toolbox/dialogs/demo_dialog.h"
 
 #include "toolbox/framebuffer.h"
+#include "toolbox/pascal_text.h"
 
 namespace demo {
 namespace {
@@ -78,7 +79,7 @@ TEST_F(DemoDialog, TextsByHandle) {
   SetDialogItemText(handle, text);
   Str255 back;
   GetDialogItemText(handle, back);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(back + 1), back[0]), "abc");
+  EXPECT_EQ(FromPascal(back), "abc");
 }
 
 TEST_F(DemoDialog, PopupShowsAnExplicitTextUntilTheUserChooses) {

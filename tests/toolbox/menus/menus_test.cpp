@@ -9,6 +9,7 @@
 #include "toolbox/framebuffer.h"
 #include "toolbox/events.h"
 #include "toolbox/menus.h"
+#include "toolbox/pascal_text.h"
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/windows.h"
@@ -18,7 +19,7 @@ namespace {
 std::string Text(MenuRef menu, MenuItemIndex item) {
   Str255 text;
   GetMenuItemText(menu, item, text);
-  return std::string(reinterpret_cast<char*>(text + 1), text[0]);
+  return FromPascal(text);
 }
 
 class Menus : public ::testing::Test {

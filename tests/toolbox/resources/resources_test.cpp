@@ -1,5 +1,6 @@
 // The Resource Manager on real files: the chain's search order, current-file
 // lookups, detaching and releasing, string lists and malformed files.
+#include "toolbox/pascal_text.h"
 #include "toolbox/resources.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 
 #include "tests/support/scratch_files.h"
 #include "toolbox/resource_file.h"
-#include "tests/support/pascal_text.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ std::string IndString(int16_t id, int16_t index) {
   Str255 out;
   std::memset(out, 0xAA, sizeof out);
   GetIndString(out, id, index);
-  return Text(out);
+  return FromPascal(out);
 }
 
 constexpr ResType StrList = FourCharCode("STR#");

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "toolbox/framebuffer.h"
+#include "toolbox/pascal_text.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/text.h"
 
@@ -21,8 +22,7 @@ class TextPort : public ::testing::Test {
   void TearDown() override { toolbox::DisposeOffscreenPort(port); }
 
   static void Pascal(const char* text, Str255 out) {
-    out[0] = uint8_t(std::strlen(text));
-    std::memcpy(out + 1, text, out[0]);
+    ToPascal(text, out);
   }
   const toolbox::Framebuffer& Frame() { return *toolbox::GetPortFramebuffer(port); }
 

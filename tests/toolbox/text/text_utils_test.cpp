@@ -7,19 +7,20 @@
 #include <cstring>
 #include <string>
 
+#include "toolbox/pascal_text.h"
+
 namespace {
 
 std::string NumberText(int32_t number) {
   Str255 out;
   std::memset(out, 0xAA, sizeof out);
   NumToString(number, out);
-  return std::string(reinterpret_cast<char*>(out + 1), out[0]);
+  return FromPascal(out);
 }
 
 int32_t Number(const std::string& text) {
   Str255 in;
-  in[0] = uint8_t(text.size());
-  std::memcpy(in + 1, text.data(), text.size());
+  ToPascal(text, in);
   int32_t number = 12345;
   StringToNum(in, &number);
   return number;

@@ -1,8 +1,8 @@
 // Dialogs: building them from 'DLOG' and 'DITL' resources, their windows, and
 // the item accessors (kinds, rectangles, texts, visibility).
 #include <algorithm>
-#include <cstring>
 
+#include "toolbox/pascal_text.h"
 #include "toolbox/src/dialogs/dialogs_record.h"
 #include "toolbox/src/resources/resource_reader.h"
 #include "toolbox/src/system/platform_links.h"
@@ -87,15 +87,6 @@ DialogItem* ItemOfHandle(Handle handle) {
   auto* tag = reinterpret_cast<ItemTag*>(handle);
   if (tag == nullptr || tag->magic != ItemTag{}.magic) return nullptr;
   return tag->item;
-}
-
-std::string FromPascal(ConstStr255Param text) {
-  return text != nullptr ? std::string(reinterpret_cast<const char*>(text + 1), text[0]) : std::string();
-}
-
-void ToPascal(const std::string& text, Str255 out) {
-  out[0] = uint8_t(std::min<size_t>(255, text.size()));
-  std::memcpy(out + 1, text.data(), out[0]);
 }
 
 DialogRef NewDialogFromResources(const uint8_t* dlog, int32_t dlogSize, const uint8_t* ditl, int32_t ditlSize) {
@@ -234,18 +225,18 @@ void GetDialogItemText(Handle itemHandle, Str255 text) {
   if (item == nullptr) return;
   if (item->kind == ItemKind::Popup) {
     if (item->control->hasShownText)
-      toolbox::ToPascal(item->control->shownText, text);
+      ToPascal(item->control->shownText, text);
     else
       GetMenuItemText(item->control->menu, MenuItemIndex(item->control->value), text);
     return;
   }
-  toolbox::ToPascal(item->control != nullptr ? item->control->title : item->text, text);
+  ToPascal(item->control != nullptr ? item->control->title : item->text, text);
 }
 
 void SetDialogItemText(Handle itemHandle, ConstStr255Param text) {
   DialogItem* item = toolbox::ItemOfHandle(itemHandle);
   if (item == nullptr) return;
-  std::string value = toolbox::FromPascal(text);
+  std::string value = FromPascal(text);
   if (item->kind == ItemKind::Popup) {
     item->control->hasShownText = true;
     item->control->shownText = value;

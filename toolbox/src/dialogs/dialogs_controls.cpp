@@ -2,6 +2,7 @@
 // the menus of popup controls. Every change shows at once.
 #include <algorithm>
 
+#include "toolbox/pascal_text.h"
 #include "toolbox/src/dialogs/dialogs_record.h"
 #include "toolbox/src/menus/menus_record.h"
 
@@ -53,11 +54,11 @@ ControlPartCode GetControlHilite(ControlRef control) { return control != nullptr
 
 Boolean IsControlActive(ControlRef control) { return control != nullptr && control->hilite != kControlInactivePart; }
 
-void GetControlTitle(ControlRef control, Str255 title) { toolbox::ToPascal(control != nullptr ? control->title : "", title); }
+void GetControlTitle(ControlRef control, Str255 title) { ToPascal(control != nullptr ? control->title : "", title); }
 
 void SetControlTitle(ControlRef control, ConstStr255Param title) {
   if (control == nullptr) return;
-  control->title = toolbox::FromPascal(title);
+  control->title = FromPascal(title);
   Redraw(control);
 }
 

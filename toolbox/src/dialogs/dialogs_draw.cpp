@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "toolbox/pascal_text.h"
 #include "toolbox/src/dialogs/dialogs_record.h"
 #include "toolbox/src/menus/menus_record.h"
 #include "toolbox/src/quickdraw/quickdraw_port.h"

@@ -93,8 +93,4 @@ struct EditLayout {
 };
 EditLayout LayOutEdit(const DialogItem& item);
 
-// The text of a Str255 and back.
-std::string FromPascal(ConstStr255Param text);
-void ToPascal(const std::string& text, Str255 out);
-
 }  // namespace toolbox

@@ -1,5 +1,6 @@
 // Runs event scripts: each command posts the input a user would give, waits on
 // the test clock, takes a snapshot or checks an item, one line at a time.
+#include "toolbox/pascal_text.h"
 #include "toolbox/event_script.h"
 
 #include <cstdio>
@@ -313,7 +314,7 @@ bool EventScript::Run(const Command& command) {
   Str255 shown;
   GetItemText(dialog, item, shown);
   std::string expected = links::Utf8ToRoman(command.text);
-  std::string got(reinterpret_cast<const char*>(shown + 1), shown[0]);
+  std::string got = FromPascal(shown);
   if (got != expected) {
     std::string gotUtf8 = links::RomanToUtf8(got);
     Fail(command, "expected text \"" + command.text + "\" of item " + std::to_string(item) + ", got \"" + gotUtf8 + "\"");

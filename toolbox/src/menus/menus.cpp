@@ -1,8 +1,8 @@
 // Menus: building them from 'MENU' resources or code, their items, and the
 // menu list that popup menus join while they are shown.
 #include <algorithm>
-#include <cstring>
 
+#include "toolbox/pascal_text.h"
 #include "toolbox/src/menus/menus_record.h"
 #include "toolbox/src/resources/resource_reader.h"
 #include "toolbox/src/system/platform_links.h"
@@ -16,10 +16,6 @@ std::vector<MenuRef>& MenuList() {
 }
 
 
-void CopyOut(const std::string& text, Str255 out) {
-  out[0] = uint8_t(std::min<size_t>(255, text.size()));
-  std::memcpy(out + 1, text.data(), out[0]);
-}
 
 }  // namespace
 
@@ -67,13 +63,13 @@ MenuRef GetMenu(int16_t resourceID) {
 MenuRef NewMenu(MenuID menuID, ConstStr255Param title) {
   auto* menu = new OpaqueMenu;
   menu->id = menuID;
-  if (title != nullptr) menu->title.assign(reinterpret_cast<const char*>(title + 1), title[0]);
+  menu->title = FromPascal(title);
   return menu;
 }
 
 void AppendMenu(MenuRef menu, ConstStr255Param data) {
   if (menu == nullptr || data == nullptr) return;
-  std::string all(reinterpret_cast<const char*>(data + 1), data[0]);
+  std::string all = FromPascal(data);
   size_t start = 0;
   while (start <= all.size()) {
     size_t end = all.find(';', start);
@@ -94,7 +90,7 @@ void AppendMenu(MenuRef menu, ConstStr255Param data) {
 void AppendMenuItemText(MenuRef menu, ConstStr255Param text) {
   if (menu == nullptr || text == nullptr) return;
   MenuEntry entry;
-  entry.text.assign(reinterpret_cast<const char*>(text + 1), text[0]);
+  entry.text = FromPascal(text);
   menu->items.push_back(entry);
 }
 
@@ -126,11 +122,11 @@ void GetItemMark(MenuRef menu, MenuItemIndex item, int16_t* mark) {
 
 void GetMenuItemText(MenuRef menu, MenuItemIndex item, Str255 text) {
   MenuEntry* entry = toolbox::MenuItemAt(menu, item);
-  toolbox::CopyOut(entry != nullptr ? entry->text : std::string(), text);
+  ToPascal(entry != nullptr ? entry->text : std::string(), text);
 }
 
 void SetMenuItemText(MenuRef menu, MenuItemIndex item, ConstStr255Param text) {
-  if (MenuEntry* entry = toolbox::MenuItemAt(menu, item)) entry->text.assign(reinterpret_cast<const char*>(text + 1), text[0]);
+  if (MenuEntry* entry = toolbox::MenuItemAt(menu, item)) entry->text = FromPascal(text);
 }
 
 void EnableMenuItem(MenuRef menu, MenuItemIndex item) {

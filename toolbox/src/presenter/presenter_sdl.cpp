@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "toolbox/pascal_text.h"
 #include "toolbox/src/system/platform_links.h"
 #include "toolbox/src/presenter/presenters.h"
 #include "toolbox/events.h"
@@ -103,7 +104,7 @@ class WindowPresenter : public Presenter {
     }
     Str255 title;
     GetWTitle(front, title);
-    SDL_SetWindowTitle(window, links::RomanToUtf8(std::string(reinterpret_cast<char*>(title + 1), title[0])).c_str());
+    SDL_SetWindowTitle(window, links::RomanToUtf8(FromPascal(title)).c_str());
     SDL_UpdateTexture(texture, nullptr, frame.pixels.data(), frame.stride * 4);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "toolbox/pascal_text.h"
 #include "toolbox/resource_file.h"
 
 namespace {
@@ -202,8 +203,7 @@ void GetIndString(Str255 out, int16_t id, int16_t index) {
   if (at >= data.size()) return;
   const size_t length = uint8_t(data[at]);
   if (length > data.size() - at - 1) return;
-  out[0] = uint8_t(length);
-  std::memcpy(out + 1, data.data() + at + 1, length);
+  ToPascal(data.substr(at + 1, length), out);
 }
 
 void DetachResource(Handle resource) {

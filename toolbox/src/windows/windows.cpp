@@ -1,9 +1,9 @@
 // The window list (front to back), window records over framebuffers, their
 // highlighting, reference values and update areas.
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
+#include "toolbox/pascal_text.h"
 #include "toolbox/src/quickdraw/quickdraw_port.h"
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"
@@ -63,7 +63,7 @@ WindowRef NewCWindow(void*, const Rect* bounds, ConstStr255Param title, Boolean 
   window->frame = toolbox::Framebuffer(width, height);
   window->globalBounds = *bounds;
   window->refCon = refCon;
-  if (title != nullptr) window->title.assign(reinterpret_cast<const char*>(title + 1), title[0]);
+  window->title = FromPascal(title);
   window->port.frame = &window->frame;
   window->port.window = window;
   window->port.portRect = Rect{0, 0, height, width};
@@ -143,14 +143,11 @@ void SizeWindow(WindowRef window, int16_t width, int16_t height, Boolean update)
 }
 
 void SetWTitle(WindowRef window, ConstStr255Param title) {
-  if (window != nullptr) window->title.assign(reinterpret_cast<const char*>(title + 1), title[0]);
+  if (window != nullptr) window->title = FromPascal(title);
 }
 
 void GetWTitle(WindowRef window, Str255 title) {
-  title[0] = 0;
-  if (window == nullptr) return;
-  title[0] = uint8_t(std::min<size_t>(255, window->title.size()));
-  std::memcpy(title + 1, window->title.data(), title[0]);
+  ToPascal(window != nullptr ? window->title : std::string(), title);
 }
 
 void SetWRefCon(WindowRef window, SRefCon refCon) {
