@@ -8,6 +8,7 @@
 #include "toolbox/src/system/platform_links.h"
 #include "toolbox/src/quickdraw/quickdraw_port.h"
 #include "toolbox/quickdraw.h"
+#include "toolbox/resource_layouts.h"
 #include "toolbox/windows.h"
 
 namespace toolbox {
@@ -29,25 +30,20 @@ ItemKind KindFromByte(uint8_t kind, bool* known) {
 }
 
 bool ReadItems(DialogRef dialog, const uint8_t* ditl, int32_t size) {
-  ResourceReader reader(ditl, size);
-  int32_t count = reader.S16() + 1;
-  if (reader.Failed() || count < 0) return false;
-  for (int32_t number = 1; number <= count; ++number) {
+  std::vector<ItemListEntry> entries;
+  if (!DecodeItemList(ditl, size, entries)) return false;
+  int16_t number = 0;
+  for (ItemListEntry& entry : entries) {
     auto item = std::make_unique<DialogItem>();
     item->tag.item = item.get();
     item->dialog = dialog;
-    item->number = int16_t(number);
-    reader.U32();
-    item->box = reader.ReadRect();
-    uint8_t kind = reader.U8();
-    uint8_t length = reader.U8();
-    std::string data = reader.Bytes(length);
-    if ((length + 1) % 2 != 0) reader.Skip(1);
-    if (reader.Failed()) return false;
+    item->number = ++number;
+    item->box = entry.bounds;
+    const std::string& data = entry.data;
     bool known = false;
-    item->kind = KindFromByte(kind & 0x7F, &known);
+    item->kind = KindFromByte(entry.kind, &known);
     if (!known) return false;
-    item->enabled = (kind & 0x80) == 0;
+    item->enabled = !entry.disabled;
     if (IsControlKind(item->kind)) {
       item->control = std::make_unique<OpaqueControl>();
       item->control->tag.item = item.get();

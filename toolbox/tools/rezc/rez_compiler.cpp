@@ -4,6 +4,8 @@
 #include <set>
 #include <utility>
 
+#include "toolbox/resource_layouts.h"
+
 namespace rezc {
 namespace {
 
@@ -32,13 +34,6 @@ class ByteWriter {
 
 struct Rectangle {
   int64_t top, left, bottom, right;
-};
-
-struct DialogItem {
-  unsigned kind;
-  bool disabled;
-  Rectangle bounds;
-  std::string data;
 };
 
 // DITL kinds by their words.
@@ -149,6 +144,11 @@ class Compiler {
     ExpectPunct('}');
     if (r.bottom < r.top || r.right < r.left) Fail(at, "a rectangle is {top, left, bottom, right} with bottom >= top and right >= left");
     return r;
+  }
+
+  // Rect() has checked every coordinate against the 16-bit range.
+  static ::Rect ToRect(const Rectangle& r) {
+    return ::Rect{int16_t(r.top), int16_t(r.left), int16_t(r.bottom), int16_t(r.right)};
   }
 
   static void PutRect(ByteWriter& out, const Rectangle& r) {
@@ -309,7 +309,7 @@ class Compiler {
   }
 
   std::string ItemList() {
-    std::vector<DialogItem> items;
+    std::vector<toolbox::ItemListEntry> items;
     while (!IsPunct('}')) {
       const Token& word = Peek();
       const ItemKind* kind = nullptr;
@@ -323,7 +323,9 @@ class Compiler {
       const int64_t expected = int64_t(items.size()) + 1;
       if (Integer(1, 32767, "an item number") != expected)
         Fail(number, "items are numbered in order: expected item " + std::to_string(expected));
-      DialogItem item{kind->code, false, Rect(), {}};
+      toolbox::ItemListEntry item;
+      item.kind = uint8_t(kind->code);
+      item.bounds = ToRect(Rect());
       while (AcceptWord("disabled")) item.disabled = true;
       switch (kind->code) {
         case 0:
@@ -346,16 +348,7 @@ class Compiler {
       ExpectPunct(';');
     }
     if (items.empty()) Fail(Peek(), "an item list needs at least one item");
-    ByteWriter out;
-    out.U16(unsigned(items.size() - 1));
-    for (const DialogItem& item : items) {
-      out.U32(0);
-      PutRect(out, item.bounds);
-      out.U8(item.kind + (item.disabled ? 128 : 0));
-      out.Text(item.data);
-      if ((1 + item.data.size()) % 2 == 1) out.U8(0);  // the length byte plus data is odd
-    }
-    return out.Take();
+    return toolbox::EncodeItemList(items);
   }
 
   std::string RawData() {
