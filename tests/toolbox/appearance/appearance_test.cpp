@@ -1,10 +1,11 @@
 // The theme services: saved states, the failure switches, and the focus ring
 // that gives back the pixels it covered.
+#include "toolbox/appearance.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "toolbox/appearance.h"
 #include "toolbox/framebuffer.h"
 #include "toolbox/quickdraw.h"
 
@@ -76,7 +77,7 @@ TEST_F(Theme, FocusRingIsRemovedWithoutTrace) {
   uint32_t ring = frame.At(2, 2);  // two pixels outside the rectangle
   EXPECT_EQ(frame.At(3, 8), ring);
   EXPECT_EQ(frame.At(16, 8), ring);
-  EXPECT_GT(ring & 0xFF, (ring >> 16) & 0xFF);  // a blue
+  EXPECT_GT(ring & 0xFF, (ring >> 16) & 0xFF);    // a blue
   EXPECT_EQ(frame.At(6, 6), before[6 * 20 + 6]);  // the inside is untouched
   // Drawing it again keeps the first saved pixels, so removal still restores the original.
   ASSERT_EQ(DrawThemeFocusRect(&rect, true), noErr);

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/toolbox/fixtures/demo_resources.h"
 #include "toolbox/clock.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/event_script.h"
 #include "toolbox/events.h"
 #include "toolbox/framebuffer.h"
-#include "tests/toolbox/fixtures/demo_resources.h"
 #include "toolbox/pascal_text.h"
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "tests/toolbox/fixtures/demo_resources.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/events.h"
-#include "tests/toolbox/fixtures/demo_resources.h"
 #include "toolbox/pascal_text.h"
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"

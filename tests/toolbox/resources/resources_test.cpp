@@ -1,6 +1,5 @@
 // The Resource Manager on real files: the chain's search order, current-file
 // lookups, detaching and releasing, string lists and malformed files.
-#include "toolbox/pascal_text.h"
 #include "toolbox/resources.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/scratch_files.h"
+#include "toolbox/pascal_text.h"
 #include "toolbox/resource_file.h"
 
 namespace {
@@ -174,7 +174,7 @@ Handle CountingNew(int32_t size) {
 }
 void CountingDispose(Handle handle) {
   ++disposed;
-  delete[] *handle;
+  delete[] * handle;
   delete handle;
 }
 Handle FailingNew(int32_t) { return nullptr; }

@@ -15,10 +15,21 @@ struct Pair {
 };
 
 const Pair Pairs[] = {
-    {"2*π*t", "2*\xB9*t"}, {"∏", "\xB8"},       {"1\u00A0000", "1\xCA" "000"},
-    {"Settings…", "Settings\xC9"}, {"°C", "\xA1" "C"}, {"µV", "\xB5V"},
-    {"éèêëàäöüñç", "\x8E\x8F\x90\x91\x88\x8A\x9A\x9F\x96\x8D"}, {"“x”", "\xD2x\xD3"},
-    {"€", "\xDB"}, {"plain ASCII ~", "plain ASCII ~"}, {"", ""},
+    {"2*π*t", "2*\xB9*t"},
+    {"∏", "\xB8"},
+    {"1\u00A0000",
+     "1\xCA"
+     "000"},
+    {"Settings…", "Settings\xC9"},
+    {"°C",
+     "\xA1"
+     "C"},
+    {"µV", "\xB5V"},
+    {"éèêëàäöüñç", "\x8E\x8F\x90\x91\x88\x8A\x9A\x9F\x96\x8D"},
+    {"“x”", "\xD2x\xD3"},
+    {"€", "\xDB"},
+    {"plain ASCII ~", "plain ASCII ~"},
+    {"", ""},
 };
 
 TEST(MacRoman, ConvertsBothWays) {
@@ -43,13 +54,13 @@ struct Failure {
 
 TEST(MacRoman, ReportsWhereConversionFails) {
   const Failure failures[] = {
-      {"ab☃cd", 2},               // no Mac OS Roman form
-      {"x²", 1},                  // superscript two is not in the set
-      {"ok\xFFno", 2},            // not UTF-8
-      {"ok\xC3", 2},              // truncated sequence
-      {"\xC0\xAF", 0},            // overlong form of '/'
-      {"a\xED\xA0\x80", 1},       // a surrogate
-      {"πx\xE2\x82", 3},          // truncated after valid text
+      {"ab☃cd", 2},          // no Mac OS Roman form
+      {"x²", 1},             // superscript two is not in the set
+      {"ok\xFFno", 2},       // not UTF-8
+      {"ok\xC3", 2},         // truncated sequence
+      {"\xC0\xAF", 0},       // overlong form of '/'
+      {"a\xED\xA0\x80", 1},  // a surrogate
+      {"πx\xE2\x82", 3},     // truncated after valid text
   };
   for (const Failure& failure : failures) {
     std::string out;

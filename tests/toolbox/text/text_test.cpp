@@ -1,5 +1,7 @@
 // Text through FreeType: measuring, drawing at the pen, font info and boxed,
 // wrapped text.
+#include "toolbox/text.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +9,6 @@
 #include "toolbox/framebuffer.h"
 #include "toolbox/pascal_text.h"
 #include "toolbox/quickdraw.h"
-#include "toolbox/text.h"
 
 namespace {
 
@@ -21,9 +22,7 @@ class TextPort : public ::testing::Test {
   }
   void TearDown() override { toolbox::DisposeOffscreenPort(port); }
 
-  static void Pascal(const char* text, Str255 out) {
-    ToPascal(text, out);
-  }
+  static void Pascal(const char* text, Str255 out) { ToPascal(text, out); }
   const toolbox::Framebuffer& Frame() { return *toolbox::GetPortFramebuffer(port); }
 
   // The bounding box of every pixel that is not white; empty when none.

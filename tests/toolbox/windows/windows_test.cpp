@@ -1,11 +1,12 @@
 // Window records: their ports, coordinates, reference values and place in the
 // window list.
+#include "toolbox/windows.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "toolbox/quickdraw.h"
-#include "toolbox/windows.h"
 
 namespace {
 

@@ -1,11 +1,12 @@
 // The theme services: drawing states saved and restored, theme colours, and the
 // focus ring, which keeps the pixels it covers so that removing it restores them.
+#include "toolbox/appearance.h"
+
 #include <map>
 #include <vector>
 
-#include "toolbox/src/quickdraw/quickdraw_port.h"
-#include "toolbox/appearance.h"
 #include "toolbox/quickdraw.h"
+#include "toolbox/src/quickdraw/quickdraw_port.h"
 
 struct OpaqueThemeDrawingState {
   RGBColor fore, back;
@@ -86,9 +87,14 @@ OSStatus NormalizeThemeDrawingState() {
 OSStatus GetThemeBrushAsColor(ThemeBrush brush, int16_t, Boolean, RGBColor* colour) {
   switch (brush) {
     case kThemeBrushDialogBackgroundActive:
-    case kThemeBrushDialogBackgroundInactive: *colour = RGBColor{0xFFFF, 0xFFFF, 0xFFFF}; return noErr;
-    case kThemeBrushFocusHighlight: *colour = toolbox::FocusBlue; return noErr;
-    default: return paramErr;
+    case kThemeBrushDialogBackgroundInactive:
+      *colour = RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
+      return noErr;
+    case kThemeBrushFocusHighlight:
+      *colour = toolbox::FocusBlue;
+      return noErr;
+    default:
+      return paramErr;
   }
 }
 
@@ -132,7 +138,8 @@ OSStatus DrawThemeFocusRect(const Rect* rect, Boolean hasFocus) {
   if (saved == rings.end()) {
     toolbox::SavedRing ring{outer, {}};
     for (int32_t v = outer.top; v < outer.bottom; ++v)
-      for (int32_t h = outer.left; h < outer.right; ++h) ring.pixels.push_back(frame.Contains(h, v) ? frame.At(h, v) : 0);
+      for (int32_t h = outer.left; h < outer.right; ++h)
+        ring.pixels.push_back(frame.Contains(h, v) ? frame.At(h, v) : 0);
     rings[key] = std::move(ring);
   }
   uint32_t blue = toolbox::PixelFromColour(toolbox::FocusBlue);

@@ -3,29 +3,37 @@
 #include <algorithm>
 
 #include "toolbox/pascal_text.h"
-#include "toolbox/src/dialogs/dialogs_record.h"
-#include "toolbox/src/resources/resource_reader.h"
-#include "toolbox/src/system/platform_links.h"
-#include "toolbox/src/quickdraw/quickdraw_port.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/resource_layouts.h"
+#include "toolbox/src/dialogs/dialogs_record.h"
+#include "toolbox/src/quickdraw/quickdraw_port.h"
+#include "toolbox/src/resources/resource_reader.h"
+#include "toolbox/src/system/platform_links.h"
 #include "toolbox/windows.h"
 
 namespace toolbox {
 namespace {
 
-
 ItemKind KindFromByte(uint8_t kind, bool* known) {
   *known = true;
   switch (kind) {
-    case 0: return ItemKind::User;
-    case 4: return ItemKind::Button;
-    case 5: return ItemKind::CheckBox;
-    case 6: return ItemKind::Radio;
-    case 7: return ItemKind::Popup;
-    case 8: return ItemKind::StaticText;
-    case 16: return ItemKind::EditText;
-    default: *known = false; return ItemKind::User;
+    case 0:
+      return ItemKind::User;
+    case 4:
+      return ItemKind::Button;
+    case 5:
+      return ItemKind::CheckBox;
+    case 6:
+      return ItemKind::Radio;
+    case 7:
+      return ItemKind::Popup;
+    case 8:
+      return ItemKind::StaticText;
+    case 16:
+      return ItemKind::EditText;
+    default:
+      *known = false;
+      return ItemKind::User;
   }
 }
 
@@ -157,13 +165,27 @@ namespace {
 DialogItemType TypeOf(const DialogItem& item) {
   DialogItemType type = 0;
   switch (item.kind) {
-    case ItemKind::User: type = userItem; break;
-    case ItemKind::Button: type = kButtonDialogItem; break;
-    case ItemKind::CheckBox: type = kCheckBoxDialogItem; break;
-    case ItemKind::Radio: type = kRadioButtonDialogItem; break;
-    case ItemKind::Popup: type = kResourceControlDialogItem; break;
-    case ItemKind::StaticText: type = statText; break;
-    case ItemKind::EditText: type = editText; break;
+    case ItemKind::User:
+      type = userItem;
+      break;
+    case ItemKind::Button:
+      type = kButtonDialogItem;
+      break;
+    case ItemKind::CheckBox:
+      type = kCheckBoxDialogItem;
+      break;
+    case ItemKind::Radio:
+      type = kRadioButtonDialogItem;
+      break;
+    case ItemKind::Popup:
+      type = kResourceControlDialogItem;
+      break;
+    case ItemKind::StaticText:
+      type = statText;
+      break;
+    case ItemKind::EditText:
+      type = editText;
+      break;
   }
   return item.enabled ? type : DialogItemType(type | itemDisable);
 }

@@ -4,20 +4,20 @@
 #include <cmath>
 
 #include "toolbox/pascal_text.h"
+#include "toolbox/quickdraw.h"
 #include "toolbox/src/dialogs/dialogs_record.h"
 #include "toolbox/src/menus/menus_record.h"
 #include "toolbox/src/quickdraw/quickdraw_port.h"
 #include "toolbox/src/text/text_layout.h"
-#include "toolbox/quickdraw.h"
 #include "toolbox/text.h"
 #include "toolbox/windows.h"
 
 namespace toolbox {
 namespace {
 
-constexpr uint32_t Paper = 0x00FFFFFF, Ink = 0x001E1E1E, Line = 0x008C8C8C, LightLine = 0x00C8C8C8,
-                   Accent = 0x003A7DE0, AccentDark = 0x002A62B8, Dimmed = 0x00A0A0A0, Face = 0x00F2F2F2,
-                   PressedFace = 0x00D6D6D6, Selection = 0x00B4D5FE;
+constexpr uint32_t Paper = 0x00FFFFFF, Ink = 0x001E1E1E, Line = 0x008C8C8C, LightLine = 0x00C8C8C8, Accent = 0x003A7DE0,
+                   AccentDark = 0x002A62B8, Dimmed = 0x00A0A0A0, Face = 0x00F2F2F2, PressedFace = 0x00D6D6D6,
+                   Selection = 0x00B4D5FE;
 
 // Draws into the dialog's port with a clean state, and puts the caller's state back after.
 class ItemDrawing {
@@ -50,7 +50,9 @@ class ItemDrawing {
   } saved;
 };
 
-void FillBox(OpaqueGrafPort& port, const Rect& rect, uint32_t pixel) { FillRect(port, rect, pixel, toolbox::Fill::Copy); }
+void FillBox(OpaqueGrafPort& port, const Rect& rect, uint32_t pixel) {
+  FillRect(port, rect, pixel, toolbox::Fill::Copy);
+}
 
 void Frame(OpaqueGrafPort& port, const Rect& rect, uint32_t pixel, int16_t width = 1) {
   FillBox(port, Rect{rect.top, rect.left, int16_t(rect.top + width), rect.right}, pixel);
@@ -126,7 +128,9 @@ void DrawMarkedButton(OpaqueGrafPort& port, DialogItem& item, bool pressed) {
         double inner = std::clamp(centre - 0.5 - distance, 0.0, 1.0);
         BlendPixel(port, left + h, top + v, border, uint8_t(outer * 255));
         BlendPixel(port, left + h, top + v, face, uint8_t(inner * 255));
-        if (on) BlendPixel(port, left + h, top + v, inactive ? Dimmed : Paper, uint8_t(std::clamp(2.8 - distance, 0.0, 1.0) * 255));
+        if (on)
+          BlendPixel(port, left + h, top + v, inactive ? Dimmed : Paper,
+                     uint8_t(std::clamp(2.8 - distance, 0.0, 1.0) * 255));
       }
   }
   Text(port, left + size + 6, CentredBaseline(port, item.box.top, item.box.bottom), item.control->title,
@@ -148,8 +152,10 @@ void DrawPopup(OpaqueGrafPort& port, DialogItem& item, bool pressed) {
   RoundedBox(port, well, inactive ? Face : (pressed ? AccentDark : Accent), inactive ? LightLine : AccentDark);
   int32_t middle = (well.top + well.bottom) / 2, centre = (well.left + well.right) / 2;
   for (int i = 0; i < 4; ++i) {
-    FillBox(port, Rect{int16_t(middle - 2 - i), int16_t(centre - i), int16_t(middle - 1 - i), int16_t(centre + i + 1)}, Paper);
-    FillBox(port, Rect{int16_t(middle + 2 + i), int16_t(centre - i), int16_t(middle + 3 + i), int16_t(centre + i + 1)}, Paper);
+    FillBox(port, Rect{int16_t(middle - 2 - i), int16_t(centre - i), int16_t(middle - 1 - i), int16_t(centre + i + 1)},
+            Paper);
+    FillBox(port, Rect{int16_t(middle + 2 + i), int16_t(centre - i), int16_t(middle + 3 + i), int16_t(centre + i + 1)},
+            Paper);
   }
   Str255 shown;
   GetDialogItemText(reinterpret_cast<Handle>(&control), shown);
@@ -200,11 +206,13 @@ void DrawEditText(OpaqueGrafPort& port, DialogItem& item) {
   for (const TextLine& line : layout.lines) {
     int32_t lineEnd = line.start + line.length;
     if (focused && item.selectionStart != item.selectionEnd) {
-      int32_t from = std::max<int32_t>(item.selectionStart, line.start), to = std::min<int32_t>(item.selectionEnd, lineEnd);
+      int32_t from = std::max<int32_t>(item.selectionStart, line.start),
+              to = std::min<int32_t>(item.selectionEnd, lineEnd);
       bool pastEnd = item.selectionEnd > lineEnd && item.selectionStart <= lineEnd;
       if (from < to || pastEnd) {
         int32_t left = item.box.left + TextPixelWidth(font, text + line.start, std::max(0, from - line.start));
-        int32_t right = pastEnd ? item.box.right : item.box.left + TextPixelWidth(font, text + line.start, to - line.start);
+        int32_t right =
+            pastEnd ? item.box.right : item.box.left + TextPixelWidth(font, text + line.start, to - line.start);
         FillBox(port, Rect{int16_t(top), int16_t(left), int16_t(top + layout.lineHeight), int16_t(right)}, Selection);
       }
     }
@@ -217,7 +225,8 @@ void DrawEditText(OpaqueGrafPort& port, DialogItem& item) {
       const TextLine& line = layout.lines[i];
       bool last = i + 1 == layout.lines.size();
       if (item.selectionStart <= line.start + line.length || last) {
-        int32_t h = item.box.left + TextPixelWidth(font, text + line.start, std::max(0, item.selectionStart - line.start));
+        int32_t h =
+            item.box.left + TextPixelWidth(font, text + line.start, std::max(0, item.selectionStart - line.start));
         h = std::min<int32_t>(h, item.box.right - 1);
         FillBox(port, Rect{int16_t(lineTop), int16_t(h), int16_t(lineTop + layout.lineHeight), int16_t(h + 1)}, Ink);
         break;
@@ -230,13 +239,24 @@ void DrawEditText(OpaqueGrafPort& port, DialogItem& item) {
 
 void DrawOne(OpaqueGrafPort& port, DialogItem& item, bool pressed) {
   switch (item.kind) {
-    case ItemKind::Button: DrawPushButton(port, item, pressed); break;
+    case ItemKind::Button:
+      DrawPushButton(port, item, pressed);
+      break;
     case ItemKind::CheckBox:
-    case ItemKind::Radio: DrawMarkedButton(port, item, pressed); break;
-    case ItemKind::Popup: DrawPopup(port, item, pressed); break;
-    case ItemKind::StaticText: DrawStaticText(port, item); break;
-    case ItemKind::EditText: DrawEditText(port, item); break;
-    case ItemKind::User: break;
+    case ItemKind::Radio:
+      DrawMarkedButton(port, item, pressed);
+      break;
+    case ItemKind::Popup:
+      DrawPopup(port, item, pressed);
+      break;
+    case ItemKind::StaticText:
+      DrawStaticText(port, item);
+      break;
+    case ItemKind::EditText:
+      DrawEditText(port, item);
+      break;
+    case ItemKind::User:
+      break;
   }
 }
 

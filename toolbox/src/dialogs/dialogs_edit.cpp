@@ -2,9 +2,9 @@
 // moving and growing the selection with the arrows, clicks and drags, and Tab.
 #include <algorithm>
 
+#include "toolbox/events.h"
 #include "toolbox/src/dialogs/dialogs_record.h"
 #include "toolbox/src/system/platform_links.h"
-#include "toolbox/events.h"
 #include "toolbox/text.h"
 
 namespace toolbox {
@@ -112,8 +112,8 @@ bool EditKey(DialogRef dialog, uint8_t character, uint16_t modifiers) {
         moving = wholeLine ? (forward ? length : 0) : int16_t(std::clamp(moving + (forward ? 1 : -1), 0, int(length)));
         start = std::min(anchor, moving), end = std::max(anchor, moving);
       } else {
-        int16_t caret = start != end ? (forward ? end : start)
-                                     : int16_t(std::clamp(start + (forward ? 1 : -1), 0, int(length)));
+        int16_t caret =
+            start != end ? (forward ? end : start) : int16_t(std::clamp(start + (forward ? 1 : -1), 0, int(length)));
         if (wholeLine) caret = forward ? length : 0;
         start = end = anchor = caret;
       }

@@ -1,10 +1,10 @@
 // Modal dialog handling: events offered to the filter first, then updates drawn,
 // clicks tracked in items and keys given to the focused field; the standard filter.
-#include "toolbox/src/dialogs/dialogs_record.h"
-#include "toolbox/src/system/platform_links.h"
 #include "toolbox/events.h"
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"
+#include "toolbox/src/dialogs/dialogs_record.h"
+#include "toolbox/src/system/platform_links.h"
 #include "toolbox/windows.h"
 
 namespace toolbox {
@@ -93,10 +93,17 @@ bool HandleClick(DialogRef dialog, const EventRecord& event, DialogItemIndex* it
   switch (item->kind) {
     case ItemKind::Button:
     case ItemKind::CheckBox:
-    case ItemKind::Radio: hit = TrackButton(*item); break;
-    case ItemKind::Popup: hit = TrackPopup(*item); break;
-    case ItemKind::EditText: TrackText(*item, LocalIn(dialog, event.where), (event.modifiers & shiftKey) != 0); break;
-    default: break;
+    case ItemKind::Radio:
+      hit = TrackButton(*item);
+      break;
+    case ItemKind::Popup:
+      hit = TrackPopup(*item);
+      break;
+    case ItemKind::EditText:
+      TrackText(*item, LocalIn(dialog, event.where), (event.modifiers & shiftKey) != 0);
+      break;
+    default:
+      break;
   }
   if (hit) *itemHit = item->number;
   return hit;
@@ -126,14 +133,17 @@ using toolbox::DialogItem;
 using toolbox::ItemKind;
 
 Boolean IsDialogEvent(const EventRecord* event) {
-  if (event->what == updateEvt) return GetDialogFromWindow(reinterpret_cast<WindowRef>(uintptr_t(event->message))) != nullptr;
+  if (event->what == updateEvt)
+    return GetDialogFromWindow(reinterpret_cast<WindowRef>(uintptr_t(event->message))) != nullptr;
   if (event->what == mouseDown) return GetDialogFromWindow(toolbox::FindWindowAt(event->where)) != nullptr;
   return GetDialogFromWindow(FrontWindow()) != nullptr;
 }
 
 Boolean DialogSelect(const EventRecord* event, DialogRef* dialog, DialogItemIndex* itemHit) {
   switch (event->what) {
-    case updateEvt: toolbox::DrawUpdate(reinterpret_cast<WindowRef>(uintptr_t(event->message))); return false;
+    case updateEvt:
+      toolbox::DrawUpdate(reinterpret_cast<WindowRef>(uintptr_t(event->message)));
+      return false;
     case mouseDown: {
       DialogRef target = GetDialogFromWindow(toolbox::FindWindowAt(event->where));
       if (target == nullptr) return false;
@@ -150,7 +160,8 @@ Boolean DialogSelect(const EventRecord* event, DialogRef* dialog, DialogItemInde
       *itemHit = target->focus;
       return target->focus != 0;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "toolbox/src/text/text_layout.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/menus.h"
+#include "toolbox/src/text/text_layout.h"
 
 namespace toolbox {
 
@@ -32,8 +32,8 @@ struct OpaqueControl {
   ControlPartCode hilite = 0;  // 0 active, kControlButtonPart pressed, 255 inactive
   std::string title;           // Mac Roman
   MenuRef menu = nullptr;
-  bool ownsMenu = false;  // the menu a popup loaded for itself
-  bool hasShownText = false;   // a popup showing a text set by SetDialogItemText
+  bool ownsMenu = false;      // the menu a popup loaded for itself
+  bool hasShownText = false;  // a popup showing a text set by SetDialogItemText
   std::string shownText;
   int16_t titleWidth = 0;
 };
@@ -59,7 +59,7 @@ struct DialogItem {
 struct OpaqueDialog {
   WindowRef window = nullptr;
   std::vector<std::unique_ptr<toolbox::DialogItem>> items;
-  int16_t focus = 0;          // the editable item with the keyboard, 0 for none
+  int16_t focus = 0;            // the editable item with the keyboard, 0 for none
   int16_t selectionAnchor = 0;  // the fixed end of a selection grown with Shift
 };
 

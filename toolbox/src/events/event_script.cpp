@@ -1,17 +1,17 @@
 // Runs event scripts: each command posts the input a user would give, waits on
 // the test clock, takes a snapshot or checks an item, one line at a time.
-#include "toolbox/pascal_text.h"
 #include "toolbox/event_script.h"
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
-#include "toolbox/src/system/platform_links.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/events.h"
 #include "toolbox/framebuffer.h"
 #include "toolbox/menus.h"
+#include "toolbox/pascal_text.h"
+#include "toolbox/src/system/platform_links.h"
 #include "toolbox/windows.h"
 
 namespace toolbox {
@@ -36,10 +36,14 @@ std::string Unquote(std::string text) {
 }
 
 bool ModifierWord(const std::string& word, uint16_t* modifiers) {
-  if (word == "cmd") *modifiers |= cmdKey;
-  else if (word == "shift") *modifiers |= shiftKey;
-  else if (word == "option") *modifiers |= optionKey;
-  else return false;
+  if (word == "cmd")
+    *modifiers |= cmdKey;
+  else if (word == "shift")
+    *modifiers |= shiftKey;
+  else if (word == "option")
+    *modifiers |= optionKey;
+  else
+    return false;
   return true;
 }
 
@@ -107,10 +111,10 @@ bool KeyForName(const std::string& name, uint8_t* character, uint8_t* keyCode) {
   static const struct {
     const char* name;
     uint8_t character;
-  } named[] = {{"return", kReturnCharCode}, {"enter", kEnterCharCode},        {"escape", kEscapeCharCode},
-               {"esc", kEscapeCharCode},     {"tab", kTabCharCode},            {"backspace", kBackspaceCharCode},
-               {"delete", kDeleteCharCode},  {"left", kLeftArrowCharCode},     {"right", kRightArrowCharCode},
-               {"up", kUpArrowCharCode},     {"down", kDownArrowCharCode},     {"space", ' '}};
+  } named[] = {{"return", kReturnCharCode}, {"enter", kEnterCharCode},    {"escape", kEscapeCharCode},
+               {"esc", kEscapeCharCode},    {"tab", kTabCharCode},        {"backspace", kBackspaceCharCode},
+               {"delete", kDeleteCharCode}, {"left", kLeftArrowCharCode}, {"right", kRightArrowCharCode},
+               {"up", kUpArrowCharCode},    {"down", kDownArrowCharCode}, {"space", ' '}};
   for (const auto& key : named)
     if (name == key.name) {
       *character = key.character;
@@ -147,9 +151,8 @@ bool EventScript::Parse(const std::string& text, std::string* error) {
     words >> command.verb;
     if (command.verb == "type") {
       size_t at = line.find("type", first) + 4;
-      command.text = Unquote(line.substr(line.find_first_not_of(" \t", at) == std::string::npos
-                                             ? line.size()
-                                             : line.find_first_not_of(" \t", at)));
+      command.text = Unquote(line.substr(
+          line.find_first_not_of(" \t", at) == std::string::npos ? line.size() : line.find_first_not_of(" \t", at)));
     } else {
       std::string word;
       while (words >> word) {
@@ -264,7 +267,8 @@ bool EventScript::Run(const Command& command) {
   }
   if (verb == "snapshot") {
     std::string path = words[0].front() == '/' ? words[0] : snapshotFolder + "/" + words[0];
-    if (FrontWindow() == nullptr || !SnapshotWindow(FrontWindow(), path)) Fail(command, "cannot write the snapshot " + path);
+    if (FrontWindow() == nullptr || !SnapshotWindow(FrontWindow(), path))
+      Fail(command, "cannot write the snapshot " + path);
     return false;
   }
   if (verb == "drag") {
@@ -317,7 +321,8 @@ bool EventScript::Run(const Command& command) {
   std::string got = FromPascal(shown);
   if (got != expected) {
     std::string gotUtf8 = links::RomanToUtf8(got);
-    Fail(command, "expected text \"" + command.text + "\" of item " + std::to_string(item) + ", got \"" + gotUtf8 + "\"");
+    Fail(command,
+         "expected text \"" + command.text + "\" of item " + std::to_string(item) + ", got \"" + gotUtf8 + "\"");
   }
   return false;
 }

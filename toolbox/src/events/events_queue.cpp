@@ -4,10 +4,10 @@
 #include <bitset>
 #include <deque>
 
-#include "toolbox/src/system/platform_links.h"
 #include "toolbox/events.h"
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"
+#include "toolbox/src/system/platform_links.h"
 #include "toolbox/windows.h"
 
 namespace toolbox {
@@ -15,8 +15,8 @@ namespace {
 
 struct EventState {
   std::deque<EventRecord> queue;
-  Point mouse{0, 0};  // global; follows input as it is posted
-  Point press{0, 0};  // global; the last mouse-down taken
+  Point mouse{0, 0};        // global; follows input as it is posted
+  Point press{0, 0};        // global; the last mouse-down taken
   bool buttonDown = false;  // follows input as it is taken from the queue
   uint16_t modifiers = 0;
   std::bitset<128> keys;
@@ -151,31 +151,49 @@ void ResetEventState() {
 
 uint8_t KeyCodeForCharacter(uint8_t character) {
   // The US keyboard's key codes of the letters (a..z) and the digits (0..9).
-  static const uint8_t letters[26] = {0, 11, 8, 2, 14, 3, 5, 4, 34, 38, 40, 37, 46,
-                                      45, 31, 35, 12, 15, 1, 17, 32, 9, 13, 7, 16, 6};
+  static const uint8_t letters[26] = {0,  11, 8,  2,  14, 3, 5,  4,  34, 38, 40, 37, 46,
+                                      45, 31, 35, 12, 15, 1, 17, 32, 9,  13, 7,  16, 6};
   static const uint8_t digits[10] = {29, 18, 19, 20, 21, 23, 22, 26, 28, 25};
   if (character >= 'a' && character <= 'z') return letters[character - 'a'];
   if (character >= 'A' && character <= 'Z') return letters[character - 'A'];
   if (character >= '0' && character <= '9') return digits[character - '0'];
   switch (character) {
-    case kReturnCharCode: return kVirtualReturnKey;
-    case kEnterCharCode: return kVirtualEnterKey;
-    case kTabCharCode: return kVirtualTabKey;
-    case kBackspaceCharCode: return kVirtualDeleteKey;
-    case kDeleteCharCode: return kVirtualForwardDeleteKey;
-    case kEscapeCharCode: return kVirtualEscapeKey;
-    case kLeftArrowCharCode: return kVirtualLeftArrowKey;
-    case kRightArrowCharCode: return kVirtualRightArrowKey;
-    case kUpArrowCharCode: return kVirtualUpArrowKey;
-    case kDownArrowCharCode: return kVirtualDownArrowKey;
-    case ' ': return 49;
-    case '.': return 47;
-    case ',': return 43;
-    case '-': return 27;
-    case '=': return 24;
-    case ';': return 41;
-    case '/': return 44;
-    default: return 0xFF;
+    case kReturnCharCode:
+      return kVirtualReturnKey;
+    case kEnterCharCode:
+      return kVirtualEnterKey;
+    case kTabCharCode:
+      return kVirtualTabKey;
+    case kBackspaceCharCode:
+      return kVirtualDeleteKey;
+    case kDeleteCharCode:
+      return kVirtualForwardDeleteKey;
+    case kEscapeCharCode:
+      return kVirtualEscapeKey;
+    case kLeftArrowCharCode:
+      return kVirtualLeftArrowKey;
+    case kRightArrowCharCode:
+      return kVirtualRightArrowKey;
+    case kUpArrowCharCode:
+      return kVirtualUpArrowKey;
+    case kDownArrowCharCode:
+      return kVirtualDownArrowKey;
+    case ' ':
+      return 49;
+    case '.':
+      return 47;
+    case ',':
+      return 43;
+    case '-':
+      return 27;
+    case '=':
+      return 24;
+    case ';':
+      return 41;
+    case '/':
+      return 44;
+    default:
+      return 0xFF;
   }
 }
 
@@ -200,8 +218,8 @@ Boolean EventAvail(EventMask mask, EventRecord* event) {
 
 void FlushEvents(EventMask mask, EventMask stopMask) {
   auto& queue = toolbox::State().queue;
-  auto stop = std::find_if(queue.begin(), queue.end(),
-                           [&](const EventRecord& e) { return toolbox::Wanted(stopMask, e.what); });
+  auto stop =
+      std::find_if(queue.begin(), queue.end(), [&](const EventRecord& e) { return toolbox::Wanted(stopMask, e.what); });
   queue.erase(std::remove_if(queue.begin(), stop, [&](const EventRecord& e) { return toolbox::Wanted(mask, e.what); }),
               stop);
 }

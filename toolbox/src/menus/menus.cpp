@@ -15,8 +15,6 @@ std::vector<MenuRef>& MenuList() {
   return menus;
 }
 
-
-
 }  // namespace
 
 MenuEntry* MenuItemAt(MenuRef menu, MenuItemIndex item) {
@@ -109,7 +107,9 @@ MenuID GetMenuID(MenuRef menu) { return menu != nullptr ? menu->id : 0; }
 
 uint16_t CountMenuItems(MenuRef menu) { return menu != nullptr ? uint16_t(menu->items.size()) : 0; }
 
-void CheckMenuItem(MenuRef menu, MenuItemIndex item, Boolean checked) { SetItemMark(menu, item, checked ? checkMark : 0); }
+void CheckMenuItem(MenuRef menu, MenuItemIndex item, Boolean checked) {
+  SetItemMark(menu, item, checked ? checkMark : 0);
+}
 
 void SetItemMark(MenuRef menu, MenuItemIndex item, int16_t mark) {
   if (MenuEntry* entry = toolbox::MenuItemAt(menu, item)) entry->mark = uint8_t(mark);

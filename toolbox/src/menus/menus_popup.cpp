@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "toolbox/src/menus/menus_record.h"
-#include "toolbox/src/system/platform_links.h"
-#include "toolbox/src/quickdraw/quickdraw_port.h"
-#include "toolbox/src/text/text_layout.h"
 #include "toolbox/events.h"
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"
+#include "toolbox/src/menus/menus_record.h"
+#include "toolbox/src/quickdraw/quickdraw_port.h"
+#include "toolbox/src/system/platform_links.h"
+#include "toolbox/src/text/text_layout.h"
 #include "toolbox/text.h"
 #include "toolbox/windows.h"
 
@@ -25,7 +25,7 @@ constexpr uint32_t Border = 0x00A6A6A6, Highlight = 0x003A7DE0, Paper = 0x00FFFF
 struct OpenMenu {
   MenuRef menu = nullptr;
   WindowRef window = nullptr;
-  Rect frame{0, 0, 0, 0};  // local to the window, border included
+  Rect frame{0, 0, 0, 0};   // local to the window, border included
   std::vector<Rect> items;  // local rectangles of the items
 };
 

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "toolbox/src/system/platform_links.h"
-#include "toolbox/src/presenter/presenters.h"
 #include "toolbox/event_script.h"
 #include "toolbox/events.h"
+#include "toolbox/src/presenter/presenters.h"
+#include "toolbox/src/system/platform_links.h"
 #include "toolbox/windows.h"
 
 namespace toolbox {

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <iterator>
 
-#include "toolbox/pascal_text.h"
-#include "toolbox/src/system/platform_links.h"
-#include "toolbox/src/presenter/presenters.h"
 #include "toolbox/events.h"
 #include "toolbox/framebuffer.h"
+#include "toolbox/pascal_text.h"
+#include "toolbox/src/presenter/presenters.h"
+#include "toolbox/src/system/platform_links.h"
 #include "toolbox/windows.h"
 
 namespace toolbox {
@@ -29,26 +29,51 @@ uint16_t Modifiers() {
 // The character and key code of a key that types no text of its own; false for others.
 bool SpecialKey(SDL_Keycode key, uint8_t* character) {
   switch (key) {
-    case SDLK_RETURN: *character = kReturnCharCode; return true;
-    case SDLK_KP_ENTER: *character = kEnterCharCode; return true;
-    case SDLK_ESCAPE: *character = kEscapeCharCode; return true;
-    case SDLK_BACKSPACE: *character = kBackspaceCharCode; return true;
-    case SDLK_DELETE: *character = kDeleteCharCode; return true;
-    case SDLK_TAB: *character = kTabCharCode; return true;
-    case SDLK_LEFT: *character = kLeftArrowCharCode; return true;
-    case SDLK_RIGHT: *character = kRightArrowCharCode; return true;
-    case SDLK_UP: *character = kUpArrowCharCode; return true;
-    case SDLK_DOWN: *character = kDownArrowCharCode; return true;
-    default: return false;
+    case SDLK_RETURN:
+      *character = kReturnCharCode;
+      return true;
+    case SDLK_KP_ENTER:
+      *character = kEnterCharCode;
+      return true;
+    case SDLK_ESCAPE:
+      *character = kEscapeCharCode;
+      return true;
+    case SDLK_BACKSPACE:
+      *character = kBackspaceCharCode;
+      return true;
+    case SDLK_DELETE:
+      *character = kDeleteCharCode;
+      return true;
+    case SDLK_TAB:
+      *character = kTabCharCode;
+      return true;
+    case SDLK_LEFT:
+      *character = kLeftArrowCharCode;
+      return true;
+    case SDLK_RIGHT:
+      *character = kRightArrowCharCode;
+      return true;
+    case SDLK_UP:
+      *character = kUpArrowCharCode;
+      return true;
+    case SDLK_DOWN:
+      *character = kDownArrowCharCode;
+      return true;
+    default:
+      return false;
   }
 }
 
 SDL_SystemCursor SystemCursor(CursorKind kind) {
   switch (kind) {
-    case CursorKind::Hand: return SDL_SYSTEM_CURSOR_HAND;
-    case CursorKind::ResizeUpDown: return SDL_SYSTEM_CURSOR_SIZENS;
-    case CursorKind::Crosshair: return SDL_SYSTEM_CURSOR_CROSSHAIR;
-    case CursorKind::Arrow: break;
+    case CursorKind::Hand:
+      return SDL_SYSTEM_CURSOR_HAND;
+    case CursorKind::ResizeUpDown:
+      return SDL_SYSTEM_CURSOR_SIZENS;
+    case CursorKind::Crosshair:
+      return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case CursorKind::Arrow:
+      break;
   }
   return SDL_SYSTEM_CURSOR_ARROW;
 }
@@ -60,7 +85,8 @@ class WindowPresenter : public Presenter {
       *error = SDL_GetError();
       return false;
     }
-    window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320, 200, SDL_WINDOW_HIDDEN);
+    window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320, 200, SDL_WINDOW_HIDDEN);
     if (window == nullptr) {
       *error = SDL_GetError();
       return false;
@@ -97,8 +123,8 @@ class WindowPresenter : public Presenter {
     const Framebuffer& frame = *GetWindowFramebuffer(front);
     if (frame.width != textureWidth || frame.height != textureHeight) {
       if (texture != nullptr) SDL_DestroyTexture(texture);
-      texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame.width,
-                                  frame.height);
+      texture =
+          SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
       textureWidth = frame.width, textureHeight = frame.height;
       SDL_SetWindowSize(window, frame.width, frame.height);
     }
@@ -157,7 +183,9 @@ class WindowPresenter : public Presenter {
         PostKeyDown(kEscapeCharCode, kVirtualEscapeKey, 0);
         PostKeyUp(kEscapeCharCode, kVirtualEscapeKey, 0);
         break;
-      case SDL_MOUSEMOTION: PostMouseMoved(Global(event.motion.x, event.motion.y)); break;
+      case SDL_MOUSEMOTION:
+        PostMouseMoved(Global(event.motion.x, event.motion.y));
+        break;
       case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT) PostMouseDown(Global(event.button.x, event.button.y), Modifiers());
         break;
@@ -165,12 +193,17 @@ class WindowPresenter : public Presenter {
         if (event.button.button == SDL_BUTTON_LEFT) PostMouseUp(Global(event.button.x, event.button.y), Modifiers());
         break;
       case SDL_KEYDOWN:
-      case SDL_KEYUP: Key(event.key, event.type == SDL_KEYDOWN); break;
-      case SDL_TEXTINPUT: Text(event.text.text); break;
+      case SDL_KEYUP:
+        Key(event.key, event.type == SDL_KEYDOWN);
+        break;
+      case SDL_TEXTINPUT:
+        Text(event.text.text);
+        break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED) NoteDrawing();
         break;
-      default: break;
+      default:
+        break;
     }
   }
 

@@ -1,11 +1,10 @@
 // The session's presenter, the record of whether the front window changed
 // since it was last shown, and the cursor it shows.
-#include "toolbox/presenter.h"
-
-#include "toolbox/src/system/platform_links.h"
-#include "toolbox/src/presenter/presenters.h"
 #include "toolbox/cursor.h"
 #include "toolbox/framebuffer.h"
+#include "toolbox/presenter.h"
+#include "toolbox/src/presenter/presenters.h"
+#include "toolbox/src/system/platform_links.h"
 #include "toolbox/windows.h"
 
 namespace toolbox {

@@ -1,9 +1,9 @@
 // Ports, the current port, coordinates and colours of the toolbox's QuickDraw.
 #include <algorithm>
 
-#include "toolbox/src/quickdraw/quickdraw_port.h"
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"
+#include "toolbox/src/quickdraw/quickdraw_port.h"
 
 namespace toolbox {
 namespace {
@@ -133,14 +133,22 @@ namespace {
 
 RGBColor ClassicColour(int32_t colour) {
   switch (colour) {
-    case whiteColor: return RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
-    case redColor: return RGBColor{0xDD6B, 0x08C2, 0x06A2};
-    case greenColor: return RGBColor{0x0000, 0x8000, 0x11B0};
-    case blueColor: return RGBColor{0x0000, 0x0000, 0xD400};
-    case cyanColor: return RGBColor{0x0241, 0xAB54, 0xEAFF};
-    case magentaColor: return RGBColor{0xF2D7, 0x0856, 0x84EC};
-    case yellowColor: return RGBColor{0xFC00, 0xF37D, 0x052F};
-    default: return RGBColor{0, 0, 0};  // blackColor and anything unknown
+    case whiteColor:
+      return RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
+    case redColor:
+      return RGBColor{0xDD6B, 0x08C2, 0x06A2};
+    case greenColor:
+      return RGBColor{0x0000, 0x8000, 0x11B0};
+    case blueColor:
+      return RGBColor{0x0000, 0x0000, 0xD400};
+    case cyanColor:
+      return RGBColor{0x0241, 0xAB54, 0xEAFF};
+    case magentaColor:
+      return RGBColor{0xF2D7, 0x0856, 0x84EC};
+    case yellowColor:
+      return RGBColor{0xFC00, 0xF37D, 0x052F};
+    default:
+      return RGBColor{0, 0, 0};  // blackColor and anything unknown
   }
 }
 

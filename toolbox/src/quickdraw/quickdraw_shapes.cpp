@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "toolbox/src/quickdraw/quickdraw_port.h"
 #include "toolbox/quickdraw.h"
+#include "toolbox/src/quickdraw/quickdraw_port.h"
 
 namespace toolbox {
 
@@ -54,7 +54,8 @@ class Mask {
     top = std::max<int32_t>(top, bounds.top), bottom = std::min<int32_t>(bottom, bounds.bottom);
     left = std::max<int32_t>(left, bounds.left), right = std::min<int32_t>(right, bounds.right);
     for (int32_t v = top; v < bottom; ++v)
-      for (int32_t h = left; h < right; ++h) cells[size_t(v - bounds.top) * size_t(width) + size_t(h - bounds.left)] = 1;
+      for (int32_t h = left; h < right; ++h)
+        cells[size_t(v - bounds.top) * size_t(width) + size_t(h - bounds.left)] = 1;
   }
 
   void Apply(OpaqueGrafPort& port, uint32_t pixel, Fill fill) const {
@@ -141,11 +142,13 @@ void SetRect(Rect* rect, int16_t left, int16_t top, int16_t right, int16_t botto
 }
 
 void OffsetRect(Rect* rect, int16_t dh, int16_t dv) {
-  *rect = Rect{int16_t(rect->top + dv), int16_t(rect->left + dh), int16_t(rect->bottom + dv), int16_t(rect->right + dh)};
+  *rect =
+      Rect{int16_t(rect->top + dv), int16_t(rect->left + dh), int16_t(rect->bottom + dv), int16_t(rect->right + dh)};
 }
 
 void InsetRect(Rect* rect, int16_t dh, int16_t dv) {
-  *rect = Rect{int16_t(rect->top + dv), int16_t(rect->left + dh), int16_t(rect->bottom - dv), int16_t(rect->right - dh)};
+  *rect =
+      Rect{int16_t(rect->top + dv), int16_t(rect->left + dh), int16_t(rect->bottom - dv), int16_t(rect->right - dh)};
   if (rect->top >= rect->bottom || rect->left >= rect->right) *rect = Rect{0, 0, 0, 0};
 }
 

@@ -121,7 +121,7 @@ int16_t OpenResourceFile(const char* path) {
       return file.refNum;
     }
   }
-  struct stat info{};
+  struct stat info {};
   if (stat(path, &info) != 0 || !S_ISREG(info.st_mode)) {
     lastError = fnfErr;
     return -1;

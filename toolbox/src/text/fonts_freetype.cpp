@@ -10,8 +10,8 @@
 #include <string>
 #include <tuple>
 
-#include "toolbox/src/text/fonts.h"
 #include "toolbox/src/system/platform_links.h"
+#include "toolbox/src/text/fonts.h"
 #include "toolbox/text.h"
 
 namespace toolbox {
@@ -21,12 +21,18 @@ enum class FaceKind { Regular, Bold, Condensed, CondensedBold, Italic, BoldItali
 
 const char* FaceFile(FaceKind kind) {
   switch (kind) {
-    case FaceKind::Bold: return "DejaVuSans-Bold.ttf";
-    case FaceKind::Condensed: return "DejaVuSansCondensed.ttf";
-    case FaceKind::CondensedBold: return "DejaVuSansCondensed-Bold.ttf";
-    case FaceKind::Italic: return "DejaVuSans-Oblique.ttf";
-    case FaceKind::BoldItalic: return "DejaVuSans-BoldOblique.ttf";
-    default: return "DejaVuSans.ttf";
+    case FaceKind::Bold:
+      return "DejaVuSans-Bold.ttf";
+    case FaceKind::Condensed:
+      return "DejaVuSansCondensed.ttf";
+    case FaceKind::CondensedBold:
+      return "DejaVuSansCondensed-Bold.ttf";
+    case FaceKind::Italic:
+      return "DejaVuSans-Oblique.ttf";
+    case FaceKind::BoldItalic:
+      return "DejaVuSans-BoldOblique.ttf";
+    default:
+      return "DejaVuSans.ttf";
   }
 }
 

@@ -44,7 +44,9 @@ void AppendUtf8(std::string& out, char32_t character) {
 
 }  // namespace
 
-char32_t MacRomanToUnicode(unsigned char byte) { return byte < 0x80 ? char32_t(byte) : char32_t(UpperHalf[byte - 0x80]); }
+char32_t MacRomanToUnicode(unsigned char byte) {
+  return byte < 0x80 ? char32_t(byte) : char32_t(UpperHalf[byte - 0x80]);
+}
 
 int UnicodeToMacRoman(char32_t character) {
   if (character < 0x80) return int(character);

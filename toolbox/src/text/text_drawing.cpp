@@ -2,8 +2,8 @@
 // pen, and TextEdit's boxed, wrapped text.
 #include <algorithm>
 
-#include "toolbox/src/text/text_layout.h"
 #include "toolbox/quickdraw.h"
+#include "toolbox/src/text/text_layout.h"
 #include "toolbox/text.h"
 
 namespace toolbox {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "toolbox/src/text/fonts.h"
 #include "toolbox/src/quickdraw/quickdraw_port.h"
+#include "toolbox/src/text/fonts.h"
 
 namespace toolbox {
 

@@ -1,13 +1,14 @@
 // The window list (front to back), window records over framebuffers, their
 // highlighting, reference values and update areas.
+#include "toolbox/windows.h"
+
 #include <algorithm>
 #include <vector>
 
 #include "toolbox/pascal_text.h"
-#include "toolbox/src/quickdraw/quickdraw_port.h"
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"
-#include "toolbox/windows.h"
+#include "toolbox/src/quickdraw/quickdraw_port.h"
 
 namespace toolbox {
 namespace {
@@ -146,9 +147,7 @@ void SetWTitle(WindowRef window, ConstStr255Param title) {
   if (window != nullptr) window->title = FromPascal(title);
 }
 
-void GetWTitle(WindowRef window, Str255 title) {
-  ToPascal(window != nullptr ? window->title : std::string(), title);
-}
+void GetWTitle(WindowRef window, Str255 title) { ToPascal(window != nullptr ? window->title : std::string(), title); }
 
 void SetWRefCon(WindowRef window, SRefCon refCon) {
   if (window != nullptr) window->refCon = refCon;

@@ -94,12 +94,18 @@ class Compiler {
 
   static std::string Describe(const Token& token) {
     switch (token.kind) {
-      case TokenKind::End: return "the end of the file";
-      case TokenKind::Word: return "'" + token.text + "'";
-      case TokenKind::Punct: return "'" + token.text + "'";
-      case TokenKind::Integer: return "a number";
-      case TokenKind::String: return "a text";
-      case TokenKind::TypeCode: return "a type code";
+      case TokenKind::End:
+        return "the end of the file";
+      case TokenKind::Word:
+        return "'" + token.text + "'";
+      case TokenKind::Punct:
+        return "'" + token.text + "'";
+      case TokenKind::Integer:
+        return "a number";
+      case TokenKind::String:
+        return "a text";
+      case TokenKind::TypeCode:
+        return "a type code";
     }
     return "a token";
   }
@@ -142,7 +148,8 @@ class Compiler {
     ExpectPunct(',');
     r.right = Integer(-32768, 32767, "a coordinate");
     ExpectPunct('}');
-    if (r.bottom < r.top || r.right < r.left) Fail(at, "a rectangle is {top, left, bottom, right} with bottom >= top and right >= left");
+    if (r.bottom < r.top || r.right < r.left)
+      Fail(at, "a rectangle is {top, left, bottom, right} with bottom >= top and right >= left");
     return r;
   }
 
@@ -289,8 +296,9 @@ class Compiler {
       } else if (AcceptWord("items")) {
         items = Integer(-32768, 32767, "an item list ID");
       } else {
-        Fail(word, "expected a dialog field (bounds, title, procid, visible, invisible, goaway, refcon, items), found " +
-                       Describe(word));
+        Fail(word,
+             "expected a dialog field (bounds, title, procid, visible, invisible, goaway, refcon, items), found " +
+                 Describe(word));
       }
       ExpectPunct(';');
     }
@@ -364,7 +372,7 @@ class Compiler {
         int high = -1;
         for (char c : digits) {
           if (c == ' ') continue;
-          const int value = (c >= '0' && c <= '9') ? c - '0'
+          const int value = (c >= '0' && c <= '9')   ? c - '0'
                             : (c >= 'a' && c <= 'f') ? c - 'a' + 10
                             : (c >= 'A' && c <= 'F') ? c - 'A' + 10
                                                      : -1;

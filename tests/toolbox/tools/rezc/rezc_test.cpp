@@ -85,8 +85,8 @@ TEST_F(RezcFixture, MenuHasHeaderEnableFlagsAndItems) {
 TEST_F(RezcFixture, DialogRecordHoldsBoundsFlagsRefConAndItemList) {
   const ResourceEntry* dialog = Find(entries_, "DLOG", 131);
   ASSERT_NE(dialog, nullptr);
-  const std::string expected = Bytes({0, 10, 0, 20, 0, 110, 0, 220, 0, 5, 0, 0, 1, 0, 0xFF, 0xFF, 0xFF, 0xFE, 0, 131}) +
-                               Bytes({5}) + "Hello";
+  const std::string expected =
+      Bytes({0, 10, 0, 20, 0, 110, 0, 220, 0, 5, 0, 0, 1, 0, 0xFF, 0xFF, 0xFF, 0xFE, 0, 131}) + Bytes({5}) + "Hello";
   EXPECT_EQ(dialog->data, expected);
 }
 
@@ -94,8 +94,7 @@ TEST_F(RezcFixture, ItemListEncodesEveryKindWithItsPadding) {
   const ResourceEntry* items = Find(entries_, "DITL", 131);
   ASSERT_NE(items, nullptr);
   // The pad byte follows when the length byte plus the data has an odd length.
-  const std::string expected = Bytes({0, 4}) +
-                               Bytes({0, 0, 0, 0, 0, 1, 0, 2, 0, 3, 0, 4, 4, 2, 'O', 'K', 0}) +
+  const std::string expected = Bytes({0, 4}) + Bytes({0, 0, 0, 0, 0, 1, 0, 2, 0, 3, 0, 4, 4, 2, 'O', 'K', 0}) +
                                Bytes({0, 0, 0, 0, 0, 5, 0, 6, 0, 7, 0, 8, 128, 0, 0}) +
                                Bytes({0, 0, 0, 0, 0, 9, 0, 10, 0, 11, 0, 12, 7, 4, 0, 130, 0, 40, 0}) +
                                Bytes({0, 0, 0, 0, 0, 13, 0, 14, 0, 15, 0, 16, 16, 0, 0}) +
