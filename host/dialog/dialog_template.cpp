@@ -1,8 +1,9 @@
 // Building 'DLOG' and 'DITL' bytes in the resource layout (big-endian) for the
-// host's own small dialogs.
+// host's own small dialogs; the item list comes from the toolbox's encoder.
 #include "host/dialog/dialog_template.h"
 
 #include "toolbox/dialogs.h"
+#include "toolbox/resource_layouts.h"
 
 namespace lumet {
 namespace {
@@ -43,23 +44,25 @@ DialogRef NewTemplateDialog(int16_t width, int16_t height, const std::string& ti
   const Point origin = CentredWindowOrigin(width, height);
   std::vector<uint8_t> dlog;
   PutRect(dlog, Rect{origin.v, origin.h, int16_t(origin.v + height), int16_t(origin.h + width)});
-  PutWord(dlog, 5);  // movable modal
+  PutWord(dlog, 5);                       // movable modal
   dlog.insert(dlog.end(), {1, 0, 0, 0});  // visible, no close box
   PutWord(dlog, 0);
   PutWord(dlog, 0);  // refCon
   PutWord(dlog, 0);  // the item list is passed beside it
   PutText(dlog, title);
 
-  std::vector<uint8_t> ditl;
-  PutWord(ditl, int32_t(items.size()) - 1);
+  std::vector<toolbox::ItemListEntry> entries;
   for (const TemplateItem& item : items) {
-    ditl.insert(ditl.end(), {0, 0, 0, 0});
-    PutRect(ditl, item.bounds);
-    ditl.push_back(item.kind);
-    PutText(ditl, item.text);
-    if ((1 + (item.text.size() > 255 ? 255 : item.text.size())) % 2 == 1) ditl.push_back(0);
+    toolbox::ItemListEntry entry;
+    entry.kind = uint8_t(item.kind & 0x7F);
+    entry.disabled = (item.kind & 0x80) != 0;
+    entry.bounds = item.bounds;
+    entry.data = item.text;
+    entries.push_back(std::move(entry));
   }
-  return toolbox::NewDialogFromResources(dlog.data(), int32_t(dlog.size()), ditl.data(), int32_t(ditl.size()));
+  const std::string ditl = toolbox::EncodeItemList(entries);
+  return toolbox::NewDialogFromResources(dlog.data(), int32_t(dlog.size()),
+                                         reinterpret_cast<const uint8_t*>(ditl.data()), int32_t(ditl.size()));
 }
 
 }  // namespace lumet

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "lumet/selectors.h"
-#include "extension/entry/service_spy.h"
+#include "tests/extension/entry/service_spy.h"
 #include "extension/settings/local_data.h"
 #include "extension/settings/settings_block.h"
 #include "tests/support/host_fixture.h"

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "extension/entry/service_spy.h"
+#include "tests/extension/entry/service_spy.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lumet/selectors.h"
-#include "extension/entry/service_spy.h"
+#include "tests/extension/entry/service_spy.h"
 #include "tests/support/host_fixture.h"
 
 namespace {

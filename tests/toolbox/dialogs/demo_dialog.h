@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/toolbox/fixtures/demo_resources.h"
 #include "toolbox/clock.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/event_script.h"
 #include "toolbox/events.h"
 #include "toolbox/framebuffer.h"
-#include "toolbox/fixtures/demo_resources.h"
+#include "toolbox/pascal_text.h"
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/windows.h"
@@ -44,7 +45,7 @@ inline Boolean RecordingFilter(DialogRef dialog, EventRecord* event, int16_t* it
 inline std::string ItemText(DialogRef dialog, int16_t item) {
   Str255 text;
   toolbox::GetItemText(dialog, item, text);
-  return std::string(reinterpret_cast<char*>(text + 1), text[0]);
+  return FromPascal(text);
 }
 
 class DemoDialog : public ::testing::Test {

@@ -1,8 +1,8 @@
 // Items of the demonstration dialog through the dialog manager's calls:
 // kinds and rectangles, texts, selection, visibility, controls and tracking.
-#include "demo_dialog.h"
-
+#include "tests/toolbox/dialogs/demo_dialog.h"
 #include "toolbox/framebuffer.h"
+#include "toolbox/pascal_text.h"
 
 namespace demo {
 namespace {
@@ -11,9 +11,14 @@ TEST_F(DemoDialog, ItemsComeFromTheResource) {
   EXPECT_EQ(CountDITL(dialog), 13);
   struct Expected {
     int16_t item, kind;
-  } kinds[] = {{OK, kButtonDialogItem},      {Sketch, userItem},        {Loud, kCheckBoxDialogItem},
-               {Right, kRadioButtonDialogItem}, {Colour, kResourceControlDialogItem}, {NameLabel, statText | itemDisable},
-               {Name, editText},           {Disabled, kButtonDialogItem | itemDisable}};
+  } kinds[] = {{OK, kButtonDialogItem},
+               {Sketch, userItem},
+               {Loud, kCheckBoxDialogItem},
+               {Right, kRadioButtonDialogItem},
+               {Colour, kResourceControlDialogItem},
+               {NameLabel, statText | itemDisable},
+               {Name, editText},
+               {Disabled, kButtonDialogItem | itemDisable}};
   for (const Expected& expected : kinds) {
     DialogItemType kind = 0;
     Handle handle = nullptr;
@@ -78,7 +83,7 @@ TEST_F(DemoDialog, TextsByHandle) {
   SetDialogItemText(handle, text);
   Str255 back;
   GetDialogItemText(handle, back);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(back + 1), back[0]), "abc");
+  EXPECT_EQ(FromPascal(back), "abc");
 }
 
 TEST_F(DemoDialog, PopupShowsAnExplicitTextUntilTheUserChooses) {
@@ -134,7 +139,7 @@ TEST_F(DemoDialog, CheckedBoxShowsTheAccent) {
   SetControlValue(toolbox::GetItemControl(dialog, Loud), 1);
   uint32_t on = Pixel(h, v);
   EXPECT_EQ(off, 0x00FFFFFFu);
-  EXPECT_GT(on & 0xFF, (on >> 16) & 0xFF);  // blue
+  EXPECT_GT(on & 0xFF, (on >> 16) & 0xFF);                    // blue
   SetControlValue(toolbox::GetItemControl(dialog, Loud), 5);  // pinned to the maximum 1
   EXPECT_EQ(GetControlValue(toolbox::GetItemControl(dialog, Loud)), 1);
 }

@@ -1,9 +1,8 @@
 // The demonstration dialog driven by event scripts: typing, clicking, popups,
 // the filter seeing every event, and the values and pixels that result.
-#include "demo_dialog.h"
-
 #include <filesystem>
 
+#include "tests/toolbox/dialogs/demo_dialog.h"
 #include "toolbox/clock.h"
 #include "toolbox/framebuffer.h"
 #include "toolbox/system.h"

@@ -1,10 +1,11 @@
 // The event queue: order and masks, null and update events, the mouse and key
 // state that tracking reads, and the test clock moving with idle time.
+#include "toolbox/events.h"
+
 #include <gtest/gtest.h>
 
 #include "toolbox/clock.h"
 #include "toolbox/event_script.h"
-#include "toolbox/events.h"
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/windows.h"
@@ -155,9 +156,9 @@ TEST(EventScripts, NamedKeysAndTheirCodes) {
   struct Case {
     const char* name;
     uint8_t character, keyCode;
-  } cases[] = {{"return", 13, 36}, {"enter", 3, 76},  {"escape", 27, 53}, {"tab", 9, 48},  {"backspace", 8, 51},
-               {"delete", 127, 117}, {"left", 28, 123}, {"right", 29, 124}, {"up", 30, 126}, {"down", 31, 125},
-               {"a", 'a', 0},     {"1", '1', 18}};
+  } cases[] = {{"return", 13, 36},   {"enter", 3, 76},     {"escape", 27, 53}, {"tab", 9, 48},
+               {"backspace", 8, 51}, {"delete", 127, 117}, {"left", 28, 123},  {"right", 29, 124},
+               {"up", 30, 126},      {"down", 31, 125},    {"a", 'a', 0},      {"1", '1', 18}};
   for (const Case& c : cases) {
     uint8_t character = 0, keyCode = 0;
     ASSERT_TRUE(toolbox::KeyForName(c.name, &character, &keyCode)) << c.name;

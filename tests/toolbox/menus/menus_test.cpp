@@ -1,14 +1,16 @@
 // Menus from 'MENU' resources, their items, the menu list and popup menus
 // tracked through the event queue.
+#include "toolbox/menus.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "toolbox/fixtures/demo_resources.h"
-#include "toolbox/framebuffer.h"
+#include "tests/toolbox/fixtures/demo_resources.h"
 #include "toolbox/events.h"
-#include "toolbox/menus.h"
+#include "toolbox/framebuffer.h"
+#include "toolbox/pascal_text.h"
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/windows.h"
@@ -18,7 +20,7 @@ namespace {
 std::string Text(MenuRef menu, MenuItemIndex item) {
   Str255 text;
   GetMenuItemText(menu, item, text);
-  return std::string(reinterpret_cast<char*>(text + 1), text[0]);
+  return FromPascal(text);
 }
 
 class Menus : public ::testing::Test {
@@ -134,14 +136,12 @@ TEST_F(Popups, ChosenItemAndPixelsPutBack) {
   EXPECT_EQ(toolbox::GetWindowFramebuffer(window)->pixels, before);
 }
 
-TEST_F(Popups, ItemAboveTheAnchorIsTheFirst) {
-  EXPECT_EQ(PressAndReleaseAt(Point{50 - 10, 60}) & 0xFFFF, 1);
-}
+TEST_F(Popups, ItemAboveTheAnchorIsTheFirst) { EXPECT_EQ(PressAndReleaseAt(Point{50 - 10, 60}) & 0xFFFF, 1); }
 
 TEST_F(Popups, DisabledSeparatorAndOutsideChooseNothing) {
-  EXPECT_EQ(PressAndReleaseAt(Point{50 + 38 + 4, 60}), 0);       // the separator
-  EXPECT_EQ(PressAndReleaseAt(Point{50 + 38 + 9 + 9, 60}), 0);   // "Grey", disabled
-  EXPECT_EQ(PressAndReleaseAt(Point{190, 190}), 0);              // outside the menu
+  EXPECT_EQ(PressAndReleaseAt(Point{50 + 38 + 4, 60}), 0);      // the separator
+  EXPECT_EQ(PressAndReleaseAt(Point{50 + 38 + 9 + 9, 60}), 0);  // "Grey", disabled
+  EXPECT_EQ(PressAndReleaseAt(Point{190, 190}), 0);             // outside the menu
   EXPECT_EQ(PressAndReleaseAt(Point{50 + 38 + 9 + 19 + 9, 60}) & 0xFFFF, 6);
 }
 

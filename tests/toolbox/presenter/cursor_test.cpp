@@ -1,10 +1,11 @@
 // The cursor of a session: the headless presenter records each change of kind,
 // and a new session starts from the arrow.
+#include "toolbox/cursor.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "toolbox/cursor.h"
 #include "toolbox/presenter.h"
 
 namespace {

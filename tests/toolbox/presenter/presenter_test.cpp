@@ -1,5 +1,7 @@
 // The presenters: the demonstration dialog shown in a real SDL2 window (run
 // under a virtual display) and captured, and the headless snapshot.
+#include "toolbox/presenter.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -8,12 +10,11 @@
 #include <set>
 #include <vector>
 
+#include "tests/toolbox/fixtures/demo_resources.h"
 #include "toolbox/cursor.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/events.h"
-#include "toolbox/fixtures/demo_resources.h"
 #include "toolbox/framebuffer.h"
-#include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/windows.h"
 

@@ -6,9 +6,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "tests/toolbox/fixtures/demo_resources.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/events.h"
-#include "toolbox/fixtures/demo_resources.h"
+#include "toolbox/pascal_text.h"
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/windows.h"
@@ -49,7 +50,7 @@ void PushClick(int x, int y) {
 std::string Text(DialogRef dialog, int16_t item) {
   Str255 text;
   toolbox::GetItemText(dialog, item, text);
-  return std::string(reinterpret_cast<char*>(text + 1), text[0]);
+  return FromPascal(text);
 }
 
 TEST(WindowInput, KeysAndClicksBecomePlatformEvents) {

@@ -1,12 +1,12 @@
 // Drawing on tiny ports, checked pixel by pixel.
+#include "toolbox/quickdraw.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "toolbox/framebuffer.h"
-#include "toolbox/quickdraw.h"
-#include "toolbox/windows.h"
 
 namespace {
 
@@ -65,20 +65,38 @@ TEST_P(Lines, OnePixelPenDrawsBothEnds) {
   EXPECT_EQ(pen.v, line.toV);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, Lines,
-    ::testing::Values(
-        LineCase{1, 1, 5, 1, {"............", ".#####......", "............", "............", "............",
-                              "............", "............", "............"}},
-        LineCase{2, 5, 2, 2, {"............", "............", "..#.........", "..#.........", "..#.........",
-                              "..#.........", "............", "............"}},
-        LineCase{0, 0, 3, 3, {"#...........", ".#..........", "..#.........", "...#........", "............",
-                              "............", "............", "............"}},
-        LineCase{4, 4, 4, 4, {"............", "............", "............", "............", "....#.......",
-                              "............", "............", "............"}},
-        // Off the port on the right: only the visible part is drawn.
-        LineCase{9, 7, 14, 7, {"............", "............", "............", "............", "............",
-                               "............", "............", ".........###"}}));
+INSTANTIATE_TEST_SUITE_P(Paths, Lines,
+                         ::testing::Values(LineCase{1,
+                                                    1,
+                                                    5,
+                                                    1,
+                                                    {"............", ".#####......", "............", "............",
+                                                     "............", "............", "............", "............"}},
+                                           LineCase{2,
+                                                    5,
+                                                    2,
+                                                    2,
+                                                    {"............", "............", "..#.........", "..#.........",
+                                                     "..#.........", "..#.........", "............", "............"}},
+                                           LineCase{0,
+                                                    0,
+                                                    3,
+                                                    3,
+                                                    {"#...........", ".#..........", "..#.........", "...#........",
+                                                     "............", "............", "............", "............"}},
+                                           LineCase{4,
+                                                    4,
+                                                    4,
+                                                    4,
+                                                    {"............", "............", "............", "............",
+                                                     "....#.......", "............", "............", "............"}},
+                                           // Off the port on the right: only the visible part is drawn.
+                                           LineCase{9,
+                                                    7,
+                                                    14,
+                                                    7,
+                                                    {"............", "............", "............", "............",
+                                                     "............", "............", "............", ".........###"}}));
 
 TEST_F(TinyPort, PenHangsBelowAndRightOfThePath) {
   PenSize(2, 3);
@@ -219,35 +237,6 @@ TEST_F(TinyPort, PixelsRoundTrip) {
   EXPECT_EQ(At(3, 4), 0x00123456u);
   EXPECT_TRUE(IsPortColor(port));
   EXPECT_EQ(GetPixDepth(GetPortPixMap(port)), 32);
-}
-
-TEST(WindowPorts, LocalAndGlobalCoordinates) {
-  Rect bounds{50, 100, 150, 300};
-  WindowRef window = NewCWindow(nullptr, &bounds, nullptr, true, 0, reinterpret_cast<WindowRef>(-1), false, 7);
-  SetPortWindowPort(window);
-  GrafPtr port = nullptr;
-  GetPort(&port);
-  EXPECT_EQ(port, GetWindowPort(window));
-  Point point{60, 130};
-  GlobalToLocal(&point);
-  EXPECT_EQ(point.v, 10);
-  EXPECT_EQ(point.h, 30);
-  LocalToGlobal(&point);
-  EXPECT_EQ(point.v, 60);
-  EXPECT_EQ(point.h, 130);
-  Rect local;
-  GetWindowPortBounds(window, &local);
-  EXPECT_EQ((std::vector<int>{local.top, local.left, local.bottom, local.right}), (std::vector<int>{0, 0, 100, 200}));
-  EXPECT_EQ(GetWRefCon(window), 7);
-  SetWRefCon(window, 99);
-  EXPECT_EQ(GetWRefCon(window), 99);
-  EXPECT_EQ(FrontWindow(), window);
-  EXPECT_TRUE(IsWindowHilited(window));
-  HideWindow(window);
-  EXPECT_EQ(FrontWindow(), nullptr);
-  DisposeWindow(window);
-  GetPort(&port);
-  EXPECT_EQ(port, nullptr);
 }
 
 }  // namespace

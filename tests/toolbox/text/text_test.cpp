@@ -1,12 +1,14 @@
 // Text through FreeType: measuring, drawing at the pen, font info and boxed,
 // wrapped text.
+#include "toolbox/text.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "toolbox/framebuffer.h"
+#include "toolbox/pascal_text.h"
 #include "toolbox/quickdraw.h"
-#include "toolbox/text.h"
 
 namespace {
 
@@ -20,10 +22,7 @@ class TextPort : public ::testing::Test {
   }
   void TearDown() override { toolbox::DisposeOffscreenPort(port); }
 
-  static void Pascal(const char* text, Str255 out) {
-    out[0] = uint8_t(std::strlen(text));
-    std::memcpy(out + 1, text, out[0]);
-  }
+  static void Pascal(const char* text, Str255 out) { ToPascal(text, out); }
   const toolbox::Framebuffer& Frame() { return *toolbox::GetPortFramebuffer(port); }
 
   // The bounding box of every pixel that is not white; empty when none.

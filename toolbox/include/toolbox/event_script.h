@@ -49,7 +49,6 @@ class EventScript {
   Point popupDown{0, 0};  // global
   std::string snapshotFolder = ".";
   std::vector<std::string> failures;
-
 };
 
 // Named keys of `key NAME`: return, enter, escape, tab, backspace, delete, left,

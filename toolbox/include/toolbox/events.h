@@ -60,9 +60,9 @@ Boolean EventAvail(EventMask mask, EventRecord* event);
 void FlushEvents(EventMask mask, EventMask stopMask);
 OSErr PostEvent(int16_t what, uint32_t message);
 
-Boolean Button();     // the mouse button is down now
-Boolean StillDown();  // down, and no mouse-up waits in the queue
-Boolean WaitMouseUp();  // as StillDown, taking the mouse-up out when there is one
+Boolean Button();             // the mouse button is down now
+Boolean StillDown();          // down, and no mouse-up waits in the queue
+Boolean WaitMouseUp();        // as StillDown, taking the mouse-up out when there is one
 void GetMouse(Point* point);  // in the current port's local coordinates
 void GetKeys(KeyMap keys);
 uint32_t GetCurrentKeyModifiers();  // the modifier bits of the event record

@@ -27,7 +27,7 @@ void SetItemMark(MenuRef menu, MenuItemIndex item, int16_t mark);
 void GetItemMark(MenuRef menu, MenuItemIndex item, int16_t* mark);
 void GetMenuItemText(MenuRef menu, MenuItemIndex item, Str255 text);
 void SetMenuItemText(MenuRef menu, MenuItemIndex item, ConstStr255Param text);
-void EnableMenuItem(MenuRef menu, MenuItemIndex item);   // item 0: the whole menu
+void EnableMenuItem(MenuRef menu, MenuItemIndex item);  // item 0: the whole menu
 void DisableMenuItem(MenuRef menu, MenuItemIndex item);
 Boolean IsMenuItemEnabled(MenuRef menu, MenuItemIndex item);
 

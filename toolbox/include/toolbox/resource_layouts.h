@@ -30,3 +30,30 @@
 //          16  editable text  the initial text
 //
 // Menus of popup controls are ordinary 'MENU' resources in the same file.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "toolbox/types.h"
+
+namespace toolbox {
+
+// One item of a 'DITL' as it is stored.
+struct ItemListEntry {
+  uint8_t kind = 0;  // the kind code, without the disabled bit
+  bool disabled = false;
+  Rect bounds{};
+  std::string data;  // the item's text, or a popup's four bytes
+};
+
+// The bytes of a 'DITL' holding the items in order; data longer than 255 bytes
+// is cut to 255. An empty list is stored as a count of -1 and reads back empty.
+std::string EncodeItemList(const std::vector<ItemListEntry>& items);
+
+// The items of a 'DITL', numbered from 1 in their order. False, with `items`
+// holding what was read so far, when the bytes end inside an item or its pad
+// byte. Kind codes are passed on unchecked.
+bool DecodeItemList(const uint8_t* bytes, int32_t size, std::vector<ItemListEntry>& items);
+
+}  // namespace toolbox

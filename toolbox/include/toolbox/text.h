@@ -6,8 +6,8 @@
 
 // Font numbers: all map to DejaVu Sans variants.
 enum : int16_t {
-  systemFont = 0,       // bold, 12 point by default
-  applFont = 1,         // DejaVu Sans
+  systemFont = 0,  // bold, 12 point by default
+  applFont = 1,    // DejaVu Sans
   kFontIDHelvetica = 21,
 };
 

@@ -24,8 +24,8 @@ constexpr OSErr fnfErr = -43;
 
 // A four-character code from a literal such as FourCharCode("STR#").
 constexpr OSType FourCharCode(const char (&code)[5]) {
-  return (OSType(uint8_t(code[0])) << 24) | (OSType(uint8_t(code[1])) << 16) |
-         (OSType(uint8_t(code[2])) << 8) | OSType(uint8_t(code[3]));
+  return (OSType(uint8_t(code[0])) << 24) | (OSType(uint8_t(code[1])) << 16) | (OSType(uint8_t(code[2])) << 8) |
+         OSType(uint8_t(code[3]));
 }
 
 // Length-prefixed text: one length byte, then at most 255 Mac OS Roman characters.

@@ -12,8 +12,8 @@ struct Framebuffer;
 
 // Makes a window whose content has the given global bounds. storage and procID are
 // accepted for the classic signature; behind = (WindowRef)-1 puts it in front.
-WindowRef NewCWindow(void* storage, const Rect* bounds, ConstStr255Param title, Boolean visible,
-                     int16_t procID, WindowRef behind, Boolean goAwayFlag, SRefCon refCon);
+WindowRef NewCWindow(void* storage, const Rect* bounds, ConstStr255Param title, Boolean visible, int16_t procID,
+                     WindowRef behind, Boolean goAwayFlag, SRefCon refCon);
 void DisposeWindow(WindowRef window);
 void ShowWindow(WindowRef window);  // brings it in front and asks for an update
 void HideWindow(WindowRef window);
@@ -21,7 +21,7 @@ Boolean IsWindowVisible(WindowRef window);
 void SelectWindow(WindowRef window);
 void HiliteWindow(WindowRef window, Boolean hilited);
 Boolean IsWindowHilited(WindowRef window);
-WindowRef FrontWindow();  // the frontmost visible window, or null
+WindowRef FrontWindow();                                                 // the frontmost visible window, or null
 void MoveWindow(WindowRef window, int16_t h, int16_t v, Boolean front);  // global top-left
 void SizeWindow(WindowRef window, int16_t width, int16_t height, Boolean update);
 void SetWTitle(WindowRef window, ConstStr255Param title);

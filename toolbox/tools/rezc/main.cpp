@@ -5,9 +5,9 @@
 #include <iterator>
 #include <string>
 
-#include "rez_compiler.h"
 #include "toolbox/mac_roman.h"
 #include "toolbox/resource_file.h"
+#include "toolbox/tools/rezc/rez_compiler.h"
 
 namespace {
 

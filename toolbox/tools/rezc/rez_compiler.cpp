@@ -1,8 +1,10 @@
 // The resource compiler's parser and the encoders of each resource type.
-#include "rez_compiler.h"
+#include "toolbox/tools/rezc/rez_compiler.h"
 
 #include <set>
 #include <utility>
+
+#include "toolbox/resource_layouts.h"
 
 namespace rezc {
 namespace {
@@ -32,13 +34,6 @@ class ByteWriter {
 
 struct Rectangle {
   int64_t top, left, bottom, right;
-};
-
-struct DialogItem {
-  unsigned kind;
-  bool disabled;
-  Rectangle bounds;
-  std::string data;
 };
 
 // DITL kinds by their words.
@@ -99,12 +94,18 @@ class Compiler {
 
   static std::string Describe(const Token& token) {
     switch (token.kind) {
-      case TokenKind::End: return "the end of the file";
-      case TokenKind::Word: return "'" + token.text + "'";
-      case TokenKind::Punct: return "'" + token.text + "'";
-      case TokenKind::Integer: return "a number";
-      case TokenKind::String: return "a text";
-      case TokenKind::TypeCode: return "a type code";
+      case TokenKind::End:
+        return "the end of the file";
+      case TokenKind::Word:
+        return "'" + token.text + "'";
+      case TokenKind::Punct:
+        return "'" + token.text + "'";
+      case TokenKind::Integer:
+        return "a number";
+      case TokenKind::String:
+        return "a text";
+      case TokenKind::TypeCode:
+        return "a type code";
     }
     return "a token";
   }
@@ -147,8 +148,14 @@ class Compiler {
     ExpectPunct(',');
     r.right = Integer(-32768, 32767, "a coordinate");
     ExpectPunct('}');
-    if (r.bottom < r.top || r.right < r.left) Fail(at, "a rectangle is {top, left, bottom, right} with bottom >= top and right >= left");
+    if (r.bottom < r.top || r.right < r.left)
+      Fail(at, "a rectangle is {top, left, bottom, right} with bottom >= top and right >= left");
     return r;
+  }
+
+  // Rect() has checked every coordinate against the 16-bit range.
+  static ::Rect ToRect(const Rectangle& r) {
+    return ::Rect{int16_t(r.top), int16_t(r.left), int16_t(r.bottom), int16_t(r.right)};
   }
 
   static void PutRect(ByteWriter& out, const Rectangle& r) {
@@ -289,8 +296,9 @@ class Compiler {
       } else if (AcceptWord("items")) {
         items = Integer(-32768, 32767, "an item list ID");
       } else {
-        Fail(word, "expected a dialog field (bounds, title, procid, visible, invisible, goaway, refcon, items), found " +
-                       Describe(word));
+        Fail(word,
+             "expected a dialog field (bounds, title, procid, visible, invisible, goaway, refcon, items), found " +
+                 Describe(word));
       }
       ExpectPunct(';');
     }
@@ -309,7 +317,7 @@ class Compiler {
   }
 
   std::string ItemList() {
-    std::vector<DialogItem> items;
+    std::vector<toolbox::ItemListEntry> items;
     while (!IsPunct('}')) {
       const Token& word = Peek();
       const ItemKind* kind = nullptr;
@@ -323,7 +331,9 @@ class Compiler {
       const int64_t expected = int64_t(items.size()) + 1;
       if (Integer(1, 32767, "an item number") != expected)
         Fail(number, "items are numbered in order: expected item " + std::to_string(expected));
-      DialogItem item{kind->code, false, Rect(), {}};
+      toolbox::ItemListEntry item;
+      item.kind = uint8_t(kind->code);
+      item.bounds = ToRect(Rect());
       while (AcceptWord("disabled")) item.disabled = true;
       switch (kind->code) {
         case 0:
@@ -346,16 +356,7 @@ class Compiler {
       ExpectPunct(';');
     }
     if (items.empty()) Fail(Peek(), "an item list needs at least one item");
-    ByteWriter out;
-    out.U16(unsigned(items.size() - 1));
-    for (const DialogItem& item : items) {
-      out.U32(0);
-      PutRect(out, item.bounds);
-      out.U8(item.kind + (item.disabled ? 128 : 0));
-      out.Text(item.data);
-      if ((1 + item.data.size()) % 2 == 1) out.U8(0);  // the length byte plus data is odd
-    }
-    return out.Take();
+    return toolbox::EncodeItemList(items);
   }
 
   std::string RawData() {
@@ -371,7 +372,7 @@ class Compiler {
         int high = -1;
         for (char c : digits) {
           if (c == ' ') continue;
-          const int value = (c >= '0' && c <= '9') ? c - '0'
+          const int value = (c >= '0' && c <= '9')   ? c - '0'
                             : (c >= 'a' && c <= 'f') ? c - 'a' + 10
                             : (c >= 'A' && c <= 'F') ? c - 'A' + 10
                                                      : -1;

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "rez_lexer.h"
 #include "toolbox/resource_file.h"
+#include "toolbox/tools/rezc/rez_lexer.h"
 
 namespace rezc {
 

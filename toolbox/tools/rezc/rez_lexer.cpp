@@ -1,6 +1,6 @@
 // Tokenizing resource sources, converting string contents to Mac OS Roman as
 // they are read so that a faulty character is reported where it stands.
-#include "rez_lexer.h"
+#include "toolbox/tools/rezc/rez_lexer.h"
 
 #include "toolbox/mac_roman.h"
 
@@ -57,9 +57,7 @@ class Lexer {
   }
 
   bool AtEnd() const { return position_ >= source_.size(); }
-  char Peek(size_t ahead = 0) const {
-    return position_ + ahead < source_.size() ? source_[position_ + ahead] : '\0';
-  }
+  char Peek(size_t ahead = 0) const { return position_ + ahead < source_.size() ? source_[position_ + ahead] : '\0'; }
 
   // Moves past one ASCII byte.
   char Next() {
@@ -146,10 +144,20 @@ class Lexer {
         Next();
         const char escape = AtEnd() ? '\0' : Next();
         switch (escape) {
-          case '"': case '\'': case '\\': token.text += escape; break;
-          case 'n': token.text += '\n'; break;
-          case 'r': token.text += '\r'; break;
-          case 't': token.text += '\t'; break;
+          case '"':
+          case '\'':
+          case '\\':
+            token.text += escape;
+            break;
+          case 'n':
+            token.text += '\n';
+            break;
+          case 'r':
+            token.text += '\r';
+            break;
+          case 't':
+            token.text += '\t';
+            break;
           case 'x': {
             const int high = HexValue(Peek());
             const int low = HexValue(Peek(1));

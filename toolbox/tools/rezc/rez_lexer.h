@@ -22,8 +22,8 @@ enum class TokenKind { Word, Integer, String, TypeCode, Punct, End };
 
 struct Token {
   TokenKind kind = TokenKind::End;
-  std::string text;    // the word, the punctuation character, or the converted string / type code bytes
-  int64_t value = 0;   // for integers
+  std::string text;   // the word, the punctuation character, or the converted string / type code bytes
+  int64_t value = 0;  // for integers
   int line = 1;
   int column = 1;
 };

@@ -1,0 +1,96 @@
+// The records behind DialogRef and ControlRef and the helpers the dialog
+// modules share: item lookup, drawing one item, editing text.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolbox/dialogs.h"
+#include "toolbox/menus.h"
+#include "toolbox/src/text/text_layout.h"
+
+namespace toolbox {
+
+enum class ItemKind { User, Button, CheckBox, Radio, Popup, StaticText, EditText };
+
+struct DialogItem;
+
+// Item handles point at one of these; it leads both the item and its control.
+struct ItemTag {
+  uint32_t magic = 0x4449544C;  // 'DITL'
+  DialogItem* item = nullptr;
+};
+
+}  // namespace toolbox
+
+struct OpaqueControl {
+  toolbox::ItemTag tag;
+  int16_t value = 0;
+  int16_t minimum = 0;
+  int16_t maximum = 1;
+  ControlPartCode hilite = 0;  // 0 active, kControlButtonPart pressed, 255 inactive
+  std::string title;           // Mac Roman
+  MenuRef menu = nullptr;
+  bool ownsMenu = false;      // the menu a popup loaded for itself
+  bool hasShownText = false;  // a popup showing a text set by SetDialogItemText
+  std::string shownText;
+  int16_t titleWidth = 0;
+};
+
+namespace toolbox {
+
+struct DialogItem {
+  ItemTag tag;
+  DialogRef dialog = nullptr;
+  int16_t number = 0;
+  ItemKind kind = ItemKind::User;
+  Rect box{0, 0, 0, 0};
+  bool enabled = true;
+  bool visible = true;
+  std::string text;  // static and editable text, Mac Roman
+  int16_t selectionStart = 0, selectionEnd = 0;
+  std::unique_ptr<OpaqueControl> control;
+  UserItemUPP proc = nullptr;
+};
+
+}  // namespace toolbox
+
+struct OpaqueDialog {
+  WindowRef window = nullptr;
+  std::vector<std::unique_ptr<toolbox::DialogItem>> items;
+  int16_t focus = 0;            // the editable item with the keyboard, 0 for none
+  int16_t selectionAnchor = 0;  // the fixed end of a selection grown with Shift
+};
+
+namespace toolbox {
+
+constexpr int16_t MaxEditLength = 255;
+
+DialogItem* ItemOf(DialogRef dialog, DialogItemIndex item);  // null when out of range
+DialogItem* ItemOfHandle(Handle handle);
+bool IsControlKind(ItemKind kind);
+
+// Draws one item now into the dialog's window (hidden items are skipped).
+void DrawItem(DialogItem& item);
+// Draws a button pressed or normal (tracking and flashing).
+void DrawButtonState(DialogItem& item, bool pressed);
+
+// Editing of the focused item: a key (true when the key belonged to the field),
+// a click or drag, and the focus moving.
+bool EditKey(DialogRef dialog, uint8_t character, uint16_t modifiers);
+void EditClick(DialogItem& item, Point local, bool extend);
+void EditDrag(DialogItem& item, Point local);
+void SetFocus(DialogRef dialog, int16_t item);
+int16_t OffsetAtPoint(DialogItem& item, Point local);
+
+// Items are drawn and measured in the system font at 12 pixels.
+FontChoice ItemFont();
+// The lines of an editable item's text within its rectangle.
+struct EditLayout {
+  std::vector<TextLine> lines;
+  int32_t lineHeight = 0, ascent = 0;
+};
+EditLayout LayOutEdit(const DialogItem& item);
+
+}  // namespace toolbox

@@ -1,0 +1,75 @@
+// The headless presenter: shows nothing, takes its input from an event script
+// (and from code that posts events), and lets time pass on the test clock.
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "toolbox/event_script.h"
+#include "toolbox/events.h"
+#include "toolbox/src/presenter/presenters.h"
+#include "toolbox/src/system/platform_links.h"
+#include "toolbox/windows.h"
+
+namespace toolbox {
+namespace {
+
+// Ten minutes of test time without any input means the run can never end.
+constexpr uint32_t IdleTickLimit = 36000;
+
+class HeadlessPresenter : public Presenter {
+ public:
+  explicit HeadlessPresenter(EventScript* script) : script(script) {}
+
+  void Present() override {}
+
+  void Poll() override {
+    if (script == nullptr) return;
+    if (script->Step()) {
+      idleTicks = 0;
+      closing = false;
+      return;
+    }
+    // A finished script closes the dialog it leaves open, as the user's Escape would.
+    if (script->Finished() && !closing && FrontWindow() != nullptr) {
+      closing = true;
+      PostKeyDown(kEscapeCharCode, kVirtualEscapeKey, 0);
+      PostKeyUp(kEscapeCharCode, kVirtualEscapeKey, 0);
+    }
+  }
+
+  bool Idle(uint32_t) override {
+    if (script != nullptr) script->ConsumeWaitTick();
+    links::AdvanceOneTick();
+    if (script != nullptr && ++idleTicks > IdleTickLimit) {
+      std::fprintf(stderr, "headless run: no input for %u ticks; giving up\n", unsigned(IdleTickLimit));
+      std::abort();
+    }
+    return true;
+  }
+
+  bool IsHeadless() const override { return true; }
+
+  void ShowCursor(CursorKind kind) override { cursors.push_back(kind); }
+
+  const std::vector<CursorKind>& CursorsShown() const { return cursors; }
+
+ private:
+  std::vector<CursorKind> cursors;
+  EventScript* script;
+  bool closing = false;
+  uint32_t idleTicks = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Presenter> NewHeadlessPresenter(EventScript* script) {
+  return std::make_unique<HeadlessPresenter>(script);
+}
+
+const std::vector<CursorKind>& HeadlessCursorsShown(const Presenter& presenter) {
+  static const std::vector<CursorKind> none;
+  const auto* headless = dynamic_cast<const HeadlessPresenter*>(&presenter);
+  return headless != nullptr ? headless->CursorsShown() : none;
+}
+
+}  // namespace toolbox
