@@ -9,10 +9,14 @@ namespace lumet {
 CursorKind CursorKindForShape(int16_t shape) {
   if (shape == PopupArrowCursorShape) return CursorKind::Hand;
   switch (GraphCursor(shape)) {
-    case GraphCursor::Pan: return CursorKind::ResizeUpDown;
-    case GraphCursor::Zoom: return CursorKind::Crosshair;
-    case GraphCursor::MenuButton: return CursorKind::Hand;
-    case GraphCursor::None: break;
+    case GraphCursor::Pan:
+      return CursorKind::ResizeUpDown;
+    case GraphCursor::Zoom:
+      return CursorKind::Crosshair;
+    case GraphCursor::MenuButton:
+      return CursorKind::Hand;
+    case GraphCursor::None:
+      break;
   }
   return CursorKind::Arrow;
 }

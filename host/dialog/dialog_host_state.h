@@ -18,11 +18,11 @@ struct DialogHostState {
   DialogHostState(const DialogHostState&) = delete;
   DialogHostState& operator=(const DialogHostState&) = delete;
 
-  int16_t cursorShape = 0;    // SetCursorShape's last shape
-  int32_t popupsClosed = 0;   // AfterPopupMenu calls
-  std::vector<DialogRef> modal;  // BeginModalDialog without its EndModalDialog, innermost last
-  std::vector<MenuRef> menus;    // released with the host
-  MenuRef unitsMenu = nullptr;   // one of menus, shared by every units popup
+  int16_t cursorShape = 0;        // SetCursorShape's last shape
+  int32_t popupsClosed = 0;       // AfterPopupMenu calls
+  std::vector<DialogRef> modal;   // BeginModalDialog without its EndModalDialog, innermost last
+  std::vector<MenuRef> menus;     // released with the host
+  MenuRef unitsMenu = nullptr;    // one of menus, shared by every units popup
   MenuRef channelMenu = nullptr;  // one of menus: the channel popup's, of channelMenuCount items
   int16_t channelMenuCount = 0;
 };

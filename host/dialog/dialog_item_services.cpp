@@ -60,7 +60,8 @@ void HostSetDialogItemText(DialogRef dialog, int16_t item, ConstStr255Param text
 void HostSetDialogItemNumber(DialogRef dialog, int16_t item, double value, int16_t decimals, uint8_t flag) {
   if (!HasItem(dialog, item)) return;
   Str255 text;
-  auto valueToText = reinterpret_cast<services::ValueToTextProc>(Host::Current().ServiceTable()->slots[services::ValueToTextSlot]);
+  auto valueToText =
+      reinterpret_cast<services::ValueToTextProc>(Host::Current().ServiceTable()->slots[services::ValueToTextSlot]);
   valueToText(value, decimals, flag, text);
   toolbox::SetItemText(dialog, item, text);
 }

@@ -21,8 +21,29 @@ const std::string NoUnits = "\xCA";
 
 const std::vector<std::string>& MenuItems() {
   static const std::vector<std::string> items = {
-      "Other\xC9", "None", "-", "V", "mV", "\xB5V", "A", "mA", "\xA1" "C", "K", "Pa", "kPa", "bar",
-      "N", "g", "m", "mm", "m/s", "Hz", "rpm", "%", "dB",
+      "Other\xC9",
+      "None",
+      "-",
+      "V",
+      "mV",
+      "\xB5V",
+      "A",
+      "mA",
+      "\xA1"
+      "C",
+      "K",
+      "Pa",
+      "kPa",
+      "bar",
+      "N",
+      "g",
+      "m",
+      "mm",
+      "m/s",
+      "Hz",
+      "rpm",
+      "%",
+      "dB",
   };
   return items;
 }

@@ -8,7 +8,7 @@
 
 namespace lumet {
 
-constexpr int16_t GridColourIndex = 100;        // the grid dots
+constexpr int16_t GridColourIndex = 100;          // the grid dots
 constexpr int16_t FirstChannelColourIndex = 101;  // channel n is 100 + n
 
 // The colour of an index: the grid grey, a channel's colour (channels 1 to 32;

@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "extension/entry/host_services.h"
 #include "host/core/host.h"
 #include "host/core/service_registry.h"
 #include "host/dialog/alert_window.h"
 #include "host/dialog/dialog_host_state.h"
-#include "extension/entry/host_services.h"
 #include "host/graph/graph_control.h"
 #include "tests/support/host_fixture.h"
+#include "tests/support/pascal_text.h"
 #include "tests/support/test_paths.h"
 #include "toolbox/clock.h"
 #include "toolbox/cursor.h"
@@ -24,10 +25,8 @@
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/windows.h"
-#include "tests/support/pascal_text.h"
 
 namespace {
-
 
 // The built bundle loaded into a host: dialog 220 comes from its resource file.
 class DialogServices : public HostFixture {
@@ -156,7 +155,7 @@ TEST_F(DialogServices, ShowingEnablingAndControlHandles) {
   EXPECT_TRUE(toolbox::IsItemEnabled(dialog, 16));
   EXPECT_TRUE(IsControlActive(units));
 
-  EXPECT_EQ(host::GetDialogItemHandle(dialog, 3), nullptr);   // the channel list is no control
+  EXPECT_EQ(host::GetDialogItemHandle(dialog, 3), nullptr);  // the channel list is no control
   EXPECT_EQ(host::GetDialogItemHandle(dialog, 99), nullptr);
 }
 
@@ -209,15 +208,24 @@ TEST_F(DialogServices, UnitsPopupShowsAndChangesTheUnits) {
   int16_t degrees = 0;
   for (uint16_t i = 1; i <= CountMenuItems(menu); ++i) {
     GetMenuItemText(menu, i, itemText);
-    if (Text(itemText) == "\xA1" "C") degrees = int16_t(i);
+    if (Text(itemText) ==
+        "\xA1"
+        "C")
+      degrees = int16_t(i);
   }
   ASSERT_GT(degrees, 2);
   const auto choice = Service<host::UnitsPopupChoiceProc>(host::UnitsPopupChoiceSlot);
   EXPECT_EQ(choice(control, degrees, units, &state), 1);
-  EXPECT_EQ(Text(units), "\xA1" "C");
-  EXPECT_EQ(ItemText(16), "\xA1" "C");
+  EXPECT_EQ(Text(units),
+            "\xA1"
+            "C");
+  EXPECT_EQ(ItemText(16),
+            "\xA1"
+            "C");
   EXPECT_EQ(choice(control, degrees, units, &state), 0);  // the same again: no change
-  EXPECT_EQ(Text(units), "\xA1" "C");
+  EXPECT_EQ(Text(units),
+            "\xA1"
+            "C");
 
   // "None": the channel's no-units text, one no-break space.
   EXPECT_EQ(choice(control, 2, units, &state), 1);
@@ -254,15 +262,17 @@ TEST_F(DialogServices, UnitsPopupOtherAsksForTheText) {
   EXPECT_EQ(Text(units), "Pa");
 
   // A typed text longer than the channel's 25 characters is cut.
-  toolbox::PostTyping(reinterpret_cast<const unsigned char*>("\x1E" "abcdefghijklmnopqrstuvwxyz0123"), 0);
+  toolbox::PostTyping(reinterpret_cast<const unsigned char*>("\x1E"
+                                                             "abcdefghijklmnopqrstuvwxyz0123"),
+                      0);
   toolbox::PostKeyDown(kReturnCharCode, kVirtualReturnKey, 0);
   EXPECT_EQ(choice(control, 1, units, &state), 1);
   EXPECT_EQ(Text(units), "abcdefghijklmnopqrstuvwxy");
 }
 
 TEST_F(DialogServices, StandardFilterTakesReturnAndEscape) {
-  const auto filter = reinterpret_cast<ModalFilterUPP>(
-      intptr_t(Service<host::GetHostValueProc>(host::GetHostValueSlot)(201)));
+  const auto filter =
+      reinterpret_cast<ModalFilterUPP>(intptr_t(Service<host::GetHostValueProc>(host::GetHostValueSlot)(201)));
   ASSERT_NE(filter, nullptr);
   struct Case {
     uint8_t character;
@@ -322,10 +332,10 @@ TEST_F(DialogServices, CursorShapesShowPlatformCursors) {
   setShape(-3);  // no picture of the host's: the arrow
   setShape(int16_t(lumet::GraphCursor::Pan));
   setShape(4000);
-  EXPECT_EQ(toolbox::HeadlessCursorRecord(),
-            (std::vector<CursorKind>{CursorKind::ResizeUpDown, CursorKind::Crosshair, CursorKind::Hand,
-                                     CursorKind::Arrow, CursorKind::Hand, CursorKind::Arrow,
-                                     CursorKind::ResizeUpDown, CursorKind::Arrow}));
+  EXPECT_EQ(
+      toolbox::HeadlessCursorRecord(),
+      (std::vector<CursorKind>{CursorKind::ResizeUpDown, CursorKind::Crosshair, CursorKind::Hand, CursorKind::Arrow,
+                               CursorKind::Hand, CursorKind::Arrow, CursorKind::ResizeUpDown, CursorKind::Arrow}));
   EXPECT_EQ(toolbox::CurrentCursorKind(), CursorKind::Arrow);
   toolbox::EndSession();
 }
@@ -403,9 +413,10 @@ TEST_F(DialogServices, PromptAndAlertSnapshots) {
   host::BeginModalDialog(dialog);
   toolbox::EventScript script;
   std::string error;
-  ASSERT_TRUE(script.Parse("wait 2\ntype mm/s\nwait 2\nsnapshot units_prompt.png\nkey return\n"
-                           "wait 2\nsnapshot alert_window.png\nkey return\n",
-                           &error))
+  ASSERT_TRUE(
+      script.Parse("wait 2\ntype mm/s\nwait 2\nsnapshot units_prompt.png\nkey return\n"
+                   "wait 2\nsnapshot alert_window.png\nkey return\n",
+                   &error))
       << error;
   script.SetSnapshotFolder(folder);
   toolbox::StartHeadlessSession(&script);
@@ -416,8 +427,9 @@ TEST_F(DialogServices, PromptAndAlertSnapshots) {
   host::SetUnitsPopup(control, units, &state);
   EXPECT_EQ(host::UnitsPopupChoice(control, 1, units, &state), 1);
   EXPECT_EQ(Text(units), "mm/s");
-  EXPECT_TRUE(lumet::ShowAlertWindow("Channel 3: the formula \xD2sin(t\xD3 has an error at character 6: "
-                                     "brackets do not match"));
+  EXPECT_TRUE(
+      lumet::ShowAlertWindow("Channel 3: the formula \xD2sin(t\xD3 has an error at character 6: "
+                             "brackets do not match"));
   EXPECT_TRUE(script.Passed()) << (script.Failures().empty() ? "" : script.Failures().front());
   toolbox::EndSession();
   host::EndModalDialog(dialog);
@@ -503,8 +515,8 @@ TEST_F(DialogServices, ScriptedDragPansTheGraphDuringTheModalRun) {
   toolbox::EventScript script;
   std::string error;
   const int h = strip.left + 25, v = strip.top + 60;
-  ASSERT_TRUE(script.Parse("wait 3\ndrag " + std::to_string(h) + " " + std::to_string(v) + " " + std::to_string(h) + " " +
-                               std::to_string(v + 40) + "\nwait 3\n",
+  ASSERT_TRUE(script.Parse("wait 3\ndrag " + std::to_string(h) + " " + std::to_string(v) + " " + std::to_string(h) +
+                               " " + std::to_string(v + 40) + "\nwait 3\n",
                            &error))
       << error;
   toolbox::StartHeadlessSession(&script);

@@ -8,17 +8,16 @@
 #include <string>
 #include <tuple>
 
+#include "extension/entry/host_services.h"
 #include "host/core/host.h"
 #include "host/core/service_registry.h"
-#include "extension/entry/host_services.h"
 #include "tests/support/host_fixture.h"
+#include "tests/support/pascal_text.h"
 #include "toolbox/framebuffer.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/text.h"
-#include "tests/support/pascal_text.h"
 
 namespace {
-
 
 constexpr uint32_t White = 0xFFFFFF;
 
@@ -218,9 +217,13 @@ TEST_F(DrawingServices, ChannelTitleAndDisplayLabels) {
   ChannelDisplayInfo info;
   std::memset(&info, 0, sizeof info);
   info.explicitRange = 1;
-  SetText(info.units, "\xA1" "C");
+  SetText(info.units,
+          "\xA1"
+          "C");
   label(&info, out);
-  EXPECT_EQ(Text(out), "Range in \xA1" "C");
+  EXPECT_EQ(Text(out),
+            "Range in \xA1"
+            "C");
   SetText(info.units, "\xCA");
   label(&info, out);
   EXPECT_EQ(Text(out), "Explicit range");
