@@ -28,7 +28,7 @@ struct HostNotification {
 class SettingsHost {
  public:
   explicit SettingsHost(Host& host) : host_(host) {}
-  static SettingsHost& Of(Host& host) { return host.Extension<SettingsHost>(); }
+  static SettingsHost& Of(Host& host) { return host.ModuleState<SettingsHost>(); }
 
   // The instance whose settings this host keeps (the document's instance).
   // StoreSettingsBlock hands its block back, and PostExtensionMessage posts, to
