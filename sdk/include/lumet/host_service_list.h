@@ -43,7 +43,7 @@ HOST_SERVICE(84, RoundToNiceValue, double, (double value, int16_t flags), (value
 // Settings blocks and messages
 HOST_SERVICE(3, InstallBlockSwapper, void, (uint16_t hostId, BlockSwapProc swapper), (hostId, swapper))
 HOST_SERVICE(6, PostExtensionMessage, void, (uint16_t hostId, int32_t value), (hostId, value))
-HOST_SERVICE(14, HostNotify, void, (uint16_t code, int32_t value, ConstStr255Param text), (code, value, text))
+HOST_SERVICE(14, HostNotify, void, (int16_t code, int32_t value, ConstStr255Param text), (code, value, text))
 HOST_SERVICE(28, StoreSettingsBlock, void, (uint16_t hostId, int16_t zero, int16_t length, const void* block), (hostId, zero, length, block))
 HOST_SERVICE(536, GetHostState, void, (IntervalRecord* out), (out))
 HOST_SERVICE(452, HostWord, int16_t, (double value, int16_t code), (value, code))

@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "extension/settings/instance.h"
-#include "host/settings/number_text.h"
-#include "host/timebase/rate_table.h"
 #include "extension/settings/settings_block.h"
+#include "host/settings/number_text.h"
 #include "host/settings/settings_host.h"
+#include "host/timebase/rate_table.h"
 #include "tests/support/host_fixture.h"
 #include "tests/support/settings_messages.h"
 
@@ -84,7 +84,7 @@ TEST_F(SettingsServicesTest, ConfirmedSettingsAreStoredAndHandedBackAfterTheCall
   ASSERT_EQ(keeper().PostedMessages().size(), 1u);
   EXPECT_EQ(keeper().PostedMessages()[0].code, 16388);
   ASSERT_EQ(keeper().Notifications().size(), 1u);
-  EXPECT_EQ(keeper().Notifications()[0].code, 0xC879);
+  EXPECT_EQ(uint32_t(keeper().Notifications()[0].code), 0xFFFFC879u);
   EXPECT_EQ(host().PendingMessageCount(), 0u);
   EXPECT_TRUE(host().Alerts().empty());
 }
@@ -104,6 +104,31 @@ TEST_F(SettingsServicesTest, NameMessageOnlyForTheSettingsCommandWithAChannelOn)
   ConfirmDialog(-1, [](uint8_t*) {});
   EXPECT_TRUE(keeper().PostedMessages().empty()) << "no channel on";
   EXPECT_EQ(keeper().StoreCount(), 2);
+}
+
+// A host that offers no channels: channel 1 is on by default, yet no channel is
+// prepared, stored settings never announce the name, and a run delivers no value.
+TEST_F(SettingsServicesTest, HostOfferingNoChannelsGetsNoneUsed) {
+  host().DisposeInstance(instance);
+  LoadHost({.channelCount = 0});
+  instance = host().CreateInstance();
+  ASSERT_NE(instance, nullptr);
+  EXPECT_EQ(Data(instance).channelCount, 0);
+  ASSERT_EQ(Data(instance).channels[0].enabled, 1);
+
+  ConfirmDialog(-1, [](uint8_t*) {});
+  EXPECT_EQ(keeper().StoreCount(), 1);
+  EXPECT_TRUE(keeper().PostedMessages().empty()) << "no message 16388 without a channel";
+  // The block came back and was loaded; with no channel to prepare, channel 1 stays uncompiled.
+  EXPECT_EQ(Data(instance).channels[0].program, nullptr);
+
+  ControlSamplingBlock setUp{instance, 302, 1};
+  host().Call(10, &setUp);
+  EXPECT_EQ(Data(instance).channels[0].program, nullptr);
+  float values[4] = {7, 7, 7, 7};
+  GetSamplesBlock rows{instance, 4, values, 0, 0, 0};
+  EXPECT_EQ(host().Call(11, &rows), 4);
+  for (float value : values) EXPECT_EQ(value, 7) << "no channel writes a value";
 }
 
 TEST_F(SettingsServicesTest, FixedBlockWithoutMemoryShowsTheAlert) {
@@ -167,9 +192,9 @@ TEST(NumberText, FixedDecimalsWithTheSeparator) {
     int decimals;
     char separator;
     const char* text;
-  } cases[] = {{5, 2, '.', "5.00"},          {-5, 2, ',', "-5,00"},     {0.12345, 4, '.', "0.1235"},
-               {1234.5, 0, '.', "1235"},     {1234, -2, '.', "1200"},   {-0.001, 2, '.', "0.00"},
-               {INFINITY, 2, '.', "inf"},    {NAN, 2, '.', "nan"},      {1, 40, '.', "1.000000000000000"}};
+  } cases[] = {{5, 2, '.', "5.00"},       {-5, 2, ',', "-5,00"},   {0.12345, 4, '.', "0.1235"},
+               {1234.5, 0, '.', "1235"},  {1234, -2, '.', "1200"}, {-0.001, 2, '.', "0.00"},
+               {INFINITY, 2, '.', "inf"}, {NAN, 2, '.', "nan"},    {1, 40, '.', "1.000000000000000"}};
   for (const Case& c : cases) EXPECT_EQ(lumet::FixedText(c.value, c.decimals, c.separator), c.text) << c.value;
 }
 
@@ -178,8 +203,8 @@ TEST_F(SettingsServicesTest, RangeTextsInTheRangesUnit) {
     int16_t range;
     double position;
     const char* text;
-  } cases[] = {{8, NominalTop, "1 V"},          {8, NominalBottom, "-1 V"},   {9, NominalTop, "500 mV"},
-               {5, NominalTop / 2, "5 V"},      {20, NominalTop, "100 \xB5V"}, {8, 0, "0 V"}};
+  } cases[] = {{8, NominalTop, "1 V"},     {8, NominalBottom, "-1 V"},    {9, NominalTop, "500 mV"},
+               {5, NominalTop / 2, "5 V"}, {20, NominalTop, "100 \xB5V"}, {8, 0, "0 V"}};
   for (const Case& c : cases) {
     RangeInfo range;
     host::GetRangeInfo(c.range, 1, &range);
