@@ -5,11 +5,10 @@
 #include <cstring>
 
 #include "host/core/service_registry.h"
+#include "lumet/wire_codes.h"
 
 namespace lumet {
 namespace {
-
-constexpr double ConverterLimit = 32767.0 / 32768.0;
 
 struct RangeEntry {
   double fullScale;      // in the range's unit
@@ -19,10 +18,10 @@ struct RangeEntry {
 
 // Index 5 first.
 constexpr RangeEntry Ranges[] = {
-    {10, 1, "V"},           {5, 1, "V"},           {2, 1, "V"},           {1, 1, "V"},
-    {500, 1e-3, "mV"},      {200, 1e-3, "mV"},     {100, 1e-3, "mV"},     {50, 1e-3, "mV"},
-    {20, 1e-3, "mV"},       {10, 1e-3, "mV"},      {5, 1e-3, "mV"},       {2, 1e-3, "mV"},
-    {1, 1e-3, "mV"},        {500, 1e-6, "\xB5V"},  {200, 1e-6, "\xB5V"},  {100, 1e-6, "\xB5V"},
+    {10, 1, "V"},      {5, 1, "V"},          {2, 1, "V"},          {1, 1, "V"},
+    {500, 1e-3, "mV"}, {200, 1e-3, "mV"},    {100, 1e-3, "mV"},    {50, 1e-3, "mV"},
+    {20, 1e-3, "mV"},  {10, 1e-3, "mV"},     {5, 1e-3, "mV"},      {2, 1e-3, "mV"},
+    {1, 1e-3, "mV"},   {500, 1e-6, "\xB5V"}, {200, 1e-6, "\xB5V"}, {100, 1e-6, "\xB5V"},
 };
 static_assert(std::size(Ranges) == LastRangeIndex - FirstRangeIndex + 1);
 
@@ -42,8 +41,8 @@ void FillRangeInfo(int16_t rangeIndex, RangeInfo& out) {
   std::memcpy(out.hostPrivate + 3, range.unit, unitLength);
   out.fullScale = range.fullScale;
   out.displayFactor = range.displayFactor;
-  out.upperLimit = ConverterLimit;
-  out.lowerLimit = -ConverterLimit;
+  out.upperLimit = ConverterMax;
+  out.lowerLimit = ConverterMin;
 }
 
 LUMET_SERVICE(GetRangeInfo, HostGetRangeInfo);

@@ -7,13 +7,14 @@
 #include <cstring>
 
 #include "lumet/selectors.h"
+#include "lumet/wire_codes.h"
 #include "toolbox/mac_roman.h"
 
 namespace lumet {
 
 namespace {
-constexpr double NominalSpan = 1.953125;  // NominalTop - NominalBottom
-constexpr uint8_t Unwritten = 0xA5;       // fills the display record to see whether it was written
+constexpr double NominalSpan = NominalTop - NominalBottom;
+constexpr uint8_t Unwritten = 0xA5;  // fills the display record to see whether it was written
 
 std::string TrimmedUnits(const uint8_t* text, size_t capacity) {
   const size_t length = std::min<size_t>(text[0], capacity - 1);
@@ -71,7 +72,7 @@ ChannelScale QueryChannelScale(Host& host, Handle instance, int16_t channel) {
   } else {
     // Range-derived: top and bottom are the full scale F times ±NominalTop, and
     // the value went out as v × 1.953125 / (F × NominalTop − F × NominalBottom).
-    const double span = range.fullScale * 0.9765625 - range.fullScale * -0.9765625;
+    const double span = range.fullScale * NominalTop - range.fullScale * NominalBottom;
     scale.centre = 0.0;
     scale.unitsPerConverter = span / NominalSpan;
     scale.units = RangeUnit(range);
@@ -80,7 +81,7 @@ ChannelScale QueryChannelScale(Host& host, Handle instance, int16_t channel) {
 }
 
 bool IsOutOfBand(float value) {
-  return std::isnan(value) || value == 2147483648.0f || value == -1e8f || value == 1e8f;
+  return std::isnan(value) || value == NonFiniteSample || value == FailedSample || value == OverRangeSample;
 }
 
 std::optional<double> ToChannelUnits(float value, const ChannelScale& scale) {

@@ -9,11 +9,10 @@
 #include "host/core/host.h"
 #include "host/core/range_table.h"
 #include "host/core/service_registry.h"
+#include "lumet/wire_codes.h"
 
 namespace lumet {
 namespace {
-
-constexpr double RangeNominalTop = 0.9765625;
 
 std::string WithSeparator(std::string text, char decimalSeparator) {
   for (char& c : text) {
@@ -82,7 +81,7 @@ std::string FixedText(double value, int decimals, char decimalSeparator) {
 }
 
 std::string RangeValueText(double converterValue, const RangeInfo& range, char decimalSeparator) {
-  double value = converterValue / RangeNominalTop * range.fullScale;
+  double value = converterValue / NominalTop * range.fullScale;
   std::string number;
   if (!std::isfinite(value)) {
     number = NonFiniteText(value);

@@ -16,7 +16,7 @@ BlockSwapProc SettingsHost::Swapper(uint16_t hostId) const {
 BlockSwapProc SettingsHost::SettingsBlockSwapper() const {
   for (const auto& [hostId, swapper] : swappers_) {
     std::optional<ExtensionIdMapping> mapping = host_.UnmapExtensionId(hostId);
-    if (mapping && mapping->extensionId == SettingsBlockExtensionId) return swapper;
+    if (mapping && mapping->extensionId == uint16_t(MessageCode::SettingsBlock)) return swapper;
   }
   return nullptr;
 }
@@ -44,7 +44,7 @@ void SettingsHost::DeliverBlock(Handle instance, const std::vector<uint8_t>& byt
   const std::vector<uint8_t>& kept = delivered_.emplace_back(bytes);
   MessageBlock message{};
   message.subCode = DeliverBlockSubCode;
-  message.code = SettingsBlockExtensionId;
+  message.code = uint16_t(MessageCode::SettingsBlock);
   int16_t length = static_cast<int16_t>(kept.size() > 32767 ? 32767 : kept.size());
   std::memcpy(message.payload, &length, sizeof length);
   const uint8_t* address = kept.data();

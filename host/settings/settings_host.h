@@ -11,12 +11,9 @@
 #include <vector>
 
 #include "host/core/host.h"
+#include "lumet/wire_codes.h"
 
 namespace lumet {
-
-// The extension-relative identifier under which the extension stores its settings.
-constexpr uint16_t SettingsBlockExtensionId = 57346;
-constexpr int16_t DeliverBlockSubCode = 22;
 
 // One HostNotify call as the host received it (text in Mac OS Roman). The code
 // is the whole 32-bit argument: a signed 16-bit code arrives sign-extended.
