@@ -37,12 +37,18 @@ void FillRangeInfo(int16_t rangeIndex, RangeInfo& out) {
   std::memset(&out, 0, sizeof out);
   std::memcpy(out.hostPrivate, &index, sizeof index);
   size_t unitLength = std::strlen(range.unit);
-  out.hostPrivate[2] = uint8_t(unitLength);
-  std::memcpy(out.hostPrivate + 3, range.unit, unitLength);
+  out.hostPrivate[RangeUnitOffset] = uint8_t(unitLength);
+  std::memcpy(out.hostPrivate + RangeUnitOffset + 1, range.unit, unitLength);
   out.fullScale = range.fullScale;
   out.displayFactor = range.displayFactor;
   out.upperLimit = ConverterMax;
   out.lowerLimit = ConverterMin;
+}
+
+std::string RangeUnit(const RangeInfo& range) {
+  const uint8_t* text = range.hostPrivate + RangeUnitOffset;
+  if (text[0] >= RangeUnitCapacity) return {};
+  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
 }
 
 LUMET_SERVICE(GetRangeInfo, HostGetRangeInfo);

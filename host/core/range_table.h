@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "lumet/host_records.h"
 
@@ -19,5 +20,12 @@ constexpr int16_t LastRangeIndex = 20;
 //   0 int16  the (clamped) range index
 //   2 text   the unit, length-prefixed Mac OS Roman ("V", "mV", "µV"), 4 bytes
 void FillRangeInfo(int16_t rangeIndex, RangeInfo& out);
+constexpr int RangeUnitOffset = 2;
+constexpr int RangeUnitCapacity = 4;  // length byte included
+
+// The unit a range record names, as FillRangeInfo keeps it (Mac OS Roman): empty
+// when the record holds none, or when its length byte does not fit the field (a
+// record that did not come from this table).
+std::string RangeUnit(const RangeInfo& range);
 
 }  // namespace lumet

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "host/core/range_table.h"
 #include "lumet/selectors.h"
 #include "lumet/wire_codes.h"
 #include "toolbox/mac_roman.h"
@@ -39,13 +40,6 @@ std::string TrimmedUnits(const uint8_t* text, size_t capacity) {
 }
 }  // namespace
 
-std::string RangeUnit(const RangeInfo& range) {
-  // The host keeps the range's unit as a short text at 2 of its private part.
-  const uint8_t* text = range.hostPrivate + 2;
-  const size_t length = std::min<size_t>(text[0], 3);
-  return MacRomanToUtf8(std::string(reinterpret_cast<const char*>(text + 1), length));
-}
-
 ChannelScale QueryChannelScale(Host& host, Handle instance, int16_t channel) {
   ChannelRangeBlock rangeBlock{};
   rangeBlock.instance = instance;
@@ -75,7 +69,7 @@ ChannelScale QueryChannelScale(Host& host, Handle instance, int16_t channel) {
     const double span = range.fullScale * NominalTop - range.fullScale * NominalBottom;
     scale.centre = 0.0;
     scale.unitsPerConverter = span / NominalSpan;
-    scale.units = RangeUnit(range);
+    scale.units = MacRomanToUtf8(RangeUnit(range));
   }
   return scale;
 }

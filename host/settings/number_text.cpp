@@ -26,13 +26,6 @@ std::string NonFiniteText(double value) {
   return value < 0 ? "-inf" : "inf";
 }
 
-// The unit the range table keeps in the record's private part (a length byte at 2).
-std::string RangeUnit(const RangeInfo& range) {
-  uint8_t length = range.hostPrivate[2];
-  if (length > sizeof range.hostPrivate - 3) length = 0;
-  return std::string(reinterpret_cast<const char*>(range.hostPrivate + 3), length);
-}
-
 void PutText(const std::string& text, StringPtr out) {
   size_t length = text.size() > 255 ? 255 : text.size();
   out[0] = static_cast<uint8_t>(length);
