@@ -1,4 +1,4 @@
-// The range table and the GetRangeInfo service.
+// The range table and the GetRangeInfo and DefaultChannelRange services.
 #include "host/core/range_table.h"
 
 #include <algorithm>
@@ -29,6 +29,10 @@ void HostGetRangeInfo(int16_t rangeIndex, int16_t, RangeInfo* out) {
   if (out != nullptr) FillRangeInfo(rangeIndex, *out);
 }
 
+void HostDefaultChannelRange(RangeInfo* out) {
+  if (out != nullptr) FillRangeInfo(DefaultChannelRangeIndex, *out);
+}
+
 }  // namespace
 
 void FillRangeInfo(int16_t rangeIndex, RangeInfo& out) {
@@ -52,5 +56,6 @@ std::string RangeUnit(const RangeInfo& range) {
 }
 
 LUMET_SERVICE(GetRangeInfo, HostGetRangeInfo);
+LUMET_SERVICE(DefaultChannelRange, HostDefaultChannelRange);
 
 }  // namespace lumet

@@ -10,6 +10,8 @@ namespace lumet {
 
 constexpr int16_t FirstRangeIndex = 5;
 constexpr int16_t LastRangeIndex = 20;
+// The range a channel that no extension drives reports (DefaultChannelRange): 10 V.
+constexpr int16_t DefaultChannelRangeIndex = 5;
 
 // Fills the record for a range index. An index outside 5..20 is clamped to the
 // nearest range (below 5 gives 10 V, above 20 gives 100 µV): the extension

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "lumet/wire_codes.h"
 #include "tests/support/host_fixture.h"
 
 namespace {
@@ -61,4 +62,14 @@ TEST(RangeUnit, TheUnitTheRecordNamesWithinItsField) {
   }
 }
 
+using DefaultChannelRangeTest = HostFixture;
+
+TEST_F(DefaultChannelRangeTest, DefaultChannelRangeIsTheTenVoltRange) {
+  RangeInfo range;
+  host::DefaultChannelRange(&range);
+  EXPECT_EQ(+range.fullScale, 10);
+  EXPECT_EQ(+range.displayFactor, 1);
+  EXPECT_EQ(+range.upperLimit, ConverterMax);
+  EXPECT_EQ(+range.lowerLimit, ConverterMin);
+}
 }  // namespace

@@ -1,14 +1,10 @@
-// The host's number texts and the services ValueToText, FormatRangeText and
-// DefaultChannelRange.
-#include "host/settings/number_text.h"
+// Writing numbers as the host shows them.
+#include "host/formatting/value_text.h"
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
-#include "host/core/host.h"
 #include "host/core/range_table.h"
-#include "host/core/service_registry.h"
 #include "lumet/wire_codes.h"
 
 namespace lumet {
@@ -24,31 +20,6 @@ std::string WithSeparator(std::string text, char decimalSeparator) {
 std::string NonFiniteText(double value) {
   if (std::isnan(value)) return "nan";
   return value < 0 ? "-inf" : "inf";
-}
-
-void PutText(const std::string& text, StringPtr out) {
-  size_t length = text.size() > 255 ? 255 : text.size();
-  out[0] = static_cast<uint8_t>(length);
-  std::memcpy(out + 1, text.data(), length);
-}
-
-char HostDecimalSeparator() { return Host::Current().Settings().decimalSeparator; }
-
-// Flag 1 asks for plain text; this host has no other style, so every flag gives it.
-void HostValueToText(double value, int16_t decimals, uint8_t, StringPtr out) {
-  PutText(FixedText(value, decimals, HostDecimalSeparator()), out);
-}
-
-void HostFormatRangeText(double value, const RangeInfo* range, uint8_t, uint8_t, StringPtr out) {
-  if (range == nullptr) {
-    out[0] = 0;
-    return;
-  }
-  PutText(RangeValueText(value, *range, HostDecimalSeparator()), out);
-}
-
-void HostDefaultChannelRange(RangeInfo* out) {
-  if (out != nullptr) FillDefaultChannelRange(*out);
 }
 
 }  // namespace
@@ -86,11 +57,5 @@ std::string RangeValueText(double converterValue, const RangeInfo& range, char d
   std::string unit = RangeUnit(range);
   return unit.empty() ? number : number + " " + unit;
 }
-
-void FillDefaultChannelRange(RangeInfo& out) { FillRangeInfo(DefaultChannelRangeIndex, out); }
-
-LUMET_SERVICE(ValueToText, HostValueToText);
-LUMET_SERVICE(FormatRangeText, HostFormatRangeText);
-LUMET_SERVICE(DefaultChannelRange, HostDefaultChannelRange);
 
 }  // namespace lumet
