@@ -16,9 +16,9 @@ int32_t LumetExtensionBase::DispatchRoot(int16_t selector, void* params) {
       return 0;
     case Selector::Version:
       return OnSelector1();
-    case Selector::Query2:
+    case Selector::YesNoQuery:
       return OnSelector2() ? 1 : 0;
-    case Selector::Query3:
+    case Selector::Notice:
       OnSelector3();
       return 0;
     case Selector::RegisterSwapper:

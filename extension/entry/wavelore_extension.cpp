@@ -6,6 +6,7 @@
 #include "extension/settings/channel_info.h"
 #include "extension/settings/instance.h"
 #include "extension/settings/settings_block.h"
+#include "lumet/wire_codes.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "extension/entry/host_services.h"
-#include "extension/sampling/channel_span.h"
 #include "extension/sampling/timebase_link.h"
 
 namespace {
@@ -33,7 +32,7 @@ void SendFormulasToHost(InstanceHandle h) {
   position.index = host::TimebaseIndex(timebase, host::TimebaseCurrent(timebase));
   position.factor = FormulaTraceFactor(host::TimebaseQuery(timebase, position.index));
 
-  const int last = SampledChannelLimit(**h);
+  const int last = ActiveChannelCount(**h);
   for (int n = 0; n < last; ++n) {
     // The record is read afresh after every host call: a service may move it.
     const ChannelSettings& channel = (*h)->channels[n];

@@ -6,11 +6,11 @@
 
 #include "extension/entry/host_services.h"
 #include "extension/formula/formula_engine.h"
-#include "extension/sampling/channel_span.h"
 #include "extension/sampling/formula_handover.h"
-#include "toolbox/clock.h"
 #include "extension/sampling/timebase_link.h"
 #include "extension/settings/instance.h"
+#include "lumet/wire_codes.h"
+#include "toolbox/clock.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ void SetUpRun(int32_t argument, InstanceHandle h) {
 
 // Locks (or unlocks) the program of every enabled channel in the run's span.
 void SetProgramsLocked(bool locked, InstanceHandle h) {
-  const int last = SampledChannelLimit(**h);
+  const int last = ActiveChannelCount(**h);
   for (int n = 0; n < last; ++n) {
     const ChannelSettings& channel = (*h)->channels[n];
     if (!channel.enabled || channel.program == nullptr) continue;
@@ -58,15 +58,15 @@ int32_t RowsDueByTicks(uint32_t startTick, double samplesPerTick) {
 }  // namespace
 
 void ControlSampling(int16_t code, int32_t argument, InstanceHandle h) {
-  switch (code) {
-    case SamplingLockPrograms:
+  switch (SamplingControl(code)) {
+    case SamplingControl::LockPrograms:
       SetProgramsLocked(true, h);
       break;
-    case SamplingUnlockPrograms:
+    case SamplingControl::UnlockPrograms:
       SetProgramsLocked(false, h);
       if ((*h)->sendFormulas) SendFormulasToHost(h);
       break;
-    case SamplingSetUp:
+    case SamplingControl::SetUp:
       SetUpRun(argument, h);
       break;
     default:
@@ -87,7 +87,7 @@ int16_t GetSamples(int16_t count, float* values, uint32_t startTick, InstanceHan
 
   const ChannelSettings* sampled[MaxChannels];
   int width = 0;
-  const int last = SampledChannelLimit(data);
+  const int last = ActiveChannelCount(data);
   for (int n = 0; n < last; ++n) {
     if (data.channels[n].enabled) sampled[width++] = &data.channels[n];
   }

@@ -4,11 +4,6 @@
 
 #include "extension/settings/local_data.h"
 
-// Codes of ControlSampling.
-constexpr int16_t SamplingLockPrograms = 300;
-constexpr int16_t SamplingUnlockPrograms = 301;
-constexpr int16_t SamplingSetUp = 302;
-
 // The most rows a GetSamples call may find due; beyond it the call reports an overrun.
 constexpr int32_t MaxRowsDue = 16000;
 constexpr int16_t SamplingOverrun = -1;

@@ -165,12 +165,12 @@ void RecordToChannel(const uint8_t* record, ChannelSettings* ch) {
   ch->bottom = reader.ReadF32();
   // Each text is read inside its own field: a length byte that claims more than
   // the field holds is cut to the field.
-  uint8_t units = record[ChannelRecordUnitsOffset] < UnitsCapacity ? record[ChannelRecordUnitsOffset]
-                                                                    : uint8_t(UnitsCapacity - 1);
+  uint8_t units =
+      record[ChannelRecordUnitsOffset] < UnitsCapacity ? record[ChannelRecordUnitsOffset] : uint8_t(UnitsCapacity - 1);
   ch->units[0] = units;
   std::memcpy(ch->units + 1, record + ChannelRecordUnitsOffset + 1, units);
   uint8_t formula = record[ChannelRecordFormulaOffset] < FormulaCapacity ? record[ChannelRecordFormulaOffset]
-                                                                          : uint8_t(FormulaCapacity - 1);
+                                                                         : uint8_t(FormulaCapacity - 1);
   ch->formula[0] = formula;
   std::memcpy(ch->formula + 1, record + ChannelRecordFormulaOffset + 1, formula);
   SetScaleAndOffset(ch);

@@ -28,11 +28,9 @@ enum class BlockForm : int16_t {
 constexpr int32_t SettingsHeaderSize = 10;
 constexpr int32_t FixedBlockSize = SettingsHeaderSize + MaxChannels * ChannelRecordSize;
 constexpr int32_t CompactEntryFixedSize = 14;  // the record's fields before the texts
-constexpr int32_t EmptyBlockResult = -4940;    // the swap procedure's answer for length 0
 
 enum class ByteOrder { Little, Big };
-constexpr ByteOrder NativeByteOrder =
-    __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? ByteOrder::Big : ByteOrder::Little;
+constexpr ByteOrder NativeByteOrder = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? ByteOrder::Big : ByteOrder::Little;
 
 // Reads fields in a given byte order from [position, end). A read that would pass
 // end reads nothing, yields 0 and marks the reader failed; later reads fail too.

@@ -8,6 +8,7 @@
 #include "extension/settings/instance.h"
 #include "extension/settings/settings_block.h"
 #include "extension/support/strings.h"
+#include "lumet/wire_codes.h"
 
 namespace {
 

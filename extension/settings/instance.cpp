@@ -8,17 +8,14 @@
 #include "extension/entry/host_services.h"
 #include "extension/support/resources.h"
 #include "extension/support/strings.h"
+#include "lumet/wire_codes.h"
 
 namespace {
 
 constexpr int16_t ExtensionStringList = 210;
 constexpr int16_t NameString = 1;
 constexpr int16_t SettingsCommandString = 2;
-constexpr uint16_t SettingsCommandId = 16385;
 constexpr uint8_t ExtensionItemKind = 32;
-constexpr int16_t ChannelsOfferedValue = 1539;
-constexpr int16_t DecimalSeparatorValue = 4;
-constexpr int16_t ListSeparatorValue = 5;
 constexpr uint8_t Ellipsis = 0xC9;  // Mac OS Roman
 
 // "sin(π*t)" and the template of the other channels' formulas, in Mac OS Roman.
@@ -60,11 +57,11 @@ InstanceHandle CreateInstance() {
   LocalDataType& data = **h;
 
   data.stringList = LoadStringList(ExtensionStringList);
-  uint16_t commandId = TheExtension().MapExtensionId(SettingsCommandId);
+  uint16_t commandId = TheExtension().MapExtensionId(uint16_t(MessageCode::SettingsCommand));
   data.commandRef =
       host::RegisterExtensionItem(ListString(data.stringList, SettingsCommandString), ExtensionItemKind, commandId);
 
-  data.channelCount = static_cast<int16_t>(host::GetHostValue(ChannelsOfferedValue));
+  data.channelCount = OfferedChannelCount(host::GetHostValue(ChannelsOfferedValue));
   data.separators[1] = static_cast<uint8_t>(host::GetHostValue(DecimalSeparatorValue));
   data.separators[0] = static_cast<uint8_t>(host::GetHostValue(ListSeparatorValue));
   data.settingsBlock = nullptr;

@@ -17,7 +17,7 @@ void PrepareChannel(ChannelSettings* ch, bool compileAlways, bool showError, boo
 // PrepareChannel on channel n (1 to 32) of the record, safe whether or not h is locked.
 void PrepareChannelInPlace(int n, bool compileAlways, bool showError, bool disableOnError, InstanceHandle h);
 // PrepareChannel (disabling on error) for channels 1 to channelCount, the
-// count held to 1..32.
+// count held to 0..32.
 void PrepareAllChannels(bool compileAlways, bool showError, InstanceHandle h);
 
 // Decimal places for values of a channel whose top and bottom lie span apart:

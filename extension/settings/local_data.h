@@ -5,9 +5,8 @@
 #include <cstdint>
 
 #include "lumet/host_records.h"
+#include "lumet/wire_codes.h"
 #include "toolbox/types.h"
-
-constexpr int MaxChannels = 32;
 
 // One channel's settings and the values derived from them by PrepareChannel.
 struct ChannelSettings {
@@ -16,13 +15,13 @@ struct ChannelSettings {
   uint8_t explicitRange;  // 0: top and bottom follow from rangeIndex
   int16_t rangeIndex;     // the host input range
   int16_t decimals;
-  Str255 formula;         // only 128 bytes are used: at most 127 characters
-  Handle program;         // the compiled formula, or null
-  double scale;           // (NominalTop - NominalBottom) / (top - bottom)
-  double offset;          // (top + bottom) / 2
-  uint8_t units[26];      // at most 25 characters
-  double top;             // maps to NominalTop
-  double bottom;          // maps to NominalBottom
+  Str255 formula;     // only 128 bytes are used: at most 127 characters
+  Handle program;     // the compiled formula, or null
+  double scale;       // (NominalTop - NominalBottom) / (top - bottom)
+  double offset;      // (top + bottom) / 2
+  uint8_t units[26];  // at most 25 characters
+  double top;         // maps to NominalTop
+  double bottom;      // maps to NominalBottom
 };
 constexpr int FormulaCapacity = 128;  // bytes of the formula field, length byte included
 constexpr int UnitsCapacity = 26;
@@ -85,16 +84,8 @@ constexpr int16_t MinPreviewSpanItem = 1;
 constexpr int16_t MaxPreviewSpanItem = 100;
 constexpr uint8_t NoBreakSpace = 0xCA;  // Mac OS Roman
 
-// The number of channels that loops over "1 to channelCount" visit: the host's
-// count held to 1..32, so that no loop leaves the record whatever the host said.
-inline int ActiveChannelCount(const LocalDataType& data) {
-  if (data.channelCount < 1) return 1;
-  if (data.channelCount > MaxChannels) return MaxChannels;
-  return data.channelCount;
-}
-
-// Shared constants of the converter scale.
-constexpr double NominalTop = 0.9765625;
-constexpr double NominalBottom = -0.9765625;
-constexpr double ConverterMax = 32767.0 / 32768.0;
-constexpr double ConverterMin = -32767.0 / 32768.0;
+// The number of channels that every loop over "1 to channelCount" visits
+// (preparation, storing, sampling, the formula hand-over): the host's count held
+// to 0..32, so that no loop leaves the record whatever the host said, and a host
+// that offers no channels gets none.
+inline int ActiveChannelCount(const LocalDataType& data) { return OfferedChannelCount(data.channelCount); }

@@ -8,12 +8,11 @@
 #include "extension/entry/host_services.h"
 #include "extension/settings/instance.h"
 #include "extension/support/strings.h"
+#include "lumet/wire_codes.h"
 
 namespace {
 
 constexpr int16_t UnreadableSettingsString = 6;
-constexpr uint16_t SettingsBlockId = 57346;
-constexpr uint16_t NotifyNameId = 16388;
 constexpr int16_t CurrentRateWord = 100;
 
 void MoveThroughHost(const void* source, void* destination, int32_t count) {
@@ -72,7 +71,7 @@ void StoreCompactBlock(InstanceHandle h, int16_t dialogChannelArgument) {
 
   host::SetHandleSize(block, compactLength);
   host::LockHandle(block);
-  uint16_t blockId = TheExtension().MapExtensionId(SettingsBlockId);
+  uint16_t blockId = TheExtension().MapExtensionId(uint16_t(MessageCode::SettingsBlock));
   host::StoreSettingsBlock(blockId, 0, static_cast<int16_t>(host::GetHandleSize(block)), *block);
   host::UnlockHandle(block);
 
@@ -80,7 +79,7 @@ void StoreCompactBlock(InstanceHandle h, int16_t dialogChannelArgument) {
   int count = ActiveChannelCount(**h);
   for (int n = 1; n <= count; ++n) {
     if ((*h)->channels[n - 1].enabled) {
-      host::PostExtensionMessage(TheExtension().MapExtensionId(NotifyNameId), 0);
+      host::PostExtensionMessage(TheExtension().MapExtensionId(uint16_t(MessageCode::NotifyName)), 0);
       return;
     }
   }

@@ -19,16 +19,3 @@ void RewriteSeparators(uint8_t storedList, uint8_t storedDecimal, InstanceHandle
 void HandleMessage(MessageBlock* message, InstanceHandle h);
 // String 6 of the extension's list: the settings could not be read.
 void ShowUnreadableSettings(InstanceHandle h);
-
-// Message codes (extension-relative) the host delivers through selector 9.
-enum class MessageCode : uint16_t {
-  SendFormulas = 6,
-  SetFormula = 7,
-  SettingsCommand = 16385,
-  NotifyName = 16388,
-  SetChannelRecord = 49155,
-  SetRateIndex = 49157,
-  SettingsBlock = 57346,
-};
-constexpr int16_t DeliverBlockSubCode = 22;
-constexpr uint16_t HostNotifyNameCode = 0xC879;

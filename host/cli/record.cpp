@@ -10,14 +10,15 @@
 #include <map>
 #include <optional>
 
+#include "extension/formula/formula_engine.h"
 #include "host/cli/command_registry.h"
 #include "host/cli/document_options.h"
 #include "host/core/range_table.h"
-#include "extension/formula/formula_engine.h"
 #include "host/recording/channel_request.h"
 #include "host/recording/progress_bar.h"
 #include "host/recording/record_job.h"
 #include "host/timebase/rate_table.h"
+#include "lumet/wire_codes.h"
 #include "toolbox/clock.h"
 #include "toolbox/mac_roman.h"
 #include "toolbox/resources.h"
@@ -33,7 +34,7 @@ struct Options {
   std::optional<double> seconds;
   std::optional<int64_t> rows;
   std::optional<double> rate;
-  std::optional<int> channels;  // without a document; a document brings its own
+  std::optional<int> channels;        // without a document; a document brings its own
   std::vector<std::string> formulas;  // N=TEXT
   std::vector<std::string> ranges;    // N=INDEX
   std::vector<int> offs;
@@ -56,9 +57,12 @@ void Setup(CLI::App& command) {
   command.add_option("--seconds", options.seconds, "Duration to record (default 10)")->check(CLI::PositiveNumber);
   command.add_option("--rows", options.rows, "Rows to record instead of a duration")->check(CLI::PositiveNumber);
   command.add_option("--rate", options.rate, "Samples per second: 100, 200, 400, 1000 ... 200000");
-  command.add_option("--channels", options.channels, "Channels the host offers (default 16, or the document's)")->check(CLI::Range(1, 32));
-  command.add_option("--formula", options.formulas, "N=TEXT: switch channel N on with this formula")->allow_extra_args(false);
-  command.add_option("--range", options.ranges, "N=INDEX: channel N on the host's input range INDEX (5 to 20)")->allow_extra_args(false);
+  command.add_option("--channels", options.channels, "Channels the host offers (default 16, or the document's)")
+      ->check(CLI::Range(1, MaxChannels));
+  command.add_option("--formula", options.formulas, "N=TEXT: switch channel N on with this formula")
+      ->allow_extra_args(false);
+  command.add_option("--range", options.ranges, "N=INDEX: channel N on the host's input range INDEX (5 to 20)")
+      ->allow_extra_args(false);
   command.add_option("--off", options.offs, "N: switch channel N off")->allow_extra_args(false);
   command.add_option("--seed", options.seed, "Reproducible noise: the microsecond clock counts from N");
   command.add_option("-o,--output", options.output, "recording.csv (default), NAME.wav, or - for standard output");
@@ -81,7 +85,8 @@ std::pair<int, std::string> SplitChannelArgument(const std::string& argument, co
       channel = 0;
     }
   }
-  if (channel == 0) throw CommandError(std::string(option) + " expects N=VALUE with a channel number N, not " + argument);
+  if (channel == 0)
+    throw CommandError(std::string(option) + " expects N=VALUE with a channel number N, not " + argument);
   return {channel, argument.substr(equals + 1)};
 }
 
@@ -105,7 +110,8 @@ std::map<int16_t, ChannelRequest> ChannelRequests() {
                          std::to_string(failed + 1) + " has no place in a formula");
     }
     if (macRoman.size() > 127) {
-      throw CommandError("--formula: channel " + std::to_string(channel) + ": the formula is longer than 127 characters");
+      throw CommandError("--formula: channel " + std::to_string(channel) +
+                         ": the formula is longer than 127 characters");
     }
     requests[int16_t(channel)].channel = int16_t(channel);
     requests[int16_t(channel)].formula = macRoman;
@@ -191,14 +197,15 @@ int Run(const CommandContext& context) {
   std::unique_ptr<Session> session = OpenCommandSession(context, documentOptions, settings);
   Host& host = session->host();
   Handle instance = session->instance();
-  hostChannels = host.Settings().channelCount;
+  hostChannels = OfferedChannelCount(host.Settings().channelCount);
   const auto requests = ChannelRequests();
   for (const auto& [channel, request] : requests) {
     if (request.formula) CheckFormula(host, channel, *request.formula);
   }
 
   InstanceBlock rateQuery{instance};
-  host.Settings().rateIndex = rateIndex.value_or(RateForIndex(int16_t(host.Call(int16_t(Selector::GetRateIndex), &rateQuery))).index);
+  host.Settings().rateIndex =
+      rateIndex.value_or(RateForIndex(int16_t(host.Call(int16_t(Selector::GetRateIndex), &rateQuery))).index);
   for (const auto& [channel, request] : requests) DeliverChannelRequest(host, instance, request);
 
   const double samplesPerSecond = RateForIndex(host.Settings().rateIndex).samplesPerSecond;
@@ -242,8 +249,10 @@ int Run(const CommandContext& context) {
                  result.interrupted && !result.overrun ? " (stopped early)" : "");
   }
   if (result.overrun) {
-    std::fprintf(stderr, "lumet: the recording fell more than 16000 rows behind real time after %lld rows and ended; "
-                 "the rows recorded are kept\n", (long long)result.rows);
+    std::fprintf(stderr,
+                 "lumet: the recording fell more than 16000 rows behind real time after %lld rows and ended; "
+                 "the rows recorded are kept\n",
+                 (long long)result.rows);
     return 1;
   }
   return 0;

@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "host/cli/document_options.h"
+#include "lumet/wire_codes.h"
 
 namespace lumet::cli {
 namespace {
 
 DocumentOptions options;
 
-constexpr int MaxChannels = 32;
 constexpr int16_t ExplicitDisplayMarker = 256;
 
 std::string Quoted(const uint8_t* text) {
@@ -49,9 +49,8 @@ int Run(const CommandContext& context) {
   std::unique_ptr<Session> session = OpenCommandSession(context, options);
   Host& host = session->host();
   Handle instance = session->instance();
-  // The host's channel count, held to the 32 channels an instance has.
-  int count = host.Settings().channelCount;
-  count = count < 1 ? 1 : count > MaxChannels ? MaxChannels : count;
+  // The channels the host offers, as every loop over channels counts them.
+  const int count = OfferedChannelCount(host.Settings().channelCount);
   InstanceBlock rate{instance};
   std::printf("channels: %d\n", count);
   std::printf("rate index: %" PRId32 "\n", host.Call(int16_t(Selector::GetRateIndex), &rate));

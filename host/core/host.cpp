@@ -70,8 +70,8 @@ struct Host::State {
   std::vector<ExtensionItem> items;
   std::vector<Handle> keptResources;
 
-  std::unordered_map<std::type_index, std::shared_ptr<void>> extensions;
-  std::vector<std::shared_ptr<void>> extensionOrder;  // creation order
+  std::unordered_map<std::type_index, std::shared_ptr<void>> moduleStates;
+  std::vector<std::shared_ptr<void>> moduleStateOrder;  // creation order
 };
 
 Host::Host(HostSettings settings) : state_(std::make_unique<State>()) {
@@ -85,8 +85,8 @@ Host::Host(HostSettings settings) : state_(std::make_unique<State>()) {
 
 Host::~Host() {
   // Other modules' state may still hold handles: it goes before the heap.
-  state_->extensions.clear();
-  while (!state_->extensionOrder.empty()) state_->extensionOrder.pop_back();
+  state_->moduleStates.clear();
+  while (!state_->moduleStateOrder.empty()) state_->moduleStateOrder.pop_back();
   CloseBundle(state_->bundle);
   if (state_->hostResourceFile != NoResourceFile) CloseSharedResourceFile(state_->hostResourceFile);
   auto& live = LiveHosts();
@@ -127,7 +127,7 @@ void Host::Load(const std::string& bundlePath) {
   ReferenceBlock reference{state_->extensionRef};
   Call(int16_t(Selector::SetReference), &reference);
   state_->startup.selector1 = Call(int16_t(Selector::Version), nullptr);
-  state_->startup.selector2 = Call(int16_t(Selector::Query2), nullptr);
+  state_->startup.selector2 = Call(int16_t(Selector::YesNoQuery), nullptr);
   Call(int16_t(Selector::RegisterSwapper), nullptr);
 }
 
@@ -197,9 +197,7 @@ void Host::DeliverPendingMessages() {
 
 int Host::CallDepth() const { return state_->callDepth; }
 
-void Host::SetCallObserver(std::function<void(int16_t, void*)> observer) {
-  state_->callObserver = std::move(observer);
-}
+void Host::SetCallObserver(std::function<void(int16_t, void*)> observer) { state_->callObserver = std::move(observer); }
 
 Handle Host::CreateInstance() {
   int32_t answer = Call(int16_t(Selector::CreateInstance), nullptr);
@@ -324,14 +322,14 @@ void Host::ForgetResourceHandle(Handle resource) {
 
 const std::vector<Handle>& Host::KeptResourceHandles() const { return state_->keptResources; }
 
-void* Host::FindExtension(std::type_index type) const {
-  auto found = state_->extensions.find(type);
-  return found == state_->extensions.end() ? nullptr : found->second.get();
+void* Host::FindModuleState(std::type_index type) const {
+  auto found = state_->moduleStates.find(type);
+  return found == state_->moduleStates.end() ? nullptr : found->second.get();
 }
 
-void Host::AddExtension(std::type_index type, std::shared_ptr<void> state) {
-  state_->extensions[type] = state;
-  state_->extensionOrder.push_back(std::move(state));
+void Host::AddModuleState(std::type_index type, std::shared_ptr<void> state) {
+  state_->moduleStates[type] = state;
+  state_->moduleStateOrder.push_back(std::move(state));
 }
 
 }  // namespace lumet

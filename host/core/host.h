@@ -16,14 +16,14 @@
 #include "host/core/handle_heap.h"
 #include "host/core/shared_resource_files.h"
 #include "lumet/host_records.h"
-#include "lumet/service_table.h"
 #include "lumet/selectors.h"
+#include "lumet/service_table.h"
 
 namespace lumet {
 
 // The host's settings that the extension asks for, and a document keeps.
 struct HostSettings {
-  int16_t channelCount = 16;  // GetHostValue(1539)
+  int16_t channelCount = 16;    // GetHostValue(1539)
   char decimalSeparator = '.';  // GetHostValue(4)
   char listSeparator = ',';     // GetHostValue(5)
   int16_t rateIndex = 8;        // the host's current sampling rate (4 to 14)
@@ -102,10 +102,10 @@ class Host {
   void SetCallObserver(std::function<void(int16_t selector, void* params)> observer);
 
   // Convenience wrappers around Call for the instance selectors.
-  Handle CreateInstance();                       // selector 6
-  void DisposeInstance(Handle instance);         // selector 7
+  Handle CreateInstance();                                      // selector 6
+  void DisposeInstance(Handle instance);                        // selector 7
   void DeliverMessage(Handle instance, MessageBlock& message);  // selector 9
-  std::string GetName(Handle instance, int16_t flags);  // selector 8, Mac OS Roman
+  std::string GetName(Handle instance, int16_t flags);          // selector 8, Mac OS Roman
 
   // Instances made through selector 6 and not yet disposed of, oldest first.
   const std::vector<Handle>& LiveInstances() const;
@@ -164,8 +164,8 @@ class Host {
   // the Host when T has a constructor taking Host&) and destroyed with the host,
   // newest first, before its handles are released.
   template <class T>
-  T& Extension() {
-    if (void* found = FindExtension(typeid(T))) return *static_cast<T*>(found);
+  T& ModuleState() {
+    if (void* found = FindModuleState(typeid(T))) return *static_cast<T*>(found);
     std::shared_ptr<T> made;
     if constexpr (std::is_constructible_v<T, Host&>) {
       made = std::make_shared<T>(*this);
@@ -173,13 +173,13 @@ class Host {
       made = std::make_shared<T>();
     }
     T& result = *made;
-    AddExtension(typeid(T), std::move(made));
+    AddModuleState(typeid(T), std::move(made));
     return result;
   }
 
  private:
-  void* FindExtension(std::type_index type) const;
-  void AddExtension(std::type_index type, std::shared_ptr<void> state);
+  void* FindModuleState(std::type_index type) const;
+  void AddModuleState(std::type_index type, std::shared_ptr<void> state);
   void DeliverPendingMessages();
 
   struct State;

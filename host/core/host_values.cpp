@@ -7,6 +7,7 @@
 
 #include "host/core/host.h"
 #include "host/core/service_registry.h"
+#include "lumet/wire_codes.h"
 
 namespace lumet {
 namespace {
@@ -38,9 +39,9 @@ int32_t HostValue(Host& host, int16_t code) {
   return found == Answers().end() ? 0 : found->second(host);
 }
 
-LUMET_HOST_VALUE(1539, ChannelCount);
-LUMET_HOST_VALUE(4, DecimalSeparator);
-LUMET_HOST_VALUE(5, ListSeparator);
+LUMET_HOST_VALUE(ChannelsOfferedValue, ChannelCount);
+LUMET_HOST_VALUE(DecimalSeparatorValue, DecimalSeparator);
+LUMET_HOST_VALUE(ListSeparatorValue, ListSeparator);
 LUMET_SERVICE(GetHostValue, HostGetHostValue);
 
 }  // namespace lumet

@@ -8,11 +8,6 @@ namespace lumet {
 
 class Host;
 
-// Codes the core answers from HostSettings.
-constexpr int16_t HostValueChannelCount = 1539;
-constexpr int16_t HostValueDecimalSeparator = 4;
-constexpr int16_t HostValueListSeparator = 5;
-
 using HostValueProc = int32_t (*)(Host& host);
 
 // Adds an answer for a code; registering a code twice aborts.
@@ -30,4 +25,4 @@ struct HostValueRegistration {
 // LUMET_HOST_VALUE(201, StandardFilterValue) answers code 201 with
 // StandardFilterValue(host), from a static object of the module.
 #define LUMET_HOST_VALUE(code, procedure) \
-  static ::lumet::HostValueRegistration lumetHostValue_##code(code, &procedure)
+  static ::lumet::HostValueRegistration lumetHostValue_##procedure(code, &procedure)

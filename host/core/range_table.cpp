@@ -1,15 +1,14 @@
-// The range table and the GetRangeInfo service.
+// The range table and the GetRangeInfo and DefaultChannelRange services.
 #include "host/core/range_table.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "host/core/service_registry.h"
+#include "lumet/wire_codes.h"
 
 namespace lumet {
 namespace {
-
-constexpr double ConverterLimit = 32767.0 / 32768.0;
 
 struct RangeEntry {
   double fullScale;      // in the range's unit
@@ -19,15 +18,19 @@ struct RangeEntry {
 
 // Index 5 first.
 constexpr RangeEntry Ranges[] = {
-    {10, 1, "V"},           {5, 1, "V"},           {2, 1, "V"},           {1, 1, "V"},
-    {500, 1e-3, "mV"},      {200, 1e-3, "mV"},     {100, 1e-3, "mV"},     {50, 1e-3, "mV"},
-    {20, 1e-3, "mV"},       {10, 1e-3, "mV"},      {5, 1e-3, "mV"},       {2, 1e-3, "mV"},
-    {1, 1e-3, "mV"},        {500, 1e-6, "\xB5V"},  {200, 1e-6, "\xB5V"},  {100, 1e-6, "\xB5V"},
+    {10, 1, "V"},      {5, 1, "V"},          {2, 1, "V"},          {1, 1, "V"},
+    {500, 1e-3, "mV"}, {200, 1e-3, "mV"},    {100, 1e-3, "mV"},    {50, 1e-3, "mV"},
+    {20, 1e-3, "mV"},  {10, 1e-3, "mV"},     {5, 1e-3, "mV"},      {2, 1e-3, "mV"},
+    {1, 1e-3, "mV"},   {500, 1e-6, "\xB5V"}, {200, 1e-6, "\xB5V"}, {100, 1e-6, "\xB5V"},
 };
 static_assert(std::size(Ranges) == LastRangeIndex - FirstRangeIndex + 1);
 
 void HostGetRangeInfo(int16_t rangeIndex, int16_t, RangeInfo* out) {
   if (out != nullptr) FillRangeInfo(rangeIndex, *out);
+}
+
+void HostDefaultChannelRange(RangeInfo* out) {
+  if (out != nullptr) FillRangeInfo(DefaultChannelRangeIndex, *out);
 }
 
 }  // namespace
@@ -38,14 +41,21 @@ void FillRangeInfo(int16_t rangeIndex, RangeInfo& out) {
   std::memset(&out, 0, sizeof out);
   std::memcpy(out.hostPrivate, &index, sizeof index);
   size_t unitLength = std::strlen(range.unit);
-  out.hostPrivate[2] = uint8_t(unitLength);
-  std::memcpy(out.hostPrivate + 3, range.unit, unitLength);
+  out.hostPrivate[RangeUnitOffset] = uint8_t(unitLength);
+  std::memcpy(out.hostPrivate + RangeUnitOffset + 1, range.unit, unitLength);
   out.fullScale = range.fullScale;
   out.displayFactor = range.displayFactor;
-  out.upperLimit = ConverterLimit;
-  out.lowerLimit = -ConverterLimit;
+  out.upperLimit = ConverterMax;
+  out.lowerLimit = ConverterMin;
+}
+
+std::string RangeUnit(const RangeInfo& range) {
+  const uint8_t* text = range.hostPrivate + RangeUnitOffset;
+  if (text[0] >= RangeUnitCapacity) return {};
+  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
 }
 
 LUMET_SERVICE(GetRangeInfo, HostGetRangeInfo);
+LUMET_SERVICE(DefaultChannelRange, HostDefaultChannelRange);
 
 }  // namespace lumet

@@ -18,7 +18,7 @@ DialogHostState::~DialogHostState() {
   for (MenuRef menu : menus) DisposeMenu(menu);
 }
 
-DialogHostState& CurrentDialogState() { return Host::Current().Extension<DialogHostState>(); }
+DialogHostState& CurrentDialogState() { return Host::Current().ModuleState<DialogHostState>(); }
 
 MenuRef NewHostMenu(const std::vector<std::string>& items) {
   DialogHostState& state = CurrentDialogState();

@@ -8,13 +8,11 @@
 #include "host/core/service_registry.h"
 #include "host/dialog/dialog_host_state.h"
 #include "host/drawing/pascal_text.h"
+#include "lumet/wire_codes.h"
 #include "toolbox/dialogs.h"
 
 namespace lumet {
 namespace {
-
-// The extension's channels run from 1 to 32 whatever the host offers.
-constexpr int16_t MaxChannels = 32;
 
 bool HasItem(DialogRef dialog, int16_t item) { return dialog != nullptr && item >= 1 && item <= CountDITL(dialog); }
 
@@ -24,7 +22,8 @@ void HostSetupDialogItem(DialogRef dialog, int16_t item, int16_t, uint8_t, int16
   if (!HasItem(dialog, item)) return;
   ControlRef control = toolbox::GetItemControl(dialog, item);
   if (control == nullptr) return;
-  const int16_t count = std::clamp<int16_t>(Host::Current().Settings().channelCount, 1, MaxChannels);
+  // A popup holds one item at least, also for a host that offers no channels.
+  const int16_t count = std::max<int16_t>(OfferedChannelCount(Host::Current().Settings().channelCount), 1);
   DialogHostState& state = CurrentDialogState();
   if (state.channelMenu == nullptr || state.channelMenuCount != count) {
     std::vector<std::string> items;

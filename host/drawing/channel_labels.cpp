@@ -5,11 +5,11 @@
 #include "host/core/host.h"
 #include "host/core/service_registry.h"
 #include "host/drawing/pascal_text.h"
+#include "lumet/wire_codes.h"
 
 namespace lumet {
 namespace {
 
-constexpr double NominalTop = 0.9765625;
 constexpr size_t DisplayLabelLength = 25;
 
 bool IsBlank(unsigned char c) { return c == ' ' || c == 0xCA || c == '\t'; }

@@ -1,11 +1,13 @@
 // The host's number services for the extension: nice rounding (84), reading a
-// typed number (87) and its normal form (93), in the host's decimal separator.
+// typed number (87) and its normal form (93), a value with fixed decimals (88)
+// and a value of a range (336), in the host's decimal separator.
 #include <cstring>
 
 #include "host/core/service_registry.h"
 #include "host/formatting/host_separator.h"
 #include "host/formatting/nice_value.h"
 #include "host/formatting/number_text.h"
+#include "host/formatting/value_text.h"
 
 namespace lumet {
 namespace {
@@ -28,10 +30,31 @@ void HostNormaliseNumberText(StringPtr text, uint8_t) {
   std::memcpy(text + 1, normal.data(), normal.size());
 }
 
+void PutText(const std::string& text, StringPtr out) {
+  size_t length = text.size() > 255 ? 255 : text.size();
+  out[0] = static_cast<uint8_t>(length);
+  std::memcpy(out + 1, text.data(), length);
+}
+
+// Flag 1 asks for plain text; this host has no other style, so every flag gives it.
+void HostValueToText(double value, int16_t decimals, uint8_t, StringPtr out) {
+  PutText(FixedText(value, decimals, DecimalSeparator()), out);
+}
+
+void HostFormatRangeText(double value, const RangeInfo* range, uint8_t, uint8_t, StringPtr out) {
+  if (range == nullptr) {
+    out[0] = 0;
+    return;
+  }
+  PutText(RangeValueText(value, *range, DecimalSeparator()), out);
+}
+
 }  // namespace
 
 LUMET_SERVICE(RoundToNiceValue, HostRoundToNiceValue);
 LUMET_SERVICE(TextToValue, HostTextToValue);
 LUMET_SERVICE(NormaliseNumberText, HostNormaliseNumberText);
+LUMET_SERVICE(ValueToText, HostValueToText);
+LUMET_SERVICE(FormatRangeText, HostFormatRangeText);
 
 }  // namespace lumet

@@ -4,13 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "host/core/range_table.h"
 #include "host/formatting/nice_value.h"
 
 namespace lumet {
 namespace {
-
-constexpr int RangeUnitOffset = 2;
-constexpr int RangeUnitCapacity = 4;
 
 bool IsBlank(unsigned char c) { return c == ' ' || c == 0xCA || c == '\t'; }
 
@@ -22,11 +20,10 @@ std::string TrimmedUnits(const uint8_t* text, int capacity) {
   return std::string(reinterpret_cast<const char*>(text) + first, length >= first ? length - first + 1 : 0);
 }
 
-// The unit a range's values are written in: the host keeps it in the range
-// record (core/range_table.h); a record without one is named by its factor.
-std::string RangeUnit(const RangeInfo& range, double displayFactor) {
-  const uint8_t* unit = range.hostPrivate + RangeUnitOffset;
-  if (unit[0] > 0 && unit[0] < RangeUnitCapacity) return std::string(reinterpret_cast<const char*>(unit) + 1, unit[0]);
+// The unit a range's values are written in: the one the range record names, or
+// for a record without one, the unit its factor stands for.
+std::string UnitOfRange(const RangeInfo& range, double displayFactor) {
+  if (std::string unit = RangeUnit(range); !unit.empty()) return unit;
   if (displayFactor == 1e-3) return "mV";
   if (displayFactor == 1e-6) return "\xB5V";
   return displayFactor == 1.0 ? "V" : "";
@@ -45,7 +42,7 @@ ScaleLabels LabelsFromDisplayInfo(const ChannelDisplayInfo& info) {
     labels.units = TrimmedUnits(info.units, sizeof info.units);
     return labels;
   }
-  labels.units = RangeUnit(info.variant.range, factor);
+  labels.units = UnitOfRange(info.variant.range, factor);
   return labels;
 }
 

@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "host/core/range_table.h"
+#include "lumet/wire_codes.h"
 
 namespace lumet {
 
 namespace {
-constexpr uint16_t ChannelRecordMessage = 49155;
 constexpr int16_t DefaultRange = 8;
 constexpr uint8_t NoBreakSpace = 0xCA;
 constexpr char Pi = char(0xB9);
@@ -26,8 +26,8 @@ void BuildChannelRecord(const ChannelRequest& request, uint8_t* record) {
   RangeInfo range{};
   const int16_t rangeIndex = request.rangeIndex.value_or(DefaultRange);
   FillRangeInfo(rangeIndex, range);
-  const float top = float(range.fullScale * 0.9765625);
-  const float bottom = float(range.fullScale * -0.9765625);
+  const float top = float(range.fullScale * NominalTop);
+  const float bottom = float(range.fullScale * NominalBottom);
   const int16_t decimals = 4;
   record[0] = request.off ? 0 : 1;
   record[1] = 0;  // top and bottom follow the range
@@ -45,7 +45,7 @@ void BuildChannelRecord(const ChannelRequest& request, uint8_t* record) {
 
 void DeliverChannelRequest(Host& host, Handle instance, const ChannelRequest& request) {
   MessageBlock message{};
-  message.code = ChannelRecordMessage;
+  message.code = uint16_t(MessageCode::SetChannelRecord);
   message.channel = request.channel;
   const int16_t size = ChannelRecordSize;
   std::memcpy(message.payload, &size, 2);

@@ -6,14 +6,16 @@
 #include <cmath>
 #include <cstring>
 
+#include "host/core/range_table.h"
 #include "lumet/selectors.h"
+#include "lumet/wire_codes.h"
 #include "toolbox/mac_roman.h"
 
 namespace lumet {
 
 namespace {
-constexpr double NominalSpan = 1.953125;  // NominalTop - NominalBottom
-constexpr uint8_t Unwritten = 0xA5;       // fills the display record to see whether it was written
+constexpr double NominalSpan = NominalTop - NominalBottom;
+constexpr uint8_t Unwritten = 0xA5;  // fills the display record to see whether it was written
 
 std::string TrimmedUnits(const uint8_t* text, size_t capacity) {
   const size_t length = std::min<size_t>(text[0], capacity - 1);
@@ -37,13 +39,6 @@ std::string TrimmedUnits(const uint8_t* text, size_t capacity) {
   return units;
 }
 }  // namespace
-
-std::string RangeUnit(const RangeInfo& range) {
-  // The host keeps the range's unit as a short text at 2 of its private part.
-  const uint8_t* text = range.hostPrivate + 2;
-  const size_t length = std::min<size_t>(text[0], 3);
-  return MacRomanToUtf8(std::string(reinterpret_cast<const char*>(text + 1), length));
-}
 
 ChannelScale QueryChannelScale(Host& host, Handle instance, int16_t channel) {
   ChannelRangeBlock rangeBlock{};
@@ -71,16 +66,16 @@ ChannelScale QueryChannelScale(Host& host, Handle instance, int16_t channel) {
   } else {
     // Range-derived: top and bottom are the full scale F times ±NominalTop, and
     // the value went out as v × 1.953125 / (F × NominalTop − F × NominalBottom).
-    const double span = range.fullScale * 0.9765625 - range.fullScale * -0.9765625;
+    const double span = range.fullScale * NominalTop - range.fullScale * NominalBottom;
     scale.centre = 0.0;
     scale.unitsPerConverter = span / NominalSpan;
-    scale.units = RangeUnit(range);
+    scale.units = MacRomanToUtf8(RangeUnit(range));
   }
   return scale;
 }
 
 bool IsOutOfBand(float value) {
-  return std::isnan(value) || value == 2147483648.0f || value == -1e8f || value == 1e8f;
+  return std::isnan(value) || value == NonFiniteSample || value == FailedSample || value == OverRangeSample;
 }
 
 std::optional<double> ToChannelUnits(float value, const ChannelScale& scale) {

@@ -29,7 +29,4 @@ bool IsOutOfBand(float value);
 // The delivered value in the channel's units; nothing for an out-of-band value.
 std::optional<double> ToChannelUnits(float value, const ChannelScale& scale);
 
-// The unit of one of the host's input ranges ("V", "mV", "µV"), UTF-8.
-std::string RangeUnit(const RangeInfo& range);
-
 }  // namespace lumet

@@ -13,6 +13,7 @@
 #include "host/drawing/text_drawing.h"
 #include "host/recording/output_file.h"
 #include "host/recording/plot_axis.h"
+#include "lumet/wire_codes.h"
 #include "toolbox/mac_roman.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/text.h"
@@ -32,8 +33,7 @@ constexpr int LabelSize = 11;
 constexpr int TitleSize = 12;
 constexpr int PixelsPerValueMark = 24;  // the least room between two value marks
 constexpr int PixelsPerTimeMark = 80;
-constexpr double NominalTop = 0.9765625;  // converter value of a range's top
-constexpr double PanelTopValue = 1.0;     // converter value at a panel's top edge
+constexpr double PanelTopValue = 1.0;  // converter value at a panel's top edge
 
 constexpr RGBColor White{0xFFFF, 0xFFFF, 0xFFFF};
 constexpr RGBColor Ink{0x2828, 0x2828, 0x2828};
@@ -152,8 +152,7 @@ toolbox::Framebuffer PlotWriter::Render() const {
 
   TextSize(TitleSize);
   TextFace(bold);
-  DrawLabel("Recording: " + ShortNumber(duration) + " s at " + ShortNumber(1.0 / header_.sampleInterval) +
-                " samples/s",
+  DrawLabel("Recording: " + ShortNumber(duration) + " s at " + ShortNumber(1.0 / header_.sampleInterval) + " samples/s",
             LeftMargin, 19, TextJustification::Left);
   TextFace(normal);
   TextSize(LabelSize);
@@ -171,8 +170,8 @@ toolbox::Framebuffer PlotWriter::Render() const {
     // Grid: a dotted line at each round value of the shown span and at each time mark.
     const double shownLow = scale.centre - PanelTopValue * scale.unitsPerConverter;
     const double shownHigh = scale.centre + PanelTopValue * scale.unitsPerConverter;
-    const std::vector<AxisTick> valueTicks =
-        AxisTicks(std::min(shownLow, shownHigh), std::max(shownLow, shownHigh), panel / PixelsPerValueMark, scale.units);
+    const std::vector<AxisTick> valueTicks = AxisTicks(std::min(shownLow, shownHigh), std::max(shownLow, shownHigh),
+                                                       panel / PixelsPerValueMark, scale.units);
     for (const AxisTick& tick : valueTicks) {
       const int y = yFor((tick.value - scale.centre) / scale.unitsPerConverter);
       if (y > top && y < bottom) DottedHorizontal(LeftMargin + 1, right - 1, y, grid);

@@ -2,21 +2,14 @@
 // programs locked (300), GetSamples calls, end (301).
 #include "host/recording/sampling_session.h"
 
-#include <algorithm>
-
 #include "lumet/selectors.h"
+#include "lumet/wire_codes.h"
 
 namespace lumet {
 
-namespace {
-constexpr int16_t CodeLock = 300;
-constexpr int16_t CodeEnd = 301;
-constexpr int16_t CodeSetUp = 302;
-}  // namespace
-
 std::vector<int16_t> EnabledChannels(Host& host, Handle instance) {
   std::vector<int16_t> channels;
-  const int last = std::min<int>(host.Settings().channelCount, 32);
+  const int last = OfferedChannelCount(host.Settings().channelCount);
   for (int16_t n = 1; n <= last; ++n) {
     ChannelStateBlock block{};
     block.instance = instance;
@@ -37,18 +30,18 @@ SamplingSession::~SamplingSession() {
   }
 }
 
-void SamplingSession::Control(int16_t code, int32_t argument) {
+void SamplingSession::Control(SamplingControl code, int32_t argument) {
   ControlSamplingBlock block{};
   block.instance = instance_;
-  block.code = code;
+  block.code = int16_t(code);
   block.argument = argument;
   host_.Call(int16_t(Selector::ControlSampling), &block);
 }
 
 void SamplingSession::Begin(Pacing pacing) {
-  Control(CodeSetUp, pacing == Pacing::ByHost ? 1 : 0);
+  Control(SamplingControl::SetUp, pacing == Pacing::ByHost ? 1 : 0);
   channels_ = EnabledChannels(host_, instance_);
-  Control(CodeLock, 0);
+  Control(SamplingControl::LockPrograms, 0);
   open_ = true;
 }
 
@@ -64,7 +57,7 @@ int16_t SamplingSession::Fetch(int16_t count, float* values, uint32_t startTick)
 void SamplingSession::End() {
   if (!open_) return;
   open_ = false;
-  Control(CodeEnd, 0);
+  Control(SamplingControl::UnlockPrograms, 0);
 }
 
 }  // namespace lumet

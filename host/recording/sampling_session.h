@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/core/host.h"
+#include "lumet/wire_codes.h"
 
 namespace lumet {
 
@@ -33,7 +34,7 @@ class SamplingSession {
   const std::vector<int16_t>& Channels() const { return channels_; }
 
  private:
-  void Control(int16_t code, int32_t argument);
+  void Control(SamplingControl code, int32_t argument);
 
   Host& host_;
   Handle instance_;

@@ -16,7 +16,7 @@ BlockSwapProc SettingsHost::Swapper(uint16_t hostId) const {
 BlockSwapProc SettingsHost::SettingsBlockSwapper() const {
   for (const auto& [hostId, swapper] : swappers_) {
     std::optional<ExtensionIdMapping> mapping = host_.UnmapExtensionId(hostId);
-    if (mapping && mapping->extensionId == SettingsBlockExtensionId) return swapper;
+    if (mapping && mapping->extensionId == uint16_t(MessageCode::SettingsBlock)) return swapper;
   }
   return nullptr;
 }
@@ -44,7 +44,7 @@ void SettingsHost::DeliverBlock(Handle instance, const std::vector<uint8_t>& byt
   const std::vector<uint8_t>& kept = delivered_.emplace_back(bytes);
   MessageBlock message{};
   message.subCode = DeliverBlockSubCode;
-  message.code = SettingsBlockExtensionId;
+  message.code = uint16_t(MessageCode::SettingsBlock);
   int16_t length = static_cast<int16_t>(kept.size() > 32767 ? 32767 : kept.size());
   std::memcpy(message.payload, &length, sizeof length);
   const uint8_t* address = kept.data();
@@ -61,7 +61,7 @@ void SettingsHost::Post(uint16_t hostId, int32_t value) {
   if (Handle target = TargetInstance(); target != nullptr) host_.PostMessage(target, message);
 }
 
-void SettingsHost::Notify(uint16_t code, int32_t value, ConstStr255Param text) {
+void SettingsHost::Notify(int32_t code, int32_t value, ConstStr255Param text) {
   HostNotification notification{code, value, {}};
   if (text != nullptr) notification.text.assign(reinterpret_cast<const char*>(text + 1), text[0]);
   notifications_.push_back(notification);
@@ -76,9 +76,13 @@ void HostInstallBlockSwapper(uint16_t hostId, BlockSwapProc swapper) {
 
 void HostPostExtensionMessage(uint16_t hostId, int32_t value) { SettingsHost::Of(Host::Current()).Post(hostId, value); }
 
-void HostHostNotify(uint16_t code, int32_t value, ConstStr255Param text) {
+// The code is read as the full 32-bit argument the caller passed, so the host
+// records what the widening rule made of it rather than its low half.
+void HostHostNotify(int32_t code, int32_t value, ConstStr255Param text) {
   SettingsHost::Of(Host::Current()).Notify(code, value, text);
 }
+static_assert(std::is_same_v<services::HostNotifyProc, void (*)(int16_t, int32_t, ConstStr255Param)>,
+              "HostHostNotify is the service with its 16-bit code widened");
 
 void HostStoreSettingsBlock(uint16_t hostId, int16_t, int16_t length, const void* block) {
   SettingsHost::Of(Host::Current()).Store(hostId, block, length);
@@ -88,7 +92,8 @@ void HostStoreSettingsBlock(uint16_t hostId, int16_t, int16_t length, const void
 
 LUMET_SERVICE(InstallBlockSwapper, HostInstallBlockSwapper);
 LUMET_SERVICE(PostExtensionMessage, HostPostExtensionMessage);
-LUMET_SERVICE(HostNotify, HostHostNotify);
+static ServiceRegistration hostNotifyRegistration(services::HostNotifySlot, reinterpret_cast<void*>(&HostHostNotify),
+                                                  "HostNotify");
 LUMET_SERVICE(StoreSettingsBlock, HostStoreSettingsBlock);
 
 }  // namespace lumet

@@ -11,16 +11,14 @@
 #include <vector>
 
 #include "host/core/host.h"
+#include "lumet/wire_codes.h"
 
 namespace lumet {
 
-// The extension-relative identifier under which the extension stores its settings.
-constexpr uint16_t SettingsBlockExtensionId = 57346;
-constexpr int16_t DeliverBlockSubCode = 22;
-
-// One HostNotify call as the host received it (text in Mac OS Roman).
+// One HostNotify call as the host received it (text in Mac OS Roman). The code
+// is the whole 32-bit argument: a signed 16-bit code arrives sign-extended.
 struct HostNotification {
-  uint16_t code = 0;
+  int32_t code = 0;
   int32_t value = 0;
   std::string text;
 };
@@ -28,7 +26,7 @@ struct HostNotification {
 class SettingsHost {
  public:
   explicit SettingsHost(Host& host) : host_(host) {}
-  static SettingsHost& Of(Host& host) { return host.Extension<SettingsHost>(); }
+  static SettingsHost& Of(Host& host) { return host.ModuleState<SettingsHost>(); }
 
   // The instance whose settings this host keeps (the document's instance).
   // StoreSettingsBlock hands its block back, and PostExtensionMessage posts, to
@@ -61,7 +59,7 @@ class SettingsHost {
   const std::vector<MessageBlock>& PostedMessages() const { return posted_; }
 
   // HostNotify: recorded, then the test's callback (which may call Main1 again).
-  void Notify(uint16_t code, int32_t value, ConstStr255Param text);
+  void Notify(int32_t code, int32_t value, ConstStr255Param text);
   const std::vector<HostNotification>& Notifications() const { return notifications_; }
   void SetNotifyCallback(std::function<void(const HostNotification&)> callback) { notify_ = std::move(callback); }
 

@@ -61,7 +61,7 @@ void HostRefreshChannels(uint8_t) { ++TimebaseOf(Host::Current()).refreshCount; 
 
 }  // namespace
 
-TimebaseState& TimebaseOf(Host& host) { return host.Extension<TimebaseState>(); }
+TimebaseState& TimebaseOf(Host& host) { return host.ModuleState<TimebaseState>(); }
 
 int32_t ChannelReference(int16_t channel) { return ChannelReferenceBase + channel; }
 int16_t ChannelForReference(int32_t reference) { return int16_t(reference - ChannelReferenceBase); }

@@ -95,7 +95,7 @@ HOST_SERVICE(3, InstallBlockSwapper, void, (uint16_t hostId, BlockSwapProc swapp
 // Queues message hostId, value at offset 4, for selector 9 once the current Main1 call returns; any time.
 HOST_SERVICE(6, PostExtensionMessage, void, (uint16_t hostId, int32_t value), (hostId, value))
 // Tells the host code (-14215: text is the extension's name) and value; may call Main1 again meanwhile; any time.
-HOST_SERVICE(14, HostNotify, void, (uint16_t code, int32_t value, ConstStr255Param text), (code, value, text))
+HOST_SERVICE(14, HostNotify, void, (int16_t code, int32_t value, ConstStr255Param text), (code, value, text))
 // Keeps a copy of length bytes at block as the settings of hostId; may hand it back as message 57346; any time.
 HOST_SERVICE(28, StoreSettingsBlock, void, (uint16_t hostId, int16_t zero, int16_t length, const void* block), (hostId, zero, length, block))
 // Fills out (72 bytes): the interval at offset 42 is the host's current sample interval in seconds; any time.

@@ -11,9 +11,9 @@
 // Selectors of Main1.
 enum class Selector : int16_t {
   SetReference = 0,
-  Version = 1,
-  Query2 = 2,
-  Query3 = 3,
+  Version = 1,     // answered with the extension's version word
+  YesNoQuery = 2,  // a question of the host, answered 1 (yes) or 0
+  Notice = 3,      // a notice of the host that asks for no answer
   RegisterSwapper = 4,
   Reserved5 = 5,
   CreateInstance = 6,

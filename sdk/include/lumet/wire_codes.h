@@ -9,13 +9,13 @@
 // the ones it hands to the host (settings command, name notice, block id) with
 // MapExtensionId each time.
 enum class MessageCode : uint16_t {
-  SendFormulas = 6,         // payload: uint8 flag; hand every formula over
-  SetFormula = 7,           // payload: the channel's formula text
-  SettingsCommand = 16385,  // the host's settings command: open the dialog
-  NotifyName = 16388,       // posted by the extension: tell the host its name
-  SetChannelRecord = 49155, // payload at 10: a whole channel record
-  SetRateIndex = 49157,     // payload: int16 rate index
-  SettingsBlock = 57346,    // a stored settings block: length at 8, pointer at 10
+  SendFormulas = 6,          // payload: uint8 flag; hand every formula over
+  SetFormula = 7,            // payload: the channel's formula text
+  SettingsCommand = 16385,   // the host's settings command: open the dialog
+  NotifyName = 16388,        // posted by the extension: tell the host its name
+  SetChannelRecord = 49155,  // payload at 10: a whole channel record
+  SetRateIndex = 49157,      // payload: int16 rate index
+  SettingsBlock = 57346,     // a stored settings block: length at 8, pointer at 10
 };
 
 // The sub-code of a settings block meant for an instance (message 57346).
@@ -31,8 +31,10 @@ enum class SamplingControl : int16_t {
   SetUp = 302,
 };
 
-// GetHostValue codes.
+// GetHostValue codes. The separators are answered as their character's byte.
 constexpr int16_t ChannelsOfferedValue = 1539;  // channels the host offers, 0 to 32
+constexpr int16_t DecimalSeparatorValue = 4;
+constexpr int16_t ListSeparatorValue = 5;
 constexpr int MaxChannels = 32;
 
 // The channel count a host value offers, held to 0..MaxChannels: the one rule

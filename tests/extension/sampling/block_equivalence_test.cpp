@@ -24,10 +24,10 @@ const char* const Formulas[] = {
     "sin(2*\xB9*t)+noise(0.1)",  // one drawing opcode: evaluated by blocks of rows
     "noise(1)+wnoise(2)",        // two: row by row
     "wnoise(t)",
-    "ln(t)",          // infinite at t = 0
-    "0/0*t",          // not a number
-    "1e300*t*t",      // far above the range
-    "-1e300*t",       // far below
+    "ln(t)",      // infinite at t = 0
+    "0/0*t",      // not a number
+    "1e300*t*t",  // far above the range
+    "-1e300*t",   // far below
     "pulse(t*3,0.4)+triangle(t*7)-mod(t*100,3)",
     "t^t^0.5",
     "1/(t-0.004)",
@@ -45,7 +45,7 @@ TEST_F(SamplingEquivalenceTest, GetSamplesDeliversWhatScaleChannelOutputGivesRow
     copies.push_back(Channel(n));
     copies.back().program = CopyOf(Channel(n).program);
   }
-  ControlSampling(SamplingLockPrograms, 0, record_);
+  ControlSampling(int16_t(SamplingControl::LockPrograms), 0, record_);
   std::vector<float> values;
   int64_t row = 0;
   for (int16_t count : {1, 700, 16000, 257}) {
@@ -60,7 +60,7 @@ TEST_F(SamplingEquivalenceTest, GetSamplesDeliversWhatScaleChannelOutputGivesRow
       }
     }
   }
-  ControlSampling(SamplingUnlockPrograms, 0, record_);
+  ControlSampling(int16_t(SamplingControl::UnlockPrograms), 0, record_);
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include "extension/formula/formula_engine.h"
 #include "extension/sampling/sampling_run.h"
 #include "extension/settings/instance.h"
-#include "tests/support/host_fixture.h"
 #include "host/timebase/timebase.h"
+#include "tests/support/host_fixture.h"
 #include "toolbox/clock.h"
 
 class SamplingFixture : public HostFixture {
@@ -56,7 +56,7 @@ class SamplingFixture : public HostFixture {
   // Code 302 at a host rate, host-paced or not.
   void SetUpRun(int16_t rateIndex, bool hostPaced) {
     host().Settings().rateIndex = rateIndex;
-    ControlSampling(SamplingSetUp, hostPaced ? 1 : 0, record_);
+    ControlSampling(int16_t(SamplingControl::SetUp), hostPaced ? 1 : 0, record_);
   }
 
   int16_t Fetch(int16_t count, std::vector<float>& values, uint32_t startTick = 0) {

@@ -17,7 +17,7 @@ TEST_F(SamplingRunTest, SetUpTakesTheIntervalFromTheHostsTimebaseAndResetsTheCou
   EXPECT_NE(Channel(1).program, nullptr);
   EXPECT_EQ(Channel(1).scale, 0.9765625);
 
-  ControlSampling(SamplingSetUp, 2, record_);  // bit 0 clear: paced by ticks
+  ControlSampling(int16_t(SamplingControl::SetUp), 2, record_);  // bit 0 clear: paced by ticks
   EXPECT_EQ(Data().hostPaced, 0);
 }
 
@@ -127,18 +127,18 @@ TEST_F(SamplingRunTest, LockAndUnlockCoverTheEnabledProgramsOfTheSpan) {
   SwitchOn(2, "t");
   SetUpRun(8, true);
   Channel(2).enabled = 0;  // a program left from an earlier run stays as it is
-  ControlSampling(SamplingLockPrograms, 0, record_);
+  ControlSampling(int16_t(SamplingControl::LockPrograms), 0, record_);
   EXPECT_TRUE(host().Heap().IsLocked(Channel(1).program));
   EXPECT_FALSE(host().Heap().IsLocked(Channel(2).program));
-  ControlSampling(SamplingUnlockPrograms, 0, record_);
+  ControlSampling(int16_t(SamplingControl::UnlockPrograms), 0, record_);
   EXPECT_FALSE(host().Heap().IsLocked(Channel(1).program));
 }
 
 TEST_F(SamplingRunTest, UnlockWithoutSendFormulasHandsNothingOver) {
   SwitchOn(1, "t");
   SetUpRun(8, true);
-  ControlSampling(SamplingLockPrograms, 0, record_);
-  ControlSampling(SamplingUnlockPrograms, 0, record_);
+  ControlSampling(int16_t(SamplingControl::LockPrograms), 0, record_);
+  ControlSampling(int16_t(SamplingControl::UnlockPrograms), 0, record_);
   EXPECT_TRUE(lumet::TimebaseOf(host()).comments.empty());
   EXPECT_EQ(lumet::TimebaseOf(host()).refreshCount, 0);
 }
@@ -146,7 +146,7 @@ TEST_F(SamplingRunTest, UnlockWithoutSendFormulasHandsNothingOver) {
 TEST_F(SamplingRunTest, OtherCodesChangeNothing) {
   SwitchOn(1, "t");
   SetUpRun(8, true);
-  ControlSampling(SamplingLockPrograms, 0, record_);
+  ControlSampling(int16_t(SamplingControl::LockPrograms), 0, record_);
   std::vector<uint8_t> before(reinterpret_cast<uint8_t*>(*record_),
                               reinterpret_cast<uint8_t*>(*record_) + sizeof(LocalDataType));
   for (int16_t code : {0, 299, 303, -302}) ControlSampling(code, 1, record_);
@@ -154,7 +154,7 @@ TEST_F(SamplingRunTest, OtherCodesChangeNothing) {
                              reinterpret_cast<uint8_t*>(*record_) + sizeof(LocalDataType));
   EXPECT_EQ(before, after);
   EXPECT_TRUE(host().Heap().IsLocked(Channel(1).program));
-  ControlSampling(SamplingUnlockPrograms, 0, record_);
+  ControlSampling(int16_t(SamplingControl::UnlockPrograms), 0, record_);
 }
 
 struct FactorCase {
@@ -171,8 +171,8 @@ TEST_P(FormulaHandoverTest, EachEnabledChannelsFormulaReachesTheHostWithTheTimeb
   Data().sendFormulas = 1;
   lumet::TimebaseOf(host()).queryAnswer = GetParam().queryAnswer;
   SetUpRun(9, true);
-  ControlSampling(SamplingLockPrograms, 0, record_);
-  ControlSampling(SamplingUnlockPrograms, 0, record_);
+  ControlSampling(int16_t(SamplingControl::LockPrograms), 0, record_);
+  ControlSampling(int16_t(SamplingControl::UnlockPrograms), 0, record_);
 
   const lumet::TimebaseState& timebase = lumet::TimebaseOf(host());
   ASSERT_EQ(timebase.comments.size(), 2u);

@@ -87,7 +87,7 @@ TEST_F(MessagesTest, ChannelRecordIsTakenAndPrepared) {
 
 TEST_F(MessagesTest, ChannelRecordWithOverlongTextsIsCut) {
   RecordFields fields;
-  fields.units = std::string(40, 'u');      // claims 40 where the field holds 25
+  fields.units = std::string(40, 'u');     // claims 40 where the field holds 25
   fields.formula = std::string(200, 't');  // claims 200 where the field holds 127
   Deliver(RecordMessage(4, fields));
   EXPECT_EQ(Channel(4).units[0], 25);
@@ -132,11 +132,21 @@ TEST_F(MessagesTest, NameNotificationClosesTheDialogWhileTheHostIsTold) {
   });
   Deliver(Message(16388));
   ASSERT_EQ(keeper.Notifications().size(), 1u);
-  EXPECT_EQ(keeper.Notifications()[0].code, 0xC879);
+  EXPECT_EQ(keeper.Notifications()[0].code, HostNotifyNameCode);
   EXPECT_EQ(keeper.Notifications()[0].value, 0);
   EXPECT_EQ(keeper.Notifications()[0].text, "Wavelore");
   EXPECT_EQ(openedDuring, 0);
   EXPECT_EQ(Data(instance).dialogAllowed, 1);
+}
+
+// The notification's code 0xC879 is a signed 16-bit value: like every argument
+// that is not a host identifier it is sign-extended on the way, so the host's
+// 32-bit argument is 0xFFFFC879, not 0x0000C879.
+TEST_F(MessagesTest, NameNotificationCodeArrivesSignExtended) {
+  Deliver(Message(16388));
+  const std::vector<lumet::HostNotification>& received = lumet::SettingsHost::Of(host()).Notifications();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(uint32_t(received[0].code), 0xFFFFC879u);
 }
 
 TEST_F(MessagesTest, NameNotificationThatFailsStillLetsTheDialogOpenLater) {

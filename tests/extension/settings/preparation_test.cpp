@@ -71,10 +71,10 @@ TEST_F(PreparationTest, DecimalsFollowTheSpan) {
     float top, bottom;
     int16_t decimals;
   } cases[] = {
-      {0.2f, 0, 4},  {2, 0, 4},    {20, 0, 3},      {200, 0, 2},      {1000, 0, 2},
-      {2000, 0, 1},  {20000, 0, 0}, {1e6f, 0, -1},
-      {-10, 10, 3},                 // top below bottom: the span's magnitude
-      {NAN, 0, 4},  {INFINITY, 0, 4}, {INFINITY, -INFINITY, 4},  // no number of places: the default
+      {0.2f, 0, 4},  {2, 0, 4},        {20, 0, 3},
+      {200, 0, 2},   {1000, 0, 2},     {2000, 0, 1},
+      {20000, 0, 0}, {1e6f, 0, -1},    {-10, 10, 3},              // top below bottom: the span's magnitude
+      {NAN, 0, 4},   {INFINITY, 0, 4}, {INFINITY, -INFINITY, 4},  // no number of places: the default
   };
   for (const Case& c : cases) {
     RecordFields fields;
@@ -127,7 +127,8 @@ TEST_F(PreparationTest, FormulaErrorIsShownFromStringEight) {
   ASSERT_EQ(host().Alerts().size(), 1u);
   // ^0 the channel, ^1 the formula, ^2 the text of error 4 (string 14), ^3 the position.
   EXPECT_EQ(host().Alerts()[0],
-            "Channel 3: the formula \xD2" "2 t\xD3 has an error at character 1: missing operand or misplaced operator");
+            "Channel 3: the formula \xD2"
+            "2 t\xD3 has an error at character 1: missing operand or misplaced operator");
 }
 
 TEST_F(PreparationTest, ErrorWithoutShowErrorIsSilentAndMayKeepTheChannelOn) {
@@ -140,13 +141,14 @@ TEST_F(PreparationTest, ErrorWithoutShowErrorIsSilentAndMayKeepTheChannelOn) {
   EXPECT_TRUE(host().Alerts().empty());
 }
 
-// Loading prepares channels 1 to channelCount: a host count beyond 1..32 is held
-// to it, so that no channel past the record is touched and channel 1 always is.
-TEST_F(PreparationTest, ChannelCountOutsideOneTo32IsHeldToIt) {
+// Loading prepares channels 1 to channelCount: a host count beyond 0..32 is held
+// to it, so that no channel past the record is touched, and a host that offers
+// no channels gets none prepared.
+TEST_F(PreparationTest, ChannelCountOutsideZeroTo32IsHeldToIt) {
   struct Case {
     int16_t hostCount;
     int prepared;
-  } cases[] = {{40, 32}, {32, 32}, {0, 1}, {-3, 1}, {5, 5}};
+  } cases[] = {{40, 32}, {32, 32}, {0, 0}, {-3, 0}, {1, 1}, {5, 5}};
   for (const Case& c : cases) {
     host().DisposeInstance(instance);
     lumet::HostSettings settings;

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "host/core/host_values.h"
-#include "toolbox/resources.h"
 #include "tests/support/host_fixture.h"
+#include "toolbox/resources.h"
 
 namespace {
 
@@ -112,11 +112,11 @@ struct StateWithHost {
 };
 
 TEST_F(HostTest, ModulesKeepStatePerHost) {
-  host().Extension<CounterState>().value = 5;
-  EXPECT_EQ(host().Extension<CounterState>().value, 5);
-  EXPECT_EQ(host().Extension<StateWithHost>().owner, &host());
+  host().ModuleState<CounterState>().value = 5;
+  EXPECT_EQ(host().ModuleState<CounterState>().value, 5);
+  EXPECT_EQ(host().ModuleState<StateWithHost>().owner, &host());
   lumet::Host other;
-  EXPECT_EQ(other.Extension<CounterState>().value, 0);
+  EXPECT_EQ(other.ModuleState<CounterState>().value, 0);
 }
 
 TEST_F(HostTest, ResourceSwitchingNests) {
@@ -168,7 +168,9 @@ TEST_F(HostTest, ExtensionItemsAreRecorded) {
 TEST_F(HostTest, AlertsAreCollectedAndSunk) {
   std::vector<std::string> sunk;
   host().SetAlertSink([&](const std::string& text) { sunk.push_back(text); });
-  host::ShowAlert(reinterpret_cast<const unsigned char*>("\x05" "Oops\xC9"));
+  host::ShowAlert(
+      reinterpret_cast<const unsigned char*>("\x05"
+                                             "Oops\xC9"));
   host::ShowAlert(reinterpret_cast<const unsigned char*>("\x00"));
   EXPECT_EQ(host().Alerts(), (std::vector<std::string>{"Oops\xC9", ""}));
   EXPECT_EQ(sunk, host().Alerts());

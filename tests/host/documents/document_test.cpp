@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/host/documents/temp_dir_fixture.h"
-
 #include <filesystem>
 #include <fstream>
+
+#include "tests/support/temp_dir_fixture.h"
 
 namespace {
 
@@ -15,9 +15,7 @@ namespace fs = std::filesystem;
 
 class DocumentTest : public TempDirFixture {
  protected:
-  void SetUp() override {
-    TempDirFixture::SetUp();
-  }
+  void SetUp() override { TempDirFixture::SetUp(); }
   std::string Write(const std::string& name, const std::string& text) {
     std::ofstream(dir / name) << text;
     return (dir / name).string();

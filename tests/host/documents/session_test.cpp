@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/host/documents/temp_dir_fixture.h"
-
 #include <filesystem>
 #include <fstream>
 
@@ -13,6 +11,7 @@
 #include "tests/support/host_fixture.h"
 #include "tests/support/settings_block_builder.h"
 #include "tests/support/settings_messages.h"
+#include "tests/support/temp_dir_fixture.h"
 #include "tests/support/test_paths.h"
 
 using namespace testing_settings;
@@ -38,9 +37,9 @@ class SessionTest : public TempDirFixture {
     lumet::HostDocument document;
     document.settings.channelCount = 8;
     document.settings.rateIndex = 10;
-    document.settingsBlock = lumet::StoredBlock{testing_blocks::BuildCompactBlock(layout, order),
-                                                order == ByteOrder::Big ? lumet::BlockByteOrder::Big
-                                                                        : lumet::BlockByteOrder::Little};
+    document.settingsBlock =
+        lumet::StoredBlock{testing_blocks::BuildCompactBlock(layout, order),
+                           order == ByteOrder::Big ? lumet::BlockByteOrder::Big : lumet::BlockByteOrder::Little};
     std::string path = (dir / "doc.lumet").string();
     lumet::WriteDocument(path, document);
     return path;

@@ -1,13 +1,10 @@
 // The host's settings services as the bundle uses them: keeping and handing
-// back the stored block, posted messages, notifications, the rate, swap
-// procedures and number texts.
+// back the stored block, posted messages, notifications and swap procedures.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "extension/settings/instance.h"
-#include "host/settings/number_text.h"
-#include "host/timebase/rate_table.h"
 #include "extension/settings/settings_block.h"
 #include "host/settings/settings_host.h"
 #include "tests/support/host_fixture.h"
@@ -84,7 +81,7 @@ TEST_F(SettingsServicesTest, ConfirmedSettingsAreStoredAndHandedBackAfterTheCall
   ASSERT_EQ(keeper().PostedMessages().size(), 1u);
   EXPECT_EQ(keeper().PostedMessages()[0].code, 16388);
   ASSERT_EQ(keeper().Notifications().size(), 1u);
-  EXPECT_EQ(keeper().Notifications()[0].code, 0xC879);
+  EXPECT_EQ(uint32_t(keeper().Notifications()[0].code), 0xFFFFC879u);
   EXPECT_EQ(host().PendingMessageCount(), 0u);
   EXPECT_TRUE(host().Alerts().empty());
 }
@@ -104,6 +101,31 @@ TEST_F(SettingsServicesTest, NameMessageOnlyForTheSettingsCommandWithAChannelOn)
   ConfirmDialog(-1, [](uint8_t*) {});
   EXPECT_TRUE(keeper().PostedMessages().empty()) << "no channel on";
   EXPECT_EQ(keeper().StoreCount(), 2);
+}
+
+// A host that offers no channels: channel 1 is on by default, yet no channel is
+// prepared, stored settings never announce the name, and a run delivers no value.
+TEST_F(SettingsServicesTest, HostOfferingNoChannelsGetsNoneUsed) {
+  host().DisposeInstance(instance);
+  LoadHost({.channelCount = 0});
+  instance = host().CreateInstance();
+  ASSERT_NE(instance, nullptr);
+  EXPECT_EQ(Data(instance).channelCount, 0);
+  ASSERT_EQ(Data(instance).channels[0].enabled, 1);
+
+  ConfirmDialog(-1, [](uint8_t*) {});
+  EXPECT_EQ(keeper().StoreCount(), 1);
+  EXPECT_TRUE(keeper().PostedMessages().empty()) << "no message 16388 without a channel";
+  // The block came back and was loaded; with no channel to prepare, channel 1 stays uncompiled.
+  EXPECT_EQ(Data(instance).channels[0].program, nullptr);
+
+  ControlSamplingBlock setUp{instance, 302, 1};
+  host().Call(10, &setUp);
+  EXPECT_EQ(Data(instance).channels[0].program, nullptr);
+  float values[4] = {7, 7, 7, 7};
+  GetSamplesBlock rows{instance, 4, values, 0, 0, 0};
+  EXPECT_EQ(host().Call(11, &rows), 4);
+  for (float value : values) EXPECT_EQ(value, 7) << "no channel writes a value";
 }
 
 TEST_F(SettingsServicesTest, FixedBlockWithoutMemoryShowsTheAlert) {
@@ -129,80 +151,6 @@ TEST_F(SettingsServicesTest, PostedMessagesWaitForTheOpenCall) {
   EXPECT_EQ(host().PendingMessageCount(), 0u);
   ASSERT_EQ(keeper().PostedMessages().size(), 1u);
   EXPECT_EQ(keeper().PostedMessages()[0].code, 49157);
-}
-
-// The host records are packed: their doubles are read as values (+field), never
-// bound to a reference at a misaligned address.
-TEST_F(SettingsServicesTest, HostStateCarriesTheCurrentInterval) {
-  struct Case {
-    int16_t rateIndex;
-    double interval;
-  } cases[] = {{4, 0.01}, {8, 1.0 / 2000}, {14, 1.0 / 200000}};
-  for (const Case& c : cases) {
-    host().Settings().rateIndex = c.rateIndex;
-    IntervalRecord record;
-    std::memset(&record, 0xAB, sizeof record);
-    host::GetHostState(&record);
-    EXPECT_DOUBLE_EQ(+record.interval, c.interval);
-    EXPECT_EQ(host::HostWord(record.interval, 100), c.rateIndex);
-  }
-  EXPECT_EQ(host::HostWord(1.0 / 1000, 100), 7);
-  EXPECT_EQ(host::HostWord(0.0, 100), 4);
-  EXPECT_EQ(host::HostWord(1.0 / 1000, 99), 0);
-}
-
-TEST(RateTable, IndicesFourToFourteen) {
-  const double rates[] = {100, 200, 400, 1e3, 2e3, 4e3, 1e4, 2e4, 4e4, 1e5, 2e5};
-  for (int16_t index = 4; index <= 14; ++index) {
-    EXPECT_EQ(lumet::RateForIndex(index).samplesPerSecond, rates[index - 4]);
-    EXPECT_EQ(lumet::RateIndexForInterval(1 / rates[index - 4]), index);
-  }
-  EXPECT_EQ(lumet::RateForIndex(2).samplesPerSecond, 100);
-  EXPECT_EQ(lumet::RateForIndex(30).samplesPerSecond, 2e5);
-}
-
-TEST(NumberText, FixedDecimalsWithTheSeparator) {
-  struct Case {
-    double value;
-    int decimals;
-    char separator;
-    const char* text;
-  } cases[] = {{5, 2, '.', "5.00"},          {-5, 2, ',', "-5,00"},     {0.12345, 4, '.', "0.1235"},
-               {1234.5, 0, '.', "1235"},     {1234, -2, '.', "1200"},   {-0.001, 2, '.', "0.00"},
-               {INFINITY, 2, '.', "inf"},    {NAN, 2, '.', "nan"},      {1, 40, '.', "1.000000000000000"}};
-  for (const Case& c : cases) EXPECT_EQ(lumet::FixedText(c.value, c.decimals, c.separator), c.text) << c.value;
-}
-
-TEST_F(SettingsServicesTest, RangeTextsInTheRangesUnit) {
-  struct Case {
-    int16_t range;
-    double position;
-    const char* text;
-  } cases[] = {{8, NominalTop, "1 V"},          {8, NominalBottom, "-1 V"},   {9, NominalTop, "500 mV"},
-               {5, NominalTop / 2, "5 V"},      {20, NominalTop, "100 \xB5V"}, {8, 0, "0 V"}};
-  for (const Case& c : cases) {
-    RangeInfo range;
-    host::GetRangeInfo(c.range, 1, &range);
-    Str255 text;
-    host::FormatRangeText(c.position, &range, 1, 1, text);
-    EXPECT_EQ(Text(text), c.text) << c.range;
-  }
-}
-
-TEST_F(SettingsServicesTest, ValueTextUsesTheHostsSeparator) {
-  host().Settings().decimalSeparator = ',';
-  Str255 text;
-  host::ValueToText(-2.5, 3, 1, text);
-  EXPECT_EQ(Text(text), "-2,500");
-}
-
-TEST_F(SettingsServicesTest, DefaultChannelRangeIsTheTenVoltRange) {
-  RangeInfo range;
-  host::DefaultChannelRange(&range);
-  EXPECT_EQ(+range.fullScale, 10);
-  EXPECT_EQ(+range.displayFactor, 1);
-  EXPECT_EQ(+range.upperLimit, ConverterMax);
-  EXPECT_EQ(+range.lowerLimit, ConverterMin);
 }
 
 }  // namespace

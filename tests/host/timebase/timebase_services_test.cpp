@@ -1,8 +1,13 @@
+// The timebase services and the host state as the extension calls them: the
+// interval of every rate, the host's current rate and its rate word, the rate
+// table, and the texts attached to channels.
+#include <gtest/gtest.h>
+
 #include <cstring>
 
-#include "tests/support/host_fixture.h"
 #include "host/timebase/rate_table.h"
 #include "host/timebase/timebase.h"
+#include "tests/support/host_fixture.h"
 
 namespace lumet {
 namespace {
@@ -14,8 +19,8 @@ struct RateCase {
   double samplesPerSecond;
 };
 
-constexpr RateCase Rates[] = {{4, 100},    {5, 200},     {6, 400},     {7, 1000},     {8, 2000},     {9, 4000},
-                              {10, 10000}, {11, 20000},  {12, 40000},  {13, 100000},  {14, 200000}};
+constexpr RateCase Rates[] = {{4, 100},    {5, 200},    {6, 400},    {7, 1000},    {8, 2000},   {9, 4000},
+                              {10, 10000}, {11, 20000}, {12, 40000}, {13, 100000}, {14, 200000}};
 
 TEST_F(TimebaseServicesTest, IntervalOfTheCurrentRateAndOfEveryRateOfTheTable) {
   TimebaseRef timebase = host::GetTimebase(1);
@@ -57,5 +62,34 @@ TEST_F(TimebaseServicesTest, AttachedTextsBecomeTheChannelsCommentsAndTheQueryAn
   EXPECT_EQ(state.refreshCount, 1);
 }
 
+// The host records are packed: their doubles are read as values (+field), never
+// bound to a reference at a misaligned address.
+TEST_F(TimebaseServicesTest, HostStateCarriesTheCurrentInterval) {
+  struct Case {
+    int16_t rateIndex;
+    double interval;
+  } cases[] = {{4, 0.01}, {8, 1.0 / 2000}, {14, 1.0 / 200000}};
+  for (const Case& c : cases) {
+    host().Settings().rateIndex = c.rateIndex;
+    IntervalRecord record;
+    std::memset(&record, 0xAB, sizeof record);
+    host::GetHostState(&record);
+    EXPECT_DOUBLE_EQ(+record.interval, c.interval);
+    EXPECT_EQ(host::HostWord(record.interval, 100), c.rateIndex);
+  }
+  EXPECT_EQ(host::HostWord(1.0 / 1000, 100), 7);
+  EXPECT_EQ(host::HostWord(0.0, 100), 4);
+  EXPECT_EQ(host::HostWord(1.0 / 1000, 99), 0);
+}
+
+TEST(RateTable, IndicesFourToFourteen) {
+  const double rates[] = {100, 200, 400, 1e3, 2e3, 4e3, 1e4, 2e4, 4e4, 1e5, 2e5};
+  for (int16_t index = 4; index <= 14; ++index) {
+    EXPECT_EQ(lumet::RateForIndex(index).samplesPerSecond, rates[index - 4]);
+    EXPECT_EQ(lumet::RateIndexForInterval(1 / rates[index - 4]), index);
+  }
+  EXPECT_EQ(lumet::RateForIndex(2).samplesPerSecond, 100);
+  EXPECT_EQ(lumet::RateForIndex(30).samplesPerSecond, 2e5);
+}
 }  // namespace
 }  // namespace lumet

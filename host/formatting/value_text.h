@@ -1,4 +1,4 @@
-// The host's texts for numbers: fixed decimals with the host's decimal
+// Writing numbers as the host shows them: fixed decimals with a decimal
 // separator, and a value of a range in the range's own unit.
 #pragma once
 
@@ -17,10 +17,5 @@ std::string FixedText(double value, int decimals, char decimalSeparator);
 // the range's full scale, at most 4 significant digits, then a space and the
 // range's unit ("1 V", "500 mV", "-100 µV" with µ as Mac OS Roman 0xB5).
 std::string RangeValueText(double converterValue, const RangeInfo& range, char decimalSeparator);
-
-// The range a channel that an extension does not drive reports: range 5 (10 V)
-// with the converter's limits.
-void FillDefaultChannelRange(RangeInfo& out);
-constexpr int16_t DefaultChannelRangeIndex = 5;
 
 }  // namespace lumet

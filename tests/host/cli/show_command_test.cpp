@@ -2,14 +2,13 @@
 // as a person runs it.
 #include <gtest/gtest.h>
 
-#include "tests/host/documents/temp_dir_fixture.h"
-
 #include <filesystem>
 #include <fstream>
 
 #include "host/documents/document.h"
 #include "tests/support/run_command.h"
 #include "tests/support/settings_block_builder.h"
+#include "tests/support/temp_dir_fixture.h"
 
 namespace {
 
@@ -21,7 +20,15 @@ class ShowCommandTest : public TempDirFixture {
     TempDirFixture::SetUp();
     layout = testing_blocks::DefaultBlockLayout();
     layout.rateIndex = 13;
-    layout.entries[1] = {1, 1, 9, 2, 5.0f, -5.0f, "\xB5" "A", "2*t"};  // µA in Mac OS Roman
+    layout.entries[1] = {1,
+                         1,
+                         9,
+                         2,
+                         5.0f,
+                         -5.0f,
+                         "\xB5"
+                         "A",
+                         "2*t"};  // µA in Mac OS Roman
   }
   std::string BlockFile(ByteOrder order) {
     std::vector<uint8_t> bytes = testing_blocks::BuildCompactBlock(layout, order);
@@ -33,9 +40,9 @@ class ShowCommandTest : public TempDirFixture {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("rate index: 13\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("channel 2: on\n"
-                              "  range: full scale 500, display factor 0.001, limits 1e+18 to -1e+18\n"
-                              "  display: centre 0, span factor 5120, units \"µA\", decimals 4\n"
-                              "  texts: top \"500 mV\" = \"5.0000\", bottom \"-500 mV\" = \"-5.0000\"\n"),
+                           "  range: full scale 500, display factor 0.001, limits 1e+18 to -1e+18\n"
+                           "  display: centre 0, span factor 5120, units \"µA\", decimals 4\n"
+                           "  texts: top \"500 mV\" = \"5.0000\", bottom \"-500 mV\" = \"-5.0000\"\n"),
               std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("channel 3: off\n"), std::string::npos) << run.out;
@@ -48,9 +55,9 @@ TEST_F(ShowCommandTest, ShowsADocumentOfEitherByteOrder) {
   for (ByteOrder order : {ByteOrder::Little, ByteOrder::Big}) {
     lumet::HostDocument document;
     document.settings.channelCount = 4;
-    document.settingsBlock = lumet::StoredBlock{testing_blocks::BuildCompactBlock(layout, order),
-                                                order == ByteOrder::Big ? lumet::BlockByteOrder::Big
-                                                                        : lumet::BlockByteOrder::Little};
+    document.settingsBlock =
+        lumet::StoredBlock{testing_blocks::BuildCompactBlock(layout, order),
+                           order == ByteOrder::Big ? lumet::BlockByteOrder::Big : lumet::BlockByteOrder::Little};
     std::string path = (dir / "doc.lumet").string();
     lumet::WriteDocument(path, document);
     CommandResult run = RunLumet({"show", "-d", path});

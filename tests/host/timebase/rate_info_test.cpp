@@ -5,9 +5,9 @@
 #include <cmath>
 #include <set>
 
+#include "extension/entry/host_services.h"
 #include "host/core/host.h"
 #include "host/core/service_registry.h"
-#include "extension/entry/host_services.h"
 
 namespace {
 

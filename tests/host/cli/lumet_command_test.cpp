@@ -1,7 +1,6 @@
 // The lumet command as a person runs it: lumet info, and the one-line errors
 // with exit code 2 for a broken bundle or a bad command line.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
