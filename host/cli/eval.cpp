@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "host/cli/command_registry.h"
 #include "extension/formula/formula_engine.h"
 #include "extension/formula/program_layout.h"
+#include "host/cli/command_registry.h"
 #include "toolbox/mac_roman.h"
+#include "toolbox/pascal_text.h"
 #include "toolbox/resources.h"
 
 namespace lumet::cli {
@@ -64,7 +65,7 @@ std::string StatusText(const std::string& bundlePath, int16_t error) {
     CloseResFile(file);
   }
   if (text[0] == 0) return "(no message text: " + path + " has none)";
-  return TerminalText(std::string(reinterpret_cast<const char*>(text + 1), text[0]));
+  return TerminalText(FromPascal(text));
 }
 
 // The formula as typed, and a caret under character `position` (1-based).
@@ -124,11 +125,11 @@ int RunEval(const EvalOptions& options) {
   Host::Scope scope(host);
 
   Str255 text;
-  text[0] = uint8_t(macRoman.size());
-  std::memcpy(text + 1, macRoman.data(), macRoman.size());
+  ToPascal(macRoman, text);
   Handle program = nullptr;
   int16_t position = 0;
-  const int16_t error = CompileFormula(*host.ServiceTable(), text, uint16_t(listSeparator | decimalSeparator << 8), &program, &position);
+  const int16_t error =
+      CompileFormula(*host.ServiceTable(), text, uint16_t(listSeparator | decimalSeparator << 8), &program, &position);
   if (error != 0) {
     std::fprintf(stderr, "error %d at position %d: %s\n", error, position,
                  StatusText(options.bundlePath, error).c_str());

@@ -21,6 +21,7 @@
 #include "lumet/wire_codes.h"
 #include "toolbox/clock.h"
 #include "toolbox/mac_roman.h"
+#include "toolbox/pascal_text.h"
 #include "toolbox/resources.h"
 
 namespace lumet::cli {
@@ -143,8 +144,7 @@ std::map<int16_t, ChannelRequest> ChannelRequests() {
 // handles and separators; throws the error the user sees when it fails.
 void CheckFormula(Host& host, int16_t channel, const std::string& macRoman) {
   Str255 text;
-  text[0] = uint8_t(macRoman.size());
-  std::memcpy(text + 1, macRoman.data(), macRoman.size());
+  ToPascal(macRoman, text);
   const uint16_t separators = uint16_t(uint8_t(host.Settings().listSeparator)) |
                               uint16_t(uint16_t(uint8_t(host.Settings().decimalSeparator)) << 8);
   Host::Scope scope(host);
@@ -158,7 +158,7 @@ void CheckFormula(Host& host, int16_t channel, const std::string& macRoman) {
   host.UseExtensionResources();
   GetIndString(status, ErrorTextsList, int16_t(ErrorTextsFirst + error));
   host.RestoreHostResources();
-  std::string description = TerminalText(std::string(reinterpret_cast<const char*>(status + 1), status[0]));
+  std::string description = TerminalText(FromPascal(status));
   if (description.empty()) description = "error " + std::to_string(error);
   throw CommandError("--formula: channel " + std::to_string(channel) + ": " + description + " at position " +
                      std::to_string(position) + " in " + TerminalText(macRoman));

@@ -6,6 +6,7 @@
 
 #include "host/cli/document_options.h"
 #include "lumet/wire_codes.h"
+#include "toolbox/pascal_text.h"
 
 namespace lumet::cli {
 namespace {
@@ -14,9 +15,7 @@ DocumentOptions options;
 
 constexpr int16_t ExplicitDisplayMarker = 256;
 
-std::string Quoted(const uint8_t* text) {
-  return "\"" + TerminalText(std::string(reinterpret_cast<const char*>(text + 1), text[0])) + "\"";
-}
+std::string Quoted(const uint8_t* text) { return "\"" + TerminalText(FromPascal(text)) + "\""; }
 
 void ShowChannel(Host& host, Handle instance, int16_t channel) {
   ChannelStateBlock state{instance, channel, 0, 0};

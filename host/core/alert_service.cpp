@@ -2,12 +2,13 @@
 // to its alert sink.
 #include "host/core/host.h"
 #include "host/core/service_registry.h"
+#include "toolbox/pascal_text.h"
 
 namespace lumet {
 namespace {
 
 void HostShowAlert(ConstStr255Param text) {
-  std::string shown = text != nullptr ? std::string(reinterpret_cast<const char*>(text + 1), text[0]) : std::string();
+  std::string shown = FromPascal(text);
   Host::Current().ShowAlert(shown);
 }
 

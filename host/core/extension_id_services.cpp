@@ -2,6 +2,7 @@
 // extension names, recorded in the current host.
 #include "host/core/host.h"
 #include "host/core/service_registry.h"
+#include "toolbox/pascal_text.h"
 
 namespace lumet {
 namespace {
@@ -11,7 +12,7 @@ uint16_t HostMapExtensionId(uint16_t id, int16_t extensionRef) {
 }
 
 int32_t HostRegisterExtensionItem(ConstStr255Param text, uint8_t kind, uint16_t hostId) {
-  std::string item = text != nullptr ? std::string(reinterpret_cast<const char*>(text + 1), text[0]) : std::string();
+  std::string item = FromPascal(text);
   return Host::Current().RegisterExtensionItem(item, kind, hostId);
 }
 

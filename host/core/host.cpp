@@ -12,6 +12,7 @@
 #include "host/core/bundle_loader.h"
 #include "host/core/resource_location.h"
 #include "host/core/service_registry.h"
+#include "toolbox/pascal_text.h"
 #include "toolbox/resources.h"
 
 namespace lumet {
@@ -218,7 +219,7 @@ std::string Host::GetName(Handle instance, int16_t flags) {
   Str255 name{};
   NameBlock block{instance, name, flags};
   Call(int16_t(Selector::GetName), &block);
-  return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
+  return FromPascal(name);
 }
 
 void Host::PostMessage(Handle instance, const MessageBlock& message) {

@@ -6,6 +6,7 @@
 
 #include "host/core/service_registry.h"
 #include "lumet/wire_codes.h"
+#include "toolbox/pascal_text.h"
 
 namespace lumet {
 namespace {
@@ -52,7 +53,7 @@ void FillRangeInfo(int16_t rangeIndex, RangeInfo& out) {
 std::string RangeUnit(const RangeInfo& range) {
   const uint8_t* text = range.hostPrivate + RangeUnitOffset;
   if (text[0] >= RangeUnitCapacity) return {};
-  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+  return FromPascal(text);
 }
 
 LUMET_SERVICE(GetRangeInfo, HostGetRangeInfo);

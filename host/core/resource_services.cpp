@@ -8,6 +8,7 @@
 #include "host/core/service_registry.h"
 #include "host/core/string_list.h"
 #include "toolbox/mac_roman.h"
+#include "toolbox/pascal_text.h"
 #include "toolbox/resources.h"
 
 namespace lumet {
@@ -43,9 +44,7 @@ void HostGetExtensionName(int16_t, StringPtr out) {
   if (out[0] != 0) return;
   std::string name;
   if (!Utf8ToMacRoman(BundleDisplayName(host.BundlePath()), name)) name = "Extension";
-  if (name.size() > 255) name.resize(255);
-  out[0] = uint8_t(name.size());
-  std::memcpy(out + 1, name.data(), name.size());
+  ToPascal(name, out);
 }
 
 void HostKeepResourceHandle(Handle resource) { Host::Current().KeepResourceHandle(resource); }

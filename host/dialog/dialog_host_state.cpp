@@ -4,7 +4,7 @@
 #include <string>
 
 #include "host/core/host.h"
-#include "host/drawing/pascal_text.h"
+#include "toolbox/pascal_text.h"
 #include "toolbox/menus.h"
 
 namespace lumet {

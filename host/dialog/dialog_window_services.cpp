@@ -8,7 +8,7 @@
 #include "host/dialog/cursor_shapes.h"
 #include "host/dialog/dialog_host_state.h"
 #include "host/dialog/dialog_template.h"
-#include "host/drawing/pascal_text.h"
+#include "toolbox/pascal_text.h"
 #include "toolbox/cursor.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/events.h"

@@ -7,7 +7,7 @@
 #include "host/core/service_registry.h"
 #include "host/dialog/dialog_host_state.h"
 #include "host/dialog/units_prompt.h"
-#include "host/drawing/pascal_text.h"
+#include "toolbox/pascal_text.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/menus.h"
 

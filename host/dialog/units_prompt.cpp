@@ -5,7 +5,7 @@
 
 #include "host/dialog/dialog_template.h"
 #include "host/dialog/standard_filter.h"
-#include "host/drawing/pascal_text.h"
+#include "toolbox/pascal_text.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/quickdraw.h"
 

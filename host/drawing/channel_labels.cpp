@@ -4,7 +4,7 @@
 
 #include "host/core/host.h"
 #include "host/core/service_registry.h"
-#include "host/drawing/pascal_text.h"
+#include "toolbox/pascal_text.h"
 #include "lumet/wire_codes.h"
 
 namespace lumet {

@@ -1,7 +1,7 @@
 // Placing and fitting Mac Roman texts in the current port.
 #include "host/drawing/text_drawing.h"
 
-#include "host/drawing/pascal_text.h"
+#include "toolbox/pascal_text.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/text.h"
 

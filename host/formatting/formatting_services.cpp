@@ -8,6 +8,7 @@
 #include "host/formatting/nice_value.h"
 #include "host/formatting/number_text.h"
 #include "host/formatting/value_text.h"
+#include "toolbox/pascal_text.h"
 
 namespace lumet {
 namespace {
@@ -26,19 +27,12 @@ double HostTextToValue(ConstStr255Param text) {
 void HostNormaliseNumberText(StringPtr text, uint8_t) {
   if (text == nullptr) return;
   const std::string normal = NormalNumberText(text + 1, text[0], DecimalSeparator());
-  text[0] = static_cast<unsigned char>(normal.size());
-  std::memcpy(text + 1, normal.data(), normal.size());
-}
-
-void PutText(const std::string& text, StringPtr out) {
-  size_t length = text.size() > 255 ? 255 : text.size();
-  out[0] = static_cast<uint8_t>(length);
-  std::memcpy(out + 1, text.data(), length);
+  ToPascal(normal, text);
 }
 
 // Flag 1 asks for plain text; this host has no other style, so every flag gives it.
 void HostValueToText(double value, int16_t decimals, uint8_t, StringPtr out) {
-  PutText(FixedText(value, decimals, DecimalSeparator()), out);
+  ToPascal(FixedText(value, decimals, DecimalSeparator()), out);
 }
 
 void HostFormatRangeText(double value, const RangeInfo* range, uint8_t, uint8_t, StringPtr out) {
@@ -46,7 +40,7 @@ void HostFormatRangeText(double value, const RangeInfo* range, uint8_t, uint8_t,
     out[0] = 0;
     return;
   }
-  PutText(RangeValueText(value, *range, DecimalSeparator()), out);
+  ToPascal(RangeValueText(value, *range, DecimalSeparator()), out);
 }
 
 }  // namespace

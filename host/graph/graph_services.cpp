@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/core/service_registry.h"
-#include "host/drawing/pascal_text.h"
+#include "toolbox/pascal_text.h"
 #include "host/graph/graph_control.h"
 #include "toolbox/events.h"
 #include "toolbox/menus.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/core/service_registry.h"
+#include "toolbox/pascal_text.h"
 
 namespace lumet {
 
@@ -63,7 +64,7 @@ void SettingsHost::Post(uint16_t hostId, int32_t value) {
 
 void SettingsHost::Notify(int32_t code, int32_t value, ConstStr255Param text) {
   HostNotification notification{code, value, {}};
-  if (text != nullptr) notification.text.assign(reinterpret_cast<const char*>(text + 1), text[0]);
+  notification.text = FromPascal(text);
   notifications_.push_back(notification);
   if (notify_) notify_(notifications_.back());
 }

@@ -7,6 +7,7 @@
 #include "host/core/service_registry.h"
 #include "host/timebase/rate_table.h"
 #include "host/timebase/timebase.h"
+#include "toolbox/pascal_text.h"
 
 struct OpaqueTimebase {
   int32_t unused;
@@ -53,7 +54,7 @@ void HostAttachChannelText(const void* where, int32_t, int32_t channelRef, const
   std::memcpy(&comment.timebaseIndex, position, 2);
   std::memcpy(&comment.traceFactor, position + 2, 2);
   const auto* text = static_cast<const uint8_t*>(textRecord) + 2;
-  comment.text.assign(reinterpret_cast<const char*>(text + 1), text[0]);
+  comment.text = FromPascal(text);
   TimebaseOf(Host::Current()).comments[ChannelForReference(channelRef)] = std::move(comment);
 }
 

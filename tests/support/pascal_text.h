@@ -5,13 +5,13 @@
 #include <string>
 
 #include "extension/entry/host_services.h"
-#include "host/drawing/pascal_text.h"
+#include "toolbox/pascal_text.h"
 
 // The characters of a length-prefixed text.
-inline std::string Text(const unsigned char* text) { return lumet::FromPascal(text); }
+inline std::string Text(const unsigned char* text) { return FromPascal(text); }
 
 // Writes text (at most 255 characters) as a length-prefixed text.
-inline void SetText(unsigned char* out, const std::string& text) { lumet::ToPascal(text, out); }
+inline void SetText(unsigned char* out, const std::string& text) { ToPascal(text, out); }
 
 // The procedure in a slot of the table recorded last.
 template <class Proc>
