@@ -25,8 +25,8 @@ constexpr int16_t FastestRate = 14;
 
 // The mix: eight formulas, each on four channels.
 const char* const MixFormulas[] = {
-    "sin(2*\xB9*t)",          "sin(2*\xB9*t)+noise(0.1)", "t*t-3*t+1",  "sqrt(t)*cos(5*t)",
-    "triangle(4*t)",          "pulse(t,0.25)",            "exp(-t)*sin(20*\xB9*t)", "wnoise(1)"};
+    "sin(2*\xB9*t)", "sin(2*\xB9*t)+noise(0.1)", "t*t-3*t+1", "sqrt(t)*cos(5*t)", "triangle(4*t)",
+    "pulse(t,0.25)", "exp(-t)*sin(20*\xB9*t)",   "wnoise(1)"};
 const char* const SineFormula = "sin(2*\xB9*t)";
 
 // A loaded host with one instance whose 32 channels run the given formulas.
@@ -95,14 +95,24 @@ struct PlainChannels {
   }
   double Mix(int c, double t) {
     switch (c % 8) {
-      case 0: return std::sin(2 * M_PI * t);
-      case 1: return std::sin(2 * M_PI * t) + Noise(0.1, seeds[c]);
-      case 2: return t * t - 3 * t + 1;
-      case 3: return std::sqrt(t) * std::cos(5 * t);
-      case 4: return Triangle(4 * t);
-      case 5: { const double fa = t - std::trunc(t); return fa < 0.25 ? 1.0 : 0.0; }
-      case 6: return std::exp(-t) * std::sin(20 * M_PI * t);
-      default: return ((Draw(seeds[c]) / 2147483647.0) - 0.5) * 2 * 1.0;
+      case 0:
+        return std::sin(2 * M_PI * t);
+      case 1:
+        return std::sin(2 * M_PI * t) + Noise(0.1, seeds[c]);
+      case 2:
+        return t * t - 3 * t + 1;
+      case 3:
+        return std::sqrt(t) * std::cos(5 * t);
+      case 4:
+        return Triangle(4 * t);
+      case 5: {
+        const double fa = t - std::trunc(t);
+        return fa < 0.25 ? 1.0 : 0.0;
+      }
+      case 6:
+        return std::exp(-t) * std::sin(20 * M_PI * t);
+      default:
+        return ((Draw(seeds[c]) / 2147483647.0) - 0.5) * 2 * 1.0;
     }
   }
   float Scaled(double v) const {
@@ -168,10 +178,11 @@ int main(int argc, char** argv) {
   }
   if (s.count("BM_GetSamplesSineFastest") && s.count("BM_PlainLoopSineFastest")) {
     const double realTime = Rows / lumet::RateForIndex(FastestRate).samplesPerSecond;
-    std::printf("32 x sin(2*pi*t) at 200 k/s: headroom %.1f times real time through Main1 (target at least 7), "
-                "%.1f for the plain loop; ratio %.2f\n",
-                realTime / s["BM_GetSamplesSineFastest"], realTime / s["BM_PlainLoopSineFastest"],
-                s["BM_GetSamplesSineFastest"] / s["BM_PlainLoopSineFastest"]);
+    std::printf(
+        "32 x sin(2*pi*t) at 200 k/s: headroom %.1f times real time through Main1 (target at least 7), "
+        "%.1f for the plain loop; ratio %.2f\n",
+        realTime / s["BM_GetSamplesSineFastest"], realTime / s["BM_PlainLoopSineFastest"],
+        s["BM_GetSamplesSineFastest"] / s["BM_PlainLoopSineFastest"]);
   }
   benchmark::Shutdown();
   return 0;

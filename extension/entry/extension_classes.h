@@ -48,8 +48,8 @@ class SimulationExtensionBase : public LumetExtensionBase {
   virtual void GetName(int16_t flags, StringPtr out, InstanceHandleType h) = 0;
   virtual void HandleMessage(MessageBlock* message, InstanceHandleType h) = 0;
   virtual void ControlSampling(int16_t code, int32_t argument, InstanceHandleType h) = 0;
-  virtual int16_t GetSamples(int16_t count, float* values, int32_t reservedA, int32_t reservedB,
-                             uint32_t startTick, InstanceHandleType h) = 0;
+  virtual int16_t GetSamples(int16_t count, float* values, int32_t reservedA, int32_t reservedB, uint32_t startTick,
+                             InstanceHandleType h) = 0;
   virtual void GetChannelRange(int16_t channel, RangeInfo* out, InstanceHandleType h) = 0;
   virtual void GetChannelDisplay(int16_t channel, ChannelDisplayInfo* out, InstanceHandleType h) = 0;
   virtual int16_t GetRateIndex(InstanceHandleType h) = 0;

@@ -1,8 +1,8 @@
 // The bundle's one export: records the host's service table and hands the call
 // to the extension object, so that no exception ever reaches the host.
 #include "extension/entry/extension_classes.h"
-#include "lumet/selectors.h"
 #include "extension/support/strings.h"
+#include "lumet/selectors.h"
 
 HostServiceTable* gHostServices = nullptr;
 

@@ -12,8 +12,8 @@
 namespace lumet::cli {
 
 struct DocumentOptions {
-  std::string document;          // -d, --document
-  std::string block;             // --block
+  std::string document;                   // -d, --document
+  std::string block;                      // --block
   std::string blockByteOrder = "little";  // --block-byte-order
 };
 

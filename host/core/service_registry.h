@@ -44,8 +44,8 @@ void* ThrowingService(int slot);
 
 // LUMET_SERVICE(ShowAlert, HostShowAlert) registers HostShowAlert for the
 // ShowAlert slot; the procedure must have exactly the service's signature.
-#define LUMET_SERVICE(Name, procedure)                                                         \
-  static_assert(std::is_same_v<decltype(&procedure), ::lumet::services::Name##Proc>,             \
-                "wrong signature for host service " #Name);                                  \
-  static ::lumet::ServiceRegistration lumetRegistration_##Name(::lumet::services::Name##Slot,              \
-                                                                reinterpret_cast<void*>(&procedure), #Name)
+#define LUMET_SERVICE(Name, procedure)                                                        \
+  static_assert(std::is_same_v<decltype(&procedure), ::lumet::services::Name##Proc>,          \
+                "wrong signature for host service " #Name);                                   \
+  static ::lumet::ServiceRegistration lumetRegistration_##Name(::lumet::services::Name##Slot, \
+                                                               reinterpret_cast<void*>(&procedure), #Name)

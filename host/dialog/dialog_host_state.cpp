@@ -4,8 +4,8 @@
 #include <string>
 
 #include "host/core/host.h"
-#include "toolbox/pascal_text.h"
 #include "toolbox/menus.h"
+#include "toolbox/pascal_text.h"
 
 namespace lumet {
 namespace {

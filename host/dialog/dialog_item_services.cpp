@@ -7,9 +7,9 @@
 #include "host/core/host.h"
 #include "host/core/service_registry.h"
 #include "host/dialog/dialog_host_state.h"
-#include "toolbox/pascal_text.h"
 #include "lumet/wire_codes.h"
 #include "toolbox/dialogs.h"
+#include "toolbox/pascal_text.h"
 
 namespace lumet {
 namespace {

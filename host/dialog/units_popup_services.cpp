@@ -7,9 +7,9 @@
 #include "host/core/service_registry.h"
 #include "host/dialog/dialog_host_state.h"
 #include "host/dialog/units_prompt.h"
-#include "toolbox/pascal_text.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/menus.h"
+#include "toolbox/pascal_text.h"
 
 namespace lumet {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "host/dialog/dialog_template.h"
 #include "host/dialog/standard_filter.h"
-#include "toolbox/pascal_text.h"
 #include "toolbox/dialogs.h"
+#include "toolbox/pascal_text.h"
 #include "toolbox/quickdraw.h"
 
 namespace lumet {

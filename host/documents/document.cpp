@@ -1,16 +1,15 @@
 // Reading and writing host documents as JSON files.
 #include "host/documents/document.h"
 
-#include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
-
-#include <unistd.h>
 
 namespace lumet {
 namespace {

@@ -11,7 +11,8 @@ std::vector<uint8_t> BlockInNativeOrder(Host& host, const StoredBlock& block) {
   BlockSwapProc swapper = SettingsHost::Of(host).SettingsBlockSwapper();
   if (swapper == nullptr) throw DocumentError("the extension registered no procedure to convert its settings block");
   int32_t result = swapper(bytes.data(), 0, static_cast<int32_t>(bytes.size()));
-  if (result != 0) throw DocumentError("the extension could not convert its settings block (" + std::to_string(result) + ")");
+  if (result != 0)
+    throw DocumentError("the extension could not convert its settings block (" + std::to_string(result) + ")");
   return bytes;
 }
 

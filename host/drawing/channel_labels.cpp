@@ -4,8 +4,8 @@
 
 #include "host/core/host.h"
 #include "host/core/service_registry.h"
-#include "toolbox/pascal_text.h"
 #include "lumet/wire_codes.h"
+#include "toolbox/pascal_text.h"
 
 namespace lumet {
 namespace {

@@ -2,8 +2,8 @@
 // popup arrow, group boxes and the channel colours.
 #include "host/core/service_registry.h"
 #include "host/drawing/channel_colours.h"
-#include "toolbox/pascal_text.h"
 #include "host/drawing/text_drawing.h"
+#include "toolbox/pascal_text.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/text.h"
 

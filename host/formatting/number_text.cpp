@@ -94,8 +94,8 @@ NumberText ParseNumberText(const unsigned char* text, int length, char decimalSe
 double NumberTextValue(const unsigned char* text, int length, char decimalSeparator) {
   const NumberText number = ParseNumberText(text, length, decimalSeparator);
   if (!number.found) return 0.0;
-  std::string plain = (number.integer.empty() ? "0" : number.integer) + "." + number.fraction + "0e" +
-                      std::to_string(number.exponent);
+  std::string plain =
+      (number.integer.empty() ? "0" : number.integer) + "." + number.fraction + "0e" + std::to_string(number.exponent);
   double value = 0.0;
   const auto result = std::from_chars(plain.data(), plain.data() + plain.size(), value);
   if (result.ec == std::errc::result_out_of_range) {

@@ -12,11 +12,11 @@ namespace lumet {
 // another character, since it cannot be mistaken there for a list separator.
 // Text after the number (units, say) is ignored.
 struct NumberText {
-  bool found = false;      // at least one digit before the exponent
+  bool found = false;  // at least one digit before the exponent
   bool negative = false;
-  std::string integer;     // digits before the decimal point, as typed
-  std::string fraction;    // digits after it
-  int exponent = 0;        // the value of an e/E exponent, 0 when none
+  std::string integer;   // digits before the decimal point, as typed
+  std::string fraction;  // digits after it
+  int exponent = 0;      // the value of an e/E exponent, 0 when none
 };
 
 NumberText ParseNumberText(const unsigned char* text, int length, char decimalSeparator);

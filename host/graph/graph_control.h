@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "lumet/host_records.h"
 #include "host/graph/graph_scale.h"
+#include "lumet/host_records.h"
 #include "toolbox/types.h"
 
 namespace lumet {
@@ -38,7 +38,6 @@ namespace lumet {
 
 // Cursor numbers GraphHitTest answers (SetCursorShape shows them).
 enum class GraphCursor : int16_t { None = 0, Pan = 1, Zoom = 2, MenuButton = 3 };
-
 
 // Layout inside the control's bounds.
 Rect GraphMenuButton(const OpaqueGraph& graph);  // bottom-left corner, empty without a menu

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "host/core/service_registry.h"
-#include "toolbox/pascal_text.h"
 #include "host/graph/graph_control.h"
 #include "toolbox/events.h"
 #include "toolbox/menus.h"
+#include "toolbox/pascal_text.h"
 #include "toolbox/quickdraw.h"
 
 namespace lumet {
@@ -21,8 +21,10 @@ struct CommandName {
   GraphCommand command;
 };
 constexpr CommandName CommandNames[] = {
-    {"Auto Scale", GraphCommand::FullRange}, {"Full Range", GraphCommand::FullRange},
-    {"Zoom In", GraphCommand::ZoomIn},       {"Zoom Out", GraphCommand::ZoomOut},
+    {"Auto Scale", GraphCommand::FullRange},
+    {"Full Range", GraphCommand::FullRange},
+    {"Zoom In", GraphCommand::ZoomIn},
+    {"Zoom Out", GraphCommand::ZoomOut},
 };
 constexpr const char* HostItems = "Auto Scale;Zoom In;Zoom Out;-";
 

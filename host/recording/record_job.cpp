@@ -10,13 +10,13 @@
 #include <stdexcept>
 
 #include "host/recording/csv_writer.h"
-#include "toolbox/mac_roman.h"
 #include "host/recording/plot_writer.h"
 #include "host/recording/sampling_session.h"
 #include "host/recording/wav_writer.h"
 #include "host/timebase/rate_table.h"
 #include "host/timebase/timebase.h"
 #include "toolbox/clock.h"
+#include "toolbox/mac_roman.h"
 
 namespace lumet {
 
@@ -25,9 +25,8 @@ namespace {
 constexpr int16_t RowsPerCall = 16000;
 
 bool EndsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && std::equal(end.rbegin(), end.rend(), text.rbegin(), [](char a, char b) {
-           return std::tolower(uint8_t(a)) == b;
-         });
+  return text.size() >= end.size() && std::equal(end.rbegin(), end.rend(), text.rbegin(),
+                                                 [](char a, char b) { return std::tolower(uint8_t(a)) == b; });
 }
 
 std::vector<std::unique_ptr<RecordingSink>> MakeSinks(const RecordRequest& request, std::vector<std::string>& files) {
@@ -51,7 +50,8 @@ std::vector<std::unique_ptr<RecordingSink>> MakeSinks(const RecordRequest& reque
 // The formulas handed over at the end of the run, by channel, in UTF-8.
 ChannelFormulas HandedOverFormulas(Host& host) {
   ChannelFormulas formulas;
-  for (const auto& [channel, comment] : TimebaseOf(host).comments) formulas.emplace_back(channel, MacRomanToUtf8(comment.text));
+  for (const auto& [channel, comment] : TimebaseOf(host).comments)
+    formulas.emplace_back(channel, MacRomanToUtf8(comment.text));
   return formulas;
 }
 

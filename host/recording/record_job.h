@@ -14,11 +14,11 @@
 namespace lumet {
 
 struct RecordRequest {
-  int64_t rows = 0;                 // rows wanted (at the host's current rate)
-  std::string output = "recording.csv";  // .csv, .wav, or - (CSV on standard output)
-  std::optional<std::string> plot;  // a PNG of the traces
-  bool rawValues = false;           // CSV: the converter values as delivered
-  bool live = false;                // tick-paced in real time, rows written as they arrive
+  int64_t rows = 0;                         // rows wanted (at the host's current rate)
+  std::string output = "recording.csv";     // .csv, .wav, or - (CSV on standard output)
+  std::optional<std::string> plot;          // a PNG of the traces
+  bool rawValues = false;                   // CSV: the converter values as delivered
+  bool live = false;                        // tick-paced in real time, rows written as they arrive
   const std::atomic<bool>* stop = nullptr;  // set (from a signal) to end a live run early
   // Told the rows recorded so far, now and then.
   std::function<void(int64_t recorded, int64_t wanted)> progress;

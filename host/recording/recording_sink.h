@@ -12,9 +12,9 @@
 namespace lumet {
 
 struct RecordingHeader {
-  double sampleInterval = 0.0;          // seconds; row r is at r × sampleInterval
-  std::vector<ChannelScale> channels;   // the columns of every row
-  int64_t plannedRows = 0;              // rows the run is meant to record
+  double sampleInterval = 0.0;         // seconds; row r is at r × sampleInterval
+  std::vector<ChannelScale> channels;  // the columns of every row
+  int64_t plannedRows = 0;             // rows the run is meant to record
 };
 
 // Channel number and formula (UTF-8), as the host was given them at the end of the run.

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "lumet/selectors.h"
-#include "tests/extension/entry/service_spy.h"
 #include "extension/settings/local_data.h"
 #include "extension/settings/settings_block.h"
+#include "lumet/selectors.h"
+#include "tests/extension/entry/service_spy.h"
 #include "tests/support/host_fixture.h"
 #include "toolbox/resources.h"
 

@@ -14,9 +14,9 @@
 #include "host/recording/channel_request.h"
 #include "host/recording/record_job.h"
 #include "host/recording/sampling_session.h"
+#include "host/timebase/rate_table.h"
 #include "tests/support/host_fixture.h"
 #include "tests/support/test_paths.h"
-#include "host/timebase/rate_table.h"
 
 namespace lumet {
 namespace {
@@ -88,7 +88,11 @@ struct KnownChannel {
 const KnownChannel Known[] = {
     {1, "sin(2*\xB9*t)", [](double t) { return std::sin(2 * M_PI * t); }},
     {2, "3*t-1", [](double t) { return 3 * t - 1; }},
-    {4, "pulse(t*7,0.5)", [](double t) { const double a = t * 7; return a - std::trunc(a) < 0.5 ? 1.0 : 0.0; }},
+    {4, "pulse(t*7,0.5)",
+     [](double t) {
+       const double a = t * 7;
+       return a - std::trunc(a) < 0.5 ? 1.0 : 0.0;
+     }},
 };
 
 TEST_F(RecordRunTest, EveryDeliveredValueMatchesTheFormulaAndRowTimesDoNotDrift) {
@@ -182,9 +186,9 @@ TEST_F(RecordRunTest, FormulasHandedOverAtTheEndHeadTheFile) {
 class RecordCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("wavelore-cmd-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ =
+        std::filesystem::temp_directory_path() / ("wavelore-cmd-" + std::to_string(getpid()) + "-" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
   }

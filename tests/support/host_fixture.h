@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "host/core/host.h"
 #include "extension/entry/host_services.h"
+#include "host/core/host.h"
 
 class HostFixture : public ::testing::Test {
  protected:
@@ -29,10 +29,10 @@ class HostFixture : public ::testing::Test {
 
 // `Handle name` = a new instance through selector 6 of the fixture's host; the
 // test fails when there is none.
-#define CREATE_INSTANCE(name)                                                  \
-  Handle name = host().CreateInstance();                                       \
-  if (name == nullptr) {                                                       \
-    FAIL() << "selector 6 made no instance"                                    \
+#define CREATE_INSTANCE(name)                                                            \
+  Handle name = host().CreateInstance();                                                 \
+  if (name == nullptr) {                                                                 \
+    FAIL() << "selector 6 made no instance"                                              \
            << (host().Alerts().empty() ? std::string() : ": " + host().Alerts().back()); \
   }
 

@@ -17,7 +17,7 @@ struct EntrySpec {
   int16_t decimals = 4;
   float top = 10.0f;
   float bottom = -10.0f;
-  std::string units = "V";      // Mac OS Roman bytes
+  std::string units = "V";  // Mac OS Roman bytes
   std::string formula = "sin(t)";
 };
 

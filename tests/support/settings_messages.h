@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "lumet/host_records.h"
 #include "extension/settings/local_data.h"
-#include "tests/support/settings_block_builder.h"
+#include "lumet/host_records.h"
 #include "tests/support/pascal_text.h"
+#include "tests/support/settings_block_builder.h"
 
 namespace testing_settings {
 
@@ -31,8 +31,7 @@ inline void PutI16(MessageBlock& message, int offset, int16_t value) {
 }
 
 // Message 57346 for a block the caller keeps alive: sub-code, length at 8, address at 10.
-inline MessageBlock BlockMessage(const std::vector<uint8_t>& block, int16_t subCode = 22,
-                                 int16_t length = -32768) {
+inline MessageBlock BlockMessage(const std::vector<uint8_t>& block, int16_t subCode = 22, int16_t length = -32768) {
   MessageBlock message = Message(57346);
   message.subCode = subCode;
   PutI16(message, 8, length == -32768 ? static_cast<int16_t>(block.size()) : length);

@@ -9,7 +9,7 @@
 
 struct OpaqueGraph;
 struct OpaqueTimebase;
-using GraphRef = OpaqueGraph*;      // the host's graph control
+using GraphRef = OpaqueGraph*;        // the host's graph control
 using TimebaseRef = OpaqueTimebase*;  // the host's timebase object
 
 // The host's procedure that converts a stored settings block to the other byte
@@ -42,8 +42,8 @@ static_assert(offsetof(RangeInfo, lowerLimit) == 58);
 // the RangeInfo of the channel's range (for the preview's graph control) or the
 // explicit description (selector 13).
 struct ExplicitDisplay {
-  int16_t marker;         // 256
-  uint8_t units[26];      // at most 25 characters
+  int16_t marker;            // 256
+  uint8_t units[26];         // at most 25 characters
   uint8_t topRangeText[11];  // each 11-byte text is followed by a pad byte
   uint8_t pad1;
   uint8_t topText[11];

@@ -23,12 +23,10 @@ namespace lumet::services {
 
 // Name##Proc is the service's C signature, Name##Slot its slot, and
 // Name(table, ...) calls it through the given table.
-#define HOST_SERVICE(slot, Name, Ret, Params, Args)          \
-  using Name##Proc = Ret(*) Params;                          \
-  constexpr int Name##Slot = slot;                           \
-  inline Ret Name LUMET_WITH_TABLE Params {                  \
-    return reinterpret_cast<Name##Proc>(table.slots[slot]) Args; \
-  }
+#define HOST_SERVICE(slot, Name, Ret, Params, Args) \
+  using Name##Proc = Ret(*) Params;                 \
+  constexpr int Name##Slot = slot;                  \
+  inline Ret Name LUMET_WITH_TABLE Params { return reinterpret_cast<Name##Proc>(table.slots[slot]) Args; }
 #include "lumet/host_service_list.h"
 #undef HOST_SERVICE
 #undef LUMET_WITH_TABLE

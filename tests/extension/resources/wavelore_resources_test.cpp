@@ -133,11 +133,10 @@ TEST_F(WaveloreResources, DialogItemsHaveTheirNumbersAndKinds) {
   ASSERT_GE(dialog.size(), 20u);
   EXPECT_EQ(S16(dialog, 18), 220);
   std::map<int, Item> items = ReadItems(Get("DITL", 220));
-  const std::map<int, int> kinds = {
-      {1, Button}, {2, Button},  {3, User},    {5, Popup},  {8, Radio},   {9, Radio},   {11, Edit},
-      {12, User},  {14, Popup},  {15, Check},  {16, Popup}, {18, Edit},   {19, Static}, {20, Button},
-      {22, Edit},  {23, Static}, {24, User},   {25, Check}, {26, User},   {27, Button}, {28, User},
-      {29, Popup}};
+  const std::map<int, int> kinds = {{1, Button},  {2, Button},  {3, User},   {5, Popup},   {8, Radio},  {9, Radio},
+                                    {11, Edit},   {12, User},   {14, Popup}, {15, Check},  {16, Popup}, {18, Edit},
+                                    {19, Static}, {20, Button}, {22, Edit},  {23, Static}, {24, User},  {25, Check},
+                                    {26, User},   {27, Button}, {28, User},  {29, Popup}};
   for (auto [number, kind] : kinds) {
     ASSERT_TRUE(items.count(number)) << "item " << number;
     EXPECT_EQ(items[number].kind, kind) << "item " << number;

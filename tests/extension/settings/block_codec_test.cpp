@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "extension/settings/instance.h"
-#include "tests/support/settings_block_builder.h"
 #include "tests/support/pascal_text.h"
+#include "tests/support/settings_block_builder.h"
 
 using testing_blocks::BlockLayout;
 using testing_blocks::BuildCompactBlock;
@@ -285,9 +285,8 @@ TEST(Decimals, FollowTheSpan) {
   struct Case {
     double span;
     int16_t decimals;
-  } cases[] = {{0.2, 4},     {2, 4},        {20, 3},      {200, 2},       {1000, 2},
-               {2000, 1},    {20000, 0},    {1e6, -1},    {-20, 3},       {0, 4},
-               {INFINITY, 4}, {-INFINITY, 4}, {NAN, 4},   {1e-300, 4},    {1e300, -295}};
+  } cases[] = {{0.2, 4}, {2, 4}, {20, 3},       {200, 2},       {1000, 2}, {2000, 1},   {20000, 0},   {1e6, -1},
+               {-20, 3}, {0, 4}, {INFINITY, 4}, {-INFINITY, 4}, {NAN, 4},  {1e-300, 4}, {1e300, -295}};
   for (const Case& c : cases) EXPECT_EQ(DecimalsForSpan(c.span), c.decimals) << c.span;
 }
 

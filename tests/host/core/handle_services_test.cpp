@@ -5,8 +5,8 @@
 #include <cstring>
 #include <numeric>
 
-#include "toolbox/memory.h"
 #include "tests/support/host_fixture.h"
+#include "toolbox/memory.h"
 
 namespace {
 
@@ -64,9 +64,9 @@ TEST_P(MoveBytesTest, CopiesAsIfThroughABuffer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Overlaps, MoveBytesTest,
-                         ::testing::Values(Overlap{0, 10, 40},   // destination after source
-                                           Overlap{10, 0, 40},   // destination before source
-                                           Overlap{5, 5, 20},    // the same area
+                         ::testing::Values(Overlap{0, 10, 40},    // destination after source
+                                           Overlap{10, 0, 40},    // destination before source
+                                           Overlap{5, 5, 20},     // the same area
                                            Overlap{0, 40, 20}));  // apart
 
 TEST_F(HandleServicesTest, MoveBytesIgnoresNonPositiveCounts) {

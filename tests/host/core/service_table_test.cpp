@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "host/core/service_registry.h"
-#include "toolbox/resources.h"
 #include "tests/support/host_fixture.h"
+#include "toolbox/resources.h"
 
 namespace {
 

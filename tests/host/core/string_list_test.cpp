@@ -1,12 +1,13 @@
 // GetListString over a loaded string list: strings by index from 1, and an
 // empty answer for every index or list that does not hold the string.
+#include "host/core/string_list.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "host/core/string_list.h"
 #include "tests/support/host_fixture.h"
 #include "tests/support/pascal_text.h"
 

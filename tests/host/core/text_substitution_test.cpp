@@ -30,15 +30,15 @@ TEST_P(SubstituteParamsTest, ReplacesInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SubstituteParamsTest,
-    ::testing::Values(
-        SubstitutionCase{"Channel ^0: ^1 (^2 at ^3)", {"3", "sin(t", "missing bracket", "6"},
-                         "Channel 3: sin(t (missing bracket at 6)"},
-        SubstitutionCase{"^1^0^1", {"a", "b"}, "bab"},
-        SubstitutionCase{"^0 and ^2", {"x", "y"}, "x and ^2"},           // beyond the count: kept
-        SubstitutionCase{"^0", {"^1"}, "^1"},                            // inserted text not searched again
-        SubstitutionCase{"cost ^", {"x"}, "cost ^"},                     // a trailing caret
-        SubstitutionCase{"^0", {}, "^0"},                                // no parameters
-        SubstitutionCase{"^0^0", {std::string(200, 'a')}, std::string(255, 'a')}));  // cut to 255
+    ::testing::Values(SubstitutionCase{"Channel ^0: ^1 (^2 at ^3)",
+                                       {"3", "sin(t", "missing bracket", "6"},
+                                       "Channel 3: sin(t (missing bracket at 6)"},
+                      SubstitutionCase{"^1^0^1", {"a", "b"}, "bab"},
+                      SubstitutionCase{"^0 and ^2", {"x", "y"}, "x and ^2"},  // beyond the count: kept
+                      SubstitutionCase{"^0", {"^1"}, "^1"},                   // inserted text not searched again
+                      SubstitutionCase{"cost ^", {"x"}, "cost ^"},            // a trailing caret
+                      SubstitutionCase{"^0", {}, "^0"},                       // no parameters
+                      SubstitutionCase{"^0^0", {std::string(200, 'a')}, std::string(255, 'a')}));  // cut to 255
 
 TEST_F(HostFixture, SubstituteNumberParamReplacesEveryCaretZero) {
   Str255 text;

@@ -10,15 +10,15 @@
 
 #include "host/core/range_table.h"
 #include "tests/support/host_fixture.h"
+#include "tests/support/pascal_text.h"
 #include "tests/support/test_paths.h"
-#include "toolbox/events.h"
 #include "toolbox/event_script.h"
+#include "toolbox/events.h"
 #include "toolbox/framebuffer.h"
 #include "toolbox/menus.h"
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/windows.h"
-#include "tests/support/pascal_text.h"
 
 namespace {
 
@@ -164,7 +164,9 @@ TEST_F(GraphControl, RangeDerivedGridFallsOnRoundValuesOfTheRange) {
 
 TEST_F(GraphControl, ExplicitGridFallsOnRoundValuesOfTheChannel) {
   // An explicit range of -10 to 50 °C: converter c reads 20 + c × 30 / NominalTop.
-  const ChannelDisplayInfo info = DisplayInfo(8, true, 50, -10, "\xA1" "C");
+  const ChannelDisplayInfo info = DisplayInfo(8, true, 50, -10,
+                                              "\xA1"
+                                              "C");
   host::GraphSetChannelInfo(graph, &info);
   const Axis axis = YAxis();
   const double perUnit = 30 / NominalTop;
@@ -173,7 +175,9 @@ TEST_F(GraphControl, ExplicitGridFallsOnRoundValuesOfTheChannel) {
   const double firstLabel = (20 + axis.grid.first * perUnit) / labelStep;
   EXPECT_NEAR(firstLabel, std::round(firstLabel), 1e-6);
   EXPECT_GE(axis.grid.first, NominalBottom - 1e-12);
-  EXPECT_EQ(axis.text, "\xA1" "C");
+  EXPECT_EQ(axis.text,
+            "\xA1"
+            "C");
 }
 
 TEST_F(GraphControl, SetYRangeIsTheRangeShownAndMapped) {
@@ -405,7 +409,9 @@ TEST_F(GraphSnapshot, RangeDerivedChannel) {
 
 TEST_F(GraphSnapshot, ExplicitChannelAfterAPan) {
   AttachExtensionMenu();
-  const ChannelDisplayInfo info = DisplayInfo(8, true, 50, -10, "\xA1" "C");
+  const ChannelDisplayInfo info = DisplayInfo(8, true, 50, -10,
+                                              "\xA1"
+                                              "C");
   host::GraphSetChannelInfo(graph, &info);
   EXPECT_EQ(Drag(35, 100, 30), 1);
   DrawLikeThePreview("Channel 12");

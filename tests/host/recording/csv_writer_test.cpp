@@ -43,7 +43,7 @@ TEST_F(CsvWriterTest, FormulasHandedOverLeadTheFileAsComments) {
   writer.WriteRows(0, rows, 1);
   writer.Finish({{1, "sin(2*π*t)"}, {3, "t"}});
   EXPECT_EQ(Lines(PathOf("f.csv")), (std::vector<std::string>{"# channel 1: sin(2*π*t)", "# channel 3: t",
-                                                               "time (s),ch1 (V),ch3 (mA)", "0,0,5"}));
+                                                              "time (s),ch1 (V),ch3 (mA)", "0,0,5"}));
   EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"f.csv"});
 }
 

@@ -23,8 +23,16 @@ inline WavContents ReadWav(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   WavContents wav;
-  auto u32 = [&](size_t at) { uint32_t v; std::memcpy(&v, &bytes[at], 4); return v; };
-  auto u16 = [&](size_t at) { uint16_t v; std::memcpy(&v, &bytes[at], 2); return v; };
+  auto u32 = [&](size_t at) {
+    uint32_t v;
+    std::memcpy(&v, &bytes[at], 4);
+    return v;
+  };
+  auto u16 = [&](size_t at) {
+    uint16_t v;
+    std::memcpy(&v, &bytes[at], 2);
+    return v;
+  };
   if (bytes.size() < 12 || std::memcmp(&bytes[0], "RIFF", 4) != 0 || std::memcmp(&bytes[8], "WAVE", 4) != 0) return wav;
   for (size_t at = 12; at + 8 <= bytes.size();) {
     const std::string id(&bytes[at], 4);
@@ -43,7 +51,8 @@ inline WavContents ReadWav(const std::string& path) {
     } else if (id == "LIST" && size >= 4 && std::memcmp(&bytes[body], "INFO", 4) == 0) {
       for (size_t entry = body + 4; entry + 8 <= body + size;) {
         const uint32_t length = u32(entry + 4);
-        if (std::memcmp(&bytes[entry], "ICMT", 4) == 0) wav.comment.assign(&bytes[entry + 8], strnlen(&bytes[entry + 8], length));
+        if (std::memcmp(&bytes[entry], "ICMT", 4) == 0)
+          wav.comment.assign(&bytes[entry + 8], strnlen(&bytes[entry + 8], length));
         entry += 8 + length + (length & 1);
       }
     }
