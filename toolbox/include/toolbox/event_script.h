@@ -4,7 +4,8 @@
 // as SDL events and takes the path a person's input takes).
 //
 // Points are local to the front window (H across, V down); ITEM numbers address
-// the script's dialog (the front dialog when the script starts). MODS are any of
+// the front dialog. The script's dialog, whose end it watches, is the front
+// dialog when the script starts (or runs its first command). MODS are any of
 // cmd, shift, option, control; they are held from the press to the moment the
 // next command runs, so IsKeyDown sees them while the input is handled. xN
 // repeats a key or a typed text N times. Texts are UTF-8 (π, ∏, …) and are
@@ -101,7 +102,7 @@ class EventScript {
  private:
   bool Run(const Command& command);
   bool RunPhase();
-  bool Check(const Command& command);
+  bool Check(const Command& command, DialogRef target);
   bool CheckAfterClose(const Command& command);
   void Fail(const Command& command, const std::string& message);
   void Stop();

@@ -420,16 +420,18 @@ bool EventScript::Run(const Command& command) {
     input->MouseUp(where, heldModifiers);
     return true;
   }
-  // The remaining commands address an item of the dialog.
+  // The remaining commands address an item of the front dialog (a prompt the
+  // script's dialog opened, or the script's dialog itself).
   int16_t item = int16_t(Number(words[verb == "expect" ? 1 : 0]));
-  if (dialog == nullptr || closed || item < 1 || item > CountDITL(dialog)) {
+  DialogRef target = GetDialogFromWindow(FrontWindow());
+  if (target == nullptr || closed || item < 1 || item > CountDITL(target)) {
     Fail(command,
          "expected item " + std::to_string(item) + " of an open dialog, got " +
-             (dialog == nullptr || closed ? std::string("no dialog") : std::to_string(CountDITL(dialog)) + " items"));
+             (target == nullptr || closed ? std::string("no dialog") : std::to_string(CountDITL(target)) + " items"));
     return false;
   }
   if (verb == "click") {
-    Point where = GlobalOf(ItemCentre(dialog, item));
+    Point where = GlobalOf(ItemCentre(target, item));
     heldModifiers = command.modifiers;
     if (heldModifiers != 0) input->HoldModifiers(heldModifiers);
     input->MouseDown(where, heldModifiers);
@@ -437,25 +439,25 @@ bool EventScript::Run(const Command& command) {
     return true;
   }
   if (verb == "popup") {
-    from = GlobalOf(ItemCentre(dialog, item));
+    from = GlobalOf(ItemCentre(target, item));
     popupChoice = int16_t(Number(words[1]));
     phaseLine = command.line;
     input->MouseDown(from, 0);
     phase = Phase::PopupChoose, phaseTick = TickCount();
     return true;
   }
-  Check(command);
+  Check(command, target);
   return false;
 }
 
-bool EventScript::Check(const Command& command) {
+bool EventScript::Check(const Command& command, DialogRef target) {
   const auto& words = command.words;
   const std::string& what = words[0];
   int16_t item = int16_t(Number(words[1]));
   std::string itemName = "item " + std::to_string(item);
   if (what == "value") {
     int32_t expected = Number(words[2]);
-    ControlRef control = GetItemControl(dialog, item);
+    ControlRef control = GetItemControl(target, item);
     if (control == nullptr)
       Fail(command, "expected value " + std::to_string(expected) + " of " + itemName + ", got an item without a value");
     else if (GetControlValue(control) != expected)
@@ -465,27 +467,27 @@ bool EventScript::Check(const Command& command) {
     std::string got;
     if (what == "text") {
       Str255 shown;
-      GetItemText(dialog, item, shown);
+      GetItemText(target, item, shown);
       got = FromPascal(shown);
     } else {
-      got = DrawnTextIn(GetDialogWindow(dialog), GetItemRect(dialog, item));
+      got = DrawnTextIn(GetDialogWindow(target), GetItemRect(target, item));
     }
     std::string expected = links::Utf8ToRoman(command.text);
     if (got != expected)
       Fail(command, "expected " + std::string(what == "text" ? "text " : "drawn text ") + Quoted(expected) + " of " +
                         itemName + ", got " + Quoted(got));
   } else if (what == "visible" || what == "hidden") {
-    bool visible = IsItemVisible(dialog, item);
+    bool visible = IsItemVisible(target, item);
     if (visible != (what == "visible"))
       Fail(command, "expected " + itemName + " " + what + ", got it " + (visible ? "visible" : "hidden"));
   } else if (what == "enabled" || what == "disabled") {
-    ControlRef control = GetItemControl(dialog, item);
-    bool enabled = IsItemEnabled(dialog, item) && (control == nullptr || IsControlActive(control));
+    ControlRef control = GetItemControl(target, item);
+    bool enabled = IsItemEnabled(target, item) && (control == nullptr || IsControlActive(control));
     if (enabled != (what == "enabled"))
       Fail(command, "expected " + itemName + " " + what + ", got it " + (enabled ? "enabled" : "disabled"));
   } else if (what == "selection") {
     int16_t start = 0, end = 0;
-    GetItemSelection(dialog, item, &start, &end);
+    GetItemSelection(target, item, &start, &end);
     int32_t wantStart = Number(words[2]), wantEnd = Number(words[3]);
     if (start != wantStart || end != wantEnd)
       Fail(command, "expected selection " + std::to_string(wantStart) + " to " + std::to_string(wantEnd) + " of " +
