@@ -9,6 +9,7 @@
 //   negated := - negated | power
 //   power   := power ^ operand | operand
 //   operand := constant | t | function (arguments) | (sum)
+#include <array>
 #include <cstring>
 
 #include "extension/formula/compile_context.h"
@@ -16,13 +17,47 @@
 
 namespace {
 
+// Where an opcode's operands stand, as one byte per code: the generator looks
+// it up for every token it emits.
+enum class Rule : uint8_t {
+  None,          // no opcode
+  Literal,       // a constant: written with its value, no operands
+  Operand,       // t: no operands
+  Infix,         // left and right of it
+  Prefix,        // after it; nothing there is a missing operand
+  Argument,      // after it; nothing there is a missing argument
+  ArgumentPair,  // after it, split by the first list separator
+};
+
+constexpr Rule RuleOf(const OpcodeInfo& row) {
+  switch (row.syntax) {
+    case Syntax::Operand:
+      return row.operation == Operation::Literal ? Rule::Literal : Rule::Operand;
+    case Syntax::Infix:
+      return Rule::Infix;
+    case Syntax::Prefix:
+      return Rule::Prefix;
+    case Syntax::Function:
+      return row.arity == 2 ? Rule::ArgumentPair : Rule::Argument;
+  }
+  return Rule::None;
+}
+
+constexpr std::array<Rule, 256> CollectRules() {
+  std::array<Rule, 256> rules{};
+  for (const OpcodeInfo& row : OpcodeTable) rules[uint8_t(row.code)] = RuleOf(row);
+  return rules;
+}
+
+constexpr std::array<Rule, 256> Rules = CollectRules();
+
 void WriteByte(CompileContext& context, uint8_t byte) {
   context.remaining -= 1;
   context.code[context.remaining] = byte;
 }
 
-void WriteToken(CompileContext& context, const Token& token, const OpcodeInfo& row) {
-  if (row.operation == Operation::Literal) {
+void WriteToken(CompileContext& context, const Token& token, Rule rule) {
+  if (rule == Rule::Literal) {
     context.remaining -= LiteralBytes;
     std::memcpy(context.code + context.remaining, &context.constants[token.constantIndex], LiteralBytes);
   }
@@ -41,11 +76,6 @@ int ChooseSplit(const CompileContext& context, int first, int last) {
     }
   }
   return split;
-}
-
-// The row of a token's kind, or null for a kind that is no opcode.
-const OpcodeInfo* RowOf(const Token& token) {
-  return token.kind >= 0 && token.kind <= 255 ? FindOpcode(uint8_t(token.kind)) : nullptr;
 }
 
 // An infix operator at split: the right operand first, since the code is
@@ -87,29 +117,31 @@ void EmitCode(CompileContext& context, int first, int last) {
   *context.errorPosition = token.position;
   // A separator chosen here belongs to no function of two arguments.
   if (token.kind == ListSeparatorKind) FailCompile(context, CompileError::MissingOperand);
-  const OpcodeInfo* row = RowOf(token);
-  if (row == nullptr) FailCompile(context, CompileError::UnknownToken);
+  const Rule rule = token.kind >= 0 && token.kind <= 255 ? Rules[token.kind] : Rule::None;
+  if (rule == Rule::None) FailCompile(context, CompileError::UnknownToken);
 
-  WriteToken(context, token, *row);
+  WriteToken(context, token, rule);
   token.priority = EmittedPriority;
-  switch (row->syntax) {
-    case Syntax::Operand:
+  switch (rule) {
+    case Rule::Literal:
+    case Rule::Operand:
       // Tokens left in the range are found unemitted once generation ends.
       return;
-    case Syntax::Infix:
+    case Rule::Infix:
       EmitInfixOperands(context, first, split, last);
       return;
-    case Syntax::Prefix:
-    case Syntax::Function:
-      if (row->arity == 2) {
-        EmitArgumentPair(context, split, last);
-      } else if (split < last) {
-        // Tokens left of the split are not this operator's.
-        EmitCode(context, split + 1, last);
-      } else {
-        FailCompile(context,
-                    row->syntax == Syntax::Prefix ? CompileError::MissingOperand : CompileError::MissingArgument);
+    case Rule::ArgumentPair:
+      EmitArgumentPair(context, split, last);
+      return;
+    case Rule::Prefix:
+    case Rule::Argument:
+      // Tokens left of the split are not this operator's.
+      if (split == last) {
+        FailCompile(context, rule == Rule::Prefix ? CompileError::MissingOperand : CompileError::MissingArgument);
       }
+      EmitCode(context, split + 1, last);
+      return;
+    case Rule::None:
       return;
   }
 }

@@ -74,6 +74,24 @@ constexpr std::array<int8_t, 256> RowsBySymbol(Syntax syntax) {
 constexpr std::array<int8_t, 256> InfixRows = RowsBySymbol(Syntax::Infix);
 constexpr std::array<int8_t, 256> PrefixRows = RowsBySymbol(Syntax::Prefix);
 
+constexpr int CountSymbols() {
+  int count = 0;
+  for (int ch = 0; ch < 256; ++ch) count += InfixRows[ch] >= 0 || PrefixRows[ch] >= 0 ? 1 : 0;
+  return count;
+}
+
+// The operators' symbols, each once.
+constexpr std::array<uint8_t, CountSymbols()> CollectSymbols() {
+  std::array<uint8_t, CountSymbols()> symbols{};
+  int next = 0;
+  for (int ch = 0; ch < 256; ++ch) {
+    if (InfixRows[ch] >= 0 || PrefixRows[ch] >= 0) symbols[next++] = uint8_t(ch);
+  }
+  return symbols;
+}
+
+constexpr std::array<uint8_t, CountSymbols()> OperatorSymbols = CollectSymbols();
+
 // The scan's own sets and bracket stack, besides the context.
 struct ScanState {
   CharSet operators;
@@ -250,10 +268,7 @@ void CloseBracket(CompileContext& context, ScanState& state, uint8_t ch) {
 
 void PrepareScan(CompileContext& context, ScanState& state) {
   state.operators.Clear();
-  for (const OpcodeInfo& row : OpcodeTable) {
-    if (row.syntax == Syntax::Infix || row.syntax == Syntax::Prefix)
-      state.operators.Insert(uint8_t(row.spellings[0][0]));
-  }
+  for (uint8_t ch : OperatorSymbols) state.operators.Insert(ch);
   for (uint8_t ch : {')', ']', '}'}) state.operators.Insert(ch);
   gDigits.Clear();
   gDigits.InsertRange('0', '9');
