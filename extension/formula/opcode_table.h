@@ -61,41 +61,41 @@ using DrawRoutine = double (*)(double, double&);
 // pushes), then the spellings: the keywords that name a function (the first
 // being its name) or the symbol of an operator.
 // clang-format off
-#define WAVELORE_FORMULA_OPCODES(ROW)                                                                  \
-  ROW(Constant,    1, "const",    Operand,  OperandPriority,  Literal,  nullptr)                       \
-  ROW(Time,        2, "t",        Operand,  OperandPriority,  Variable, nullptr,           "t")        \
-  ROW(Add,        10, "+",        Infix,    SumPriority,      Binary,   Add,               "+")        \
-  ROW(Subtract,   11, "-",        Infix,    SumPriority,      Binary,   Subtract,          "-")        \
-  ROW(Multiply,   12, "*",        Infix,    ProductPriority,  Binary,   Multiply,          "*")        \
-  ROW(Divide,     13, "/",        Infix,    ProductPriority,  Binary,   Divide,            "/")        \
-  ROW(Power,      14, "^",        Infix,    PowerPriority,    Binary,   Power,             "^")        \
-  ROW(Exp,        20, "exp",      Function, OperandPriority,  Unary,    CallMath<::exp>,   "exp")      \
-  ROW(Ln,         21, "ln",       Function, OperandPriority,  Unary,    CallMath<::log>,   "ln")       \
-  ROW(Sin,        22, "sin",      Function, OperandPriority,  Unary,    CallMath<::sin>,   "sin")      \
-  ROW(Cos,        23, "cos",      Function, OperandPriority,  Unary,    CallMath<::cos>,   "cos")      \
-  ROW(Tan,        24, "tan",      Function, OperandPriority,  Unary,    CallMath<::tan>,   "tan")      \
-  ROW(Abs,        25, "abs",      Function, OperandPriority,  Unary,    Abs,               "abs")      \
-  ROW(Sqrt,       26, "sqrt",     Function, OperandPriority,  Unary,    SignedSqrt,        "sqrt")     \
-  ROW(Atan,       27, "atan",     Function, OperandPriority,  Unary,    CallMath<::atan>,  "atan")     \
-  ROW(Asin,       28, "asin",     Function, OperandPriority,  Unary,    CallMath<::asin>,  "asin")     \
-  ROW(Acos,       29, "acos",     Function, OperandPriority,  Unary,    CallMath<::acos>,  "acos")     \
-  ROW(Int,        30, "int",      Function, OperandPriority,  Unary,    Int,               "int")      \
-  ROW(Sign,       31, "sign",     Function, OperandPriority,  Unary,    Sign,              "sign")     \
-  ROW(Triangle,   32, "triangle", Function, OperandPriority,  Unary,    Triangle,          "triangle", "tri") \
-  ROW(Negate,     33, "neg",      Prefix,   NegationPriority, Unary,    Negate,            "-")        \
-  ROW(Noise,      34, "noise",    Function, OperandPriority,  Draw,     Noise,             "noise")    \
-  ROW(WhiteNoise, 35, "wnoise",   Function, OperandPriority,  Draw,     WhiteNoise,        "wnoise")   \
-  ROW(Log,        40, "log",      Function, OperandPriority,  Unary,    CallMath<::log10>, "log")      \
-  ROW(Cosh,       41, "cosh",     Function, OperandPriority,  Unary,    CallMath<::cosh>,  "cosh")     \
-  ROW(Sinh,       42, "sinh",     Function, OperandPriority,  Unary,    CallMath<::sinh>,  "sinh")     \
-  ROW(Tanh,       43, "tanh",     Function, OperandPriority,  Unary,    CallMath<::tanh>,  "tanh")     \
-  ROW(Acosh,      44, "acosh",    Function, OperandPriority,  Unary,    CallMath<::acosh>, "acosh")    \
-  ROW(Asinh,      45, "asinh",    Function, OperandPriority,  Unary,    CallMath<::asinh>, "asinh")    \
-  ROW(Atanh,      46, "atanh",    Function, OperandPriority,  Unary,    CallMath<::atanh>, "atanh")    \
-  ROW(Erf,        47, "erf",      Function, OperandPriority,  Unary,    CallMath<::erf>,   "erf")      \
-  ROW(Gamma,      48, "gamma",    Function, OperandPriority,  Unary,    CallMath<::tgamma>, "gamma")   \
-  ROW(Pulse,      60, "pulse",    Function, OperandPriority,  Binary,   Pulse,             "pulse")    \
-  ROW(Mod,        61, "mod",      Function, OperandPriority,  Binary,   Mod,               "mod")
+#define WAVELORE_FORMULA_OPCODES(ROW)                                                                          \
+  ROW(Constant,   1,  "const",    Operand,  OperandPriority,  Literal,  nullptr)                               \
+  ROW(Time,       2,  "t",        Operand,  OperandPriority,  Variable, nullptr,            "t")               \
+  ROW(Add,        10, "+",        Infix,    SumPriority,      Binary,   Add,                "+")               \
+  ROW(Subtract,   11, "-",        Infix,    SumPriority,      Binary,   Subtract,           "-")               \
+  ROW(Multiply,   12, "*",        Infix,    ProductPriority,  Binary,   Multiply,           "*")               \
+  ROW(Divide,     13, "/",        Infix,    ProductPriority,  Binary,   Divide,             "/")               \
+  ROW(Power,      14, "^",        Infix,    PowerPriority,    Binary,   Power,              "^")               \
+  ROW(Exp,        20, "exp",      Function, OperandPriority,  Unary,    CallMath<::exp>,    "exp")             \
+  ROW(Ln,         21, "ln",       Function, OperandPriority,  Unary,    CallMath<::log>,    "ln")              \
+  ROW(Sin,        22, "sin",      Function, OperandPriority,  Unary,    CallMath<::sin>,    "sin")             \
+  ROW(Cos,        23, "cos",      Function, OperandPriority,  Unary,    CallMath<::cos>,    "cos")             \
+  ROW(Tan,        24, "tan",      Function, OperandPriority,  Unary,    CallMath<::tan>,    "tan")             \
+  ROW(Abs,        25, "abs",      Function, OperandPriority,  Unary,    Abs,                "abs")             \
+  ROW(Sqrt,       26, "sqrt",     Function, OperandPriority,  Unary,    SignedSqrt,         "sqrt")            \
+  ROW(Atan,       27, "atan",     Function, OperandPriority,  Unary,    CallMath<::atan>,   "atan")            \
+  ROW(Asin,       28, "asin",     Function, OperandPriority,  Unary,    CallMath<::asin>,   "asin")            \
+  ROW(Acos,       29, "acos",     Function, OperandPriority,  Unary,    CallMath<::acos>,   "acos")            \
+  ROW(Int,        30, "int",      Function, OperandPriority,  Unary,    Int,                "int")             \
+  ROW(Sign,       31, "sign",     Function, OperandPriority,  Unary,    Sign,               "sign")            \
+  ROW(Triangle,   32, "triangle", Function, OperandPriority,  Unary,    Triangle,           "triangle", "tri") \
+  ROW(Negate,     33, "neg",      Prefix,   NegationPriority, Unary,    Negate,             "-")               \
+  ROW(Noise,      34, "noise",    Function, OperandPriority,  Draw,     Noise,              "noise")           \
+  ROW(WhiteNoise, 35, "wnoise",   Function, OperandPriority,  Draw,     WhiteNoise,         "wnoise")          \
+  ROW(Log,        40, "log",      Function, OperandPriority,  Unary,    CallMath<::log10>,  "log")             \
+  ROW(Cosh,       41, "cosh",     Function, OperandPriority,  Unary,    CallMath<::cosh>,   "cosh")            \
+  ROW(Sinh,       42, "sinh",     Function, OperandPriority,  Unary,    CallMath<::sinh>,   "sinh")            \
+  ROW(Tanh,       43, "tanh",     Function, OperandPriority,  Unary,    CallMath<::tanh>,   "tanh")            \
+  ROW(Acosh,      44, "acosh",    Function, OperandPriority,  Unary,    CallMath<::acosh>,  "acosh")           \
+  ROW(Asinh,      45, "asinh",    Function, OperandPriority,  Unary,    CallMath<::asinh>,  "asinh")           \
+  ROW(Atanh,      46, "atanh",    Function, OperandPriority,  Unary,    CallMath<::atanh>,  "atanh")           \
+  ROW(Erf,        47, "erf",      Function, OperandPriority,  Unary,    CallMath<::erf>,    "erf")             \
+  ROW(Gamma,      48, "gamma",    Function, OperandPriority,  Unary,    CallMath<::tgamma>, "gamma")           \
+  ROW(Pulse,      60, "pulse",    Function, OperandPriority,  Binary,   Pulse,              "pulse")           \
+  ROW(Mod,        61, "mod",      Function, OperandPriority,  Binary,   Mod,                "mod")
 // clang-format on
 
 enum class Opcode : uint8_t {
