@@ -45,8 +45,10 @@ void PairLanes(double* a, const double* b, int rows) {
   for (int i = 0; i < rows; ++i) a[i] = Routine(a[i], b[i]);
 }
 
+// Flattened so the generator's loop is inlined into the rows' loop: a draw is
+// too large for the compiler to inline on its own.
 template <DrawRoutine Routine>
-void DrawLanes(double* x, int rows, double& seed) {
+[[gnu::flatten]] void DrawLanes(double* x, int rows, double& seed) {
   for (int i = 0; i < rows; ++i) x[i] = Routine(x[i], seed);
 }
 
