@@ -145,6 +145,13 @@ void RedrawChannelRow(DialogRef dialog, int16_t n, InstanceHandle h) {
   DrawChannelRow(dialog, n, row, h);
 }
 
+void RedrawSelectedRow(DialogRef dialog, InstanceHandle h) {
+  const int16_t n = (*h)->selectedChannel;
+  DrawRowFocus(dialog, n, 1);
+  RedrawChannelRow(dialog, n, h);
+  DrawRowFocus(dialog, n, 0);
+}
+
 void DrawChannelRow(DialogRef, int16_t n, const Rect& row, InstanceHandle h) {
   const int16_t middle = int16_t((row.top + row.bottom) / 2 - 1);
   host::DrawTextAt(NumberText(n), int16_t(row.left + NumberRightEnd), middle, -1);

@@ -29,6 +29,10 @@ void DrawChannelList(DialogRef dialog, int16_t item);
 // Erases row n and draws it again (after a change to one channel).
 void RedrawChannelRow(DialogRef dialog, int16_t n, InstanceHandle h);
 
+// The selected channel's row drawn again between removing and redrawing its
+// focus ring, after a change to that channel.
+void RedrawSelectedRow(DialogRef dialog, InstanceHandle h);
+
 // Draws row n into row without erasing it first: the number, then the thumbnail
 // from the channel's record in the settings block, or the disabled text.
 void DrawChannelRow(DialogRef dialog, int16_t n, const Rect& row, InstanceHandle h);

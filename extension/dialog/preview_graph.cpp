@@ -257,6 +257,15 @@ void SetGraphTitle(GraphRef graph, int16_t channel, uint8_t flag) {
   host::GraphSetTitle(graph, title, flag);
 }
 
+void UpdateGraphChannelInfo(InstanceHandle h) {
+  GraphRef graph = (*h)->graph;
+  if (graph == nullptr) return;
+  const ChannelSettings channel = (*h)->workingChannel;
+  ChannelDisplayInfo info{};
+  FillDisplayInfoWithRange(&channel, &info);
+  host::GraphSetChannelInfo(graph, &info);
+}
+
 void ReleaseGraph(GraphRef& graph) {
   if (graph == nullptr) return;
   host::DisposeGraph(graph);

@@ -33,6 +33,9 @@ bool YMappingChanged(GraphRef graph, double oldOrigin, double oldScale);
 // The host's title of the channel shown on the graph control.
 void SetGraphTitle(GraphRef graph, int16_t channel, uint8_t flag);
 
+// Hands the working channel's display settings to the graph control, if any.
+void UpdateGraphChannelInfo(InstanceHandle h);
+
 // Disposes of the graph control, if any, and leaves the variable null.
 void ReleaseGraph(GraphRef& graph);
 

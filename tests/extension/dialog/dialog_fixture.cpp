@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "extension/dialog/channel_editing.h"
 #include "extension/dialog/channel_list.h"
 #include "extension/dialog/dialog_block.h"
 #include "extension/dialog/dialog_items.h"
@@ -14,6 +15,7 @@
 #include "extension/support/resources.h"
 #include "host/drawing/channel_colours.h"
 #include "tests/support/pascal_text.h"
+#include "toolbox/clock.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/windows.h"
@@ -51,7 +53,49 @@ void DialogFixture::OpenDialog(int16_t channelCount, int16_t previewWidth) {
   Data().redrawSkips = 0;
 }
 
+void DialogFixture::OpenAndSelect(int16_t channelCount, int16_t n) {
+  OpenDialog(channelCount);
+  SetTestClock(1000000000ull);
+  host::SetupDialogItem(dialog, dialog_items::ChannelPopup, 1, 0, 0);
+  host::ShowDialogItem(dialog, dialog_items::HiddenA, 0);
+  host::ShowDialogItem(dialog, dialog_items::HiddenB, 0);
+  host::SetUserItemProc(dialog, dialog_items::FormulaStatus, DrawFormulaStatus);
+  Data().selectedChannel = -1;
+  SelectChannel(dialog, n, 0, h);
+}
+
+void DialogFixture::TypeFormula(const std::string& text) {
+  SetItemText(dialog_items::Formula, text);
+  Str255 typed;
+  host::GetDialogItemText(dialog, dialog_items::Formula, typed);
+  if (CompareStrings(typed, Data().lastFormulaText) == 0) return;
+  CopyString(Data().lastFormulaText, typed);
+  AutoEnableChannel(dialog, h);
+  DrawFormulaStatus(dialog, dialog_items::FormulaStatus);
+}
+
+ChannelSettings DialogFixture::Record(int n) {
+  ChannelSettings ch{};
+  RecordToChannel(DialogChannelRecord(h, n), &ch);
+  return ch;
+}
+
+std::string DialogFixture::ItemText(int16_t item) {
+  Str255 text;
+  host::GetDialogItemText(dialog, item, text);
+  return Text(text);
+}
+
+void DialogFixture::SetItemText(int16_t item, const std::string& text) {
+  Str255 pascal;
+  SetText(pascal, text);
+  host::SetDialogItemText(dialog, item, pascal);
+}
+
+int16_t DialogFixture::ItemValue(int16_t item) { return host::GetDialogItemValue(dialog, item); }
+
 void DialogFixture::TearDown() {
+  UseRealClock();
   if (h != nullptr) {
     ReleaseGraph(Data().graph);
     ReleaseMenu(Data().graphMenu);

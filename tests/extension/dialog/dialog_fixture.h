@@ -37,6 +37,21 @@ class DialogFixture : public HostFixture {
   // workingChannel from its record, prepared and compiled.
   void ShowChannel(int n);
 
+  // Opens the dialog as its run does before the modal loop: item 29 made the
+  // channel popup, items 7 and 30 hidden, and channel n selected (nothing drawn).
+  // The toolbox's test clock runs from here on.
+  void OpenAndSelect(int16_t channelCount, int16_t n);
+
+  // One keystroke's worth of typing into the formula item, as the dialog's
+  // handler takes it: the text, the automatic switch-on, the status line.
+  void TypeFormula(const std::string& text);
+
+  // Channel n as its record in the block now holds it.
+  ChannelSettings Record(int n);
+  std::string ItemText(int16_t item);
+  void SetItemText(int16_t item, const std::string& text);
+  int16_t ItemValue(int16_t item);
+
   // The block's header fields.
   void SetShowSampled(bool on);
   void SetSpanItem(int16_t item);
