@@ -281,14 +281,13 @@ TEST_F(ChannelEditing, StatusLineNamesWhatIsWrong) {
     const std::vector<uint32_t> drawn = StatusPixels();
     EXPECT_TRUE(drawn == StatusDrawnAs(c.string)) << c.formula;
   }
-  // Every status text is a sentence of its own, never a bare code.
+  // Every status text says in words what is wrong; only the two limits are numbers.
   for (int16_t index = 10; index <= 19; ++index) {
     const std::string text = Text(ListString(Data().stringList, index));
     EXPECT_GT(text.size(), 8u) << index;
     EXPECT_LT(text.size(), 90u) << index;
-    EXPECT_EQ(text.find_first_of("0123456789"),
-              index == 16 || index == 17 ? text.find_first_of("0123456789") : std::string::npos)
-        << index;
+    const bool namesALimit = index == 16 || index == 17;
+    EXPECT_EQ(text.find_first_of("0123456789") != std::string::npos, namesALimit) << index;
   }
   Snapshot("editing_status_line");
 }
