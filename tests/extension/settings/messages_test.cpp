@@ -7,6 +7,8 @@
 #include "tests/support/host_fixture.h"
 #include "tests/support/settings_block_builder.h"
 #include "tests/support/settings_messages.h"
+#include "toolbox/event_script.h"
+#include "toolbox/presenter.h"
 
 using namespace testing_settings;
 
@@ -117,7 +119,14 @@ TEST_F(MessagesTest, RateIndexIsClamped) {
 
 TEST_F(MessagesTest, SettingsCommandRunsTheDialogWhateverDialogAllowedSays) {
   Data(instance).dialogAllowed = 0;
+  toolbox::EventScript script;
+  std::string error;
+  ASSERT_TRUE(script.Parse("click 2\nexpect ended 2\n", &error)) << error;
+  toolbox::StartHeadlessSession(&script);
   Deliver(Message(16385));
+  toolbox::EndSession();
+  EXPECT_TRUE(script.Finished());
+  EXPECT_TRUE(script.Passed()) << script.Failures().front();
   EXPECT_TRUE(host().Alerts().empty());
 }
 

@@ -41,10 +41,12 @@ class SettingsServicesTest : public HostFixture {
       StoreCompactBlock(h(), channelArgument);
       host::DisposeHandle(block);
       Data(instance).settingsBlock = nullptr;
+      Data(instance).dialogAllowed = 0;  // the confirmation above stands in for the dialog's run
     });
     OpenSettingsBlock call{instance, channelArgument};
     host().Call(16, &call);
     host().SetCallObserver(nullptr);
+    Data(instance).dialogAllowed = 1;
   }
 
   Handle instance = nullptr;
