@@ -1,0 +1,287 @@
+// lumet settings: opens the settings dialog of an instance made from a document,
+// in a real window or headless from an event script, and saves what OK stored
+// back into the document.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <sstream>
+
+#include "host/cli/command_registry.h"
+#include "host/cli/document_options.h"
+#include "host/documents/document.h"
+#include "host/settings/settings_host.h"
+#include "lumet/wire_codes.h"
+#include "toolbox/event_script.h"
+#include "toolbox/presenter.h"
+
+namespace lumet::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int UsageExit = 2;
+
+struct Options {
+  std::string document;  // -d
+  std::optional<int> channels;
+  int channel = 1;
+  bool command = false;
+  std::string events;
+  bool headless = false;
+  std::string snapshotDir = ".";
+};
+Options options;
+
+void Setup(CLI::App& command) {
+  command.add_option("-d,--document", options.document, "the Lumet document to edit (made on OK when it is new)");
+  command.add_option("--channels", options.channels, "Channels the host offers in a new document (default 16)")
+      ->check(CLI::Range(1, MaxChannels));
+  command.add_option("--channel", options.channel, "The channel to show first (default 1; 0 or less: the last shown)")
+      ->check(CLI::Range(-32768, 32767));
+  command.add_flag("--command", options.command, "Open through the host's settings command instead of selector 16");
+  command.add_option("--events", options.events, "An event script to play into the dialog");
+  command.add_flag("--headless", options.headless, "No window: the script's events go straight to the dialog");
+  command.add_option("--snapshot-dir", options.snapshotDir, "Where the script's snapshots are written (default .)");
+}
+
+// The signals that end the command. The document is written only between
+// BlockStopSignals and UnblockStopSignals, so a signal never leaves it half
+// written; at any other moment it ends the process at once, the document as it was.
+const int StopSignalList[] = {SIGINT, SIGTERM, SIGHUP};
+char stopMessage[512];
+size_t stopMessageLength = 0;
+
+void OnStopSignal(int signal) {
+  if (stopMessageLength > 0) (void)!write(STDOUT_FILENO, stopMessage, stopMessageLength);
+  _exit(128 + signal);
+}
+
+void InstallStopSignals(const std::string& message) {
+  stopMessageLength = std::min(message.size(), sizeof stopMessage);
+  std::memcpy(stopMessage, message.data(), stopMessageLength);
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : StopSignalList) sigaction(signal, &action, nullptr);
+}
+
+sigset_t StopSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : StopSignalList) sigaddset(&set, signal);
+  return set;
+}
+
+// Writes the whole text into an exclusive temporary file beside path (never a
+// name that exists already, never through a link), syncs it and renames it over
+// path; the temporary is removed on any failure, and path is then as it was.
+void WriteDocumentAtomically(const std::string& path, const HostDocument& document) {
+  const std::string text = DocumentText(document);
+  const fs::path target(path);
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  struct stat existing {};
+  const mode_t mode = stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0666;
+
+  std::random_device seed;
+  std::mt19937 random(seed());
+  const char letters[] = "abcdefghijklmnopqrstuvwxyz";
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    std::string name = ".lumet-";
+    for (int i = 0; i < 10; ++i) name += letters[random() % 26];
+    temporary = (folder / name).string();
+    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) throw DocumentError("cannot write document " + path + ": " + std::strerror(errno));
+  auto fail = [&](const char* what) {
+    const int error = errno;
+    close(fd);
+    unlink(temporary.c_str());
+    throw DocumentError(std::string(what) + " " + path + ": " + std::strerror(error));
+  };
+  if (fchmod(fd, mode) != 0) fail("cannot write document");
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) fail("cannot write document");
+    done += size_t(wrote);
+  }
+  if (fsync(fd) != 0) fail("cannot write document");
+  if (close(fd) != 0) {
+    const int error = errno;
+    unlink(temporary.c_str());
+    throw DocumentError("cannot write document " + path + ": " + std::strerror(error));
+  }
+  if (rename(temporary.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    unlink(temporary.c_str());
+    throw DocumentError("cannot replace document " + path + ": " + std::strerror(error));
+  }
+}
+
+// The same file, whether or not it exists yet (an absent one by its full name).
+bool SameFile(const fs::path& a, const fs::path& b) {
+  std::error_code error;
+  if (fs::exists(a, error) && fs::exists(b, error)) return fs::equivalent(a, b, error);
+  return fs::weakly_canonical(fs::absolute(a), error) == fs::weakly_canonical(fs::absolute(b), error);
+}
+
+// Refuses a script whose snapshots would overwrite the document or the script.
+void CheckSnapshotNames(const std::string& scriptText) {
+  std::istringstream lines(scriptText);
+  std::string line;
+  int number = 0;
+  while (std::getline(lines, line)) {
+    ++number;
+    std::istringstream words(line);
+    std::string verb, name;
+    if (!(words >> verb >> name) || verb != "snapshot") continue;
+    const fs::path snapshot = fs::path(name).is_absolute() ? fs::path(name) : fs::path(options.snapshotDir) / name;
+    const bool isDocument = !options.document.empty() && SameFile(snapshot, options.document);
+    if (isDocument || SameFile(snapshot, options.events)) {
+      throw CommandError("script line " + std::to_string(number) + ": snapshot " + name + " would overwrite " +
+                             (isDocument ? "the document " + options.document : "the script " + options.events),
+                         UsageExit);
+    }
+  }
+}
+
+std::string ReadScriptText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw CommandError("--events: cannot read " + path + ": " + std::strerror(errno), UsageExit);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The document to edit: read when it exists (an unreadable one ends the
+// command and is never written), else a new one with the host's defaults.
+HostDocument OpenDocument() {
+  HostDocument document;
+  if (options.channels) document.settings.channelCount = int16_t(*options.channels);
+  if (options.document.empty()) return document;
+  std::error_code error;
+  const bool exists = fs::exists(fs::symlink_status(options.document, error));
+  if (!exists) return document;
+  if (options.channels) {
+    throw CommandError("--channels applies to a new document only: " + options.document + " brings its own", UsageExit);
+  }
+  try {
+    return ReadDocument(options.document);
+  } catch (const DocumentError& failure) {
+    throw CommandError(failure.what(), UsageExit);
+  }
+}
+
+bool HaveDisplay() {
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (display != nullptr && *display != 0) || (wayland != nullptr && *wayland != 0);
+}
+
+void OpenTheDialog(Host& host, Handle instance) {
+  if (options.command) {
+    MessageBlock message{};
+    message.code = uint16_t(MessageCode::SettingsCommand);
+    host.DeliverMessage(instance, message);
+  } else {
+    OpenSettingsBlock block{instance, int16_t(options.channel)};
+    host.Call(int16_t(Selector::OpenSettings), &block);
+  }
+}
+
+int Run(const CommandContext& context) {
+  const bool scripted = !options.events.empty();
+  if (options.headless && !scripted) throw CommandError("--headless needs --events SCRIPT", UsageExit);
+  const bool window = !options.headless && HaveDisplay();
+  if (!window && !scripted) throw CommandError("no display: give --events SCRIPT to run headless", UsageExit);
+
+  toolbox::EventScript script;
+  if (scripted) {
+    const std::string text = ReadScriptText(options.events);
+    CheckSnapshotNames(text);
+    std::string error;
+    if (!script.Parse(text, &error)) throw CommandError(error, UsageExit);
+    std::error_code made;
+    fs::create_directories(options.snapshotDir, made);
+    script.SetSnapshotFolder(options.snapshotDir);
+  }
+  HostDocument document = OpenDocument();
+
+  std::unique_ptr<Session> session = OpenCommandSession(context, DocumentOptions{}, document.settings);
+  Host& host = session->host();
+  Handle instance = session->instance();
+  SettingsHost& keeper = SettingsHost::Of(host);
+  if (document.settingsBlock && !document.settingsBlock->bytes.empty()) {
+    try {
+      keeper.DeliverBlock(instance, BlockInNativeOrder(host, *document.settingsBlock));
+    } catch (const DocumentError& failure) {
+      throw CommandError(failure.what(), UsageExit);
+    }
+  }
+  std::optional<std::vector<uint8_t>> stored;
+  keeper.SetStoreSink([&stored](const std::vector<uint8_t>& block) { stored = block; });
+
+  const std::string unchanged = options.document.empty() ? "nothing saved" : options.document + " unchanged";
+  InstallStopSignals("settings: stopped, " + unchanged + "\n");
+  if (window) {
+    std::string error;
+    if (!toolbox::StartWindowSession("lumet settings", &error, scripted ? &script : nullptr) && !scripted) {
+      throw CommandError("no display: give --events SCRIPT to run headless", UsageExit);
+    }
+  } else {
+    toolbox::StartHeadlessSession(&script);
+  }
+  OpenTheDialog(host, instance);
+  toolbox::EndSession();
+
+  if (stored) {
+    if (options.document.empty()) {
+      std::printf("settings: nothing saved (no -d)\n");
+    } else {
+      document.settingsBlock = StoredBlock{*stored, NativeBlockByteOrder};
+      const sigset_t stops = StopSignalSet();
+      sigset_t previous;
+      sigprocmask(SIG_BLOCK, &stops, &previous);
+      try {
+        WriteDocumentAtomically(options.document, document);
+      } catch (const DocumentError& failure) {
+        sigprocmask(SIG_SETMASK, &previous, nullptr);
+        throw CommandError(failure.what());
+      }
+      std::printf("settings: saved %s\n", options.document.c_str());
+      std::fflush(stdout);
+      sigprocmask(SIG_SETMASK, &previous, nullptr);
+    }
+  } else {
+    std::printf("settings: cancelled, %s\n", unchanged.c_str());
+  }
+  std::fflush(stdout);
+  if (!scripted) return 0;
+  if (!script.Passed()) return 1;  // the script printed its failure
+  if (!script.Finished()) {
+    std::fprintf(stderr, "lumet: the dialog closed with lines of the script left unrun\n");
+    return 1;
+  }
+  return 0;
+}
+
+CommandRegistration settingsCommand{"settings",
+                                    "Open the settings dialog in a window, or headless from an event script, "
+                                    "and save what OK stores into the document",
+                                    Setup, Run};
+
+}  // namespace
+}  // namespace lumet::cli
