@@ -99,7 +99,6 @@ TEST_F(AutoRangeTest, DerivedRangeStaysInItsGroup) {
     DeriveRangeFromIndex(&derived);
     EXPECT_DOUBLE_EQ(Data().workingChannel.top, derived.top) << c.formula;
     EXPECT_FLOAT_EQ(float(Record(2).top), float(derived.top));
-    TearDown();
   }
 }
 
@@ -160,11 +159,9 @@ TEST_F(AutoRangeTest, FormulasWithoutAnyValue) {
     AutoRange(dialog, h);
     EXPECT_EQ(Data().workingChannel.rangeIndex, 17) << formula;
     EXPECT_EQ(Record(2).rangeIndex, 17);
-    TearDown();
     Show(formula, true, 8, 3, -2);
     AutoRange(dialog, h);
     ExpectKept(3, -2, 8);
-    TearDown();
   }
 }
 

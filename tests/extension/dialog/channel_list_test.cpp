@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -74,6 +75,33 @@ TEST_F(ChannelList, RowsShareTheListsHeightAndLeaveTheRestBlank) {
     }
     if (c.channels == 32) Snapshot("list_32_channels");
     if (c.channels == 12) Snapshot("list_12_channels");
+  }
+}
+
+// The number's ink is centred on its row and stays inside it, at 16 and 32 channels.
+TEST_F(ChannelList, NumbersAreCentredOnTheirRows) {
+  for (int16_t channels : {int16_t(16), int16_t(32)}) {
+    OpenDialog(channels);
+    const Rect list = List();
+    for (int16_t n : {int16_t(1), int16_t(18 % channels), channels}) {
+      // Only row n drawn on the erased list, so no other number is in the way.
+      EraseRect(&list);
+      RedrawChannelRow(dialog, n, h);
+      const Rect row = RowRect(dialog, n);
+      const uint32_t background = Pixel(list.left, list.bottom - 1);
+      int top = 9999, bottom = -1;
+      for (int y = list.top; y < list.bottom; ++y) {
+        for (int x = row.left; x <= row.left + 20; ++x) {
+          if (Pixel(x, y) == background) continue;
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+      }
+      ASSERT_LE(top, bottom) << channels << " channels, row " << n;
+      EXPECT_GE(top, row.top) << channels << " channels, row " << n;
+      EXPECT_LT(bottom, row.bottom) << channels << " channels, row " << n;
+      EXPECT_NEAR((top + bottom) / 2.0, (row.top + row.bottom) / 2 - 1, 2.0) << channels << " channels, row " << n;
+    }
   }
 }
 

@@ -21,6 +21,7 @@
 #include "toolbox/windows.h"
 
 void DialogFixture::OpenDialog(int16_t channelCount, int16_t previewWidth) {
+  CloseDialog();
   lumet::HostSettings settings;
   settings.channelCount = channelCount;
   LoadHost(settings);
@@ -95,7 +96,12 @@ void DialogFixture::SetItemText(int16_t item, const std::string& text) {
 int16_t DialogFixture::ItemValue(int16_t item) { return host::GetDialogItemValue(dialog, item); }
 
 void DialogFixture::TearDown() {
+  CloseDialog();
   UseRealClock();
+  HostFixture::TearDown();
+}
+
+void DialogFixture::CloseDialog() {
   if (h != nullptr) {
     ReleaseGraph(Data().graph);
     ReleaseMenu(Data().graphMenu);
@@ -106,7 +112,6 @@ void DialogFixture::TearDown() {
     host().DisposeInstance(reinterpret_cast<Handle>(h));
     h = nullptr;
   }
-  HostFixture::TearDown();
 }
 
 void DialogFixture::SetRecord(int n, const ChannelSpec& spec) {

@@ -19,7 +19,10 @@ class DialogFixture : public HostFixture {
   // Opens the dialog for a host offering channelCount channels, with the draw
   // procedures of items 3, 24 and 26 installed. When previewWidth is positive,
   // item 26 is first made that many pixels wide (its plot 55 fewer).
+  // A dialog already open is closed first.
   void OpenDialog(int16_t channelCount = 16, int16_t previewWidth = 0);
+  // Releases what the dialog's run holds (graph, menus, dialog, block) and the instance.
+  void CloseDialog();
 
   // Channel n's record in the dialog's block: on or off, the formula, and the
   // explicit range top..bottom or (explicitRange false) the range of rangeIndex.
