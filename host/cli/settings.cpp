@@ -252,6 +252,9 @@ int Run(const CommandContext& context) {
       std::printf("settings: nothing saved (no -d)\n");
     } else {
       document.settingsBlock = StoredBlock{*stored, NativeBlockByteOrder};
+      // The host follows the rate the stored settings hold, as it asks the instance after a load.
+      InstanceBlock rateQuery{instance};
+      document.settings.rateIndex = int16_t(host.Call(int16_t(Selector::GetRateIndex), &rateQuery));
       const sigset_t stops = StopSignalSet();
       sigset_t previous;
       sigprocmask(SIG_BLOCK, &stops, &previous);
