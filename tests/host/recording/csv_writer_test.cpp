@@ -10,13 +10,15 @@ namespace {
 using CsvWriterTest = RecordingFiles;
 
 TEST_F(CsvWriterTest, WritesTimesAndChannelUnitsWithEmptyFieldsForMissingValues) {
-  CsvWriter writer(PathOf("out.csv"), CsvValues::ChannelUnits);
+  OutputSet files;
+  CsvWriter writer(files.AddOutput(PathOf("out.csv"), "-o"), CsvValues::ChannelUnits);
   writer.Begin(TwoChannels(3));
   const float rows[] = {0.5f, 0.0f, -0.25f, 0.9765625f, 2147483648.0f, -1e8f};
   writer.WriteRows(0, rows, 3);
   const float last[] = {1e8f, -0.9765625f};
   writer.WriteRows(3, last, 1);
   writer.Finish({});
+  files.Commit();
 
   EXPECT_EQ(Lines(PathOf("out.csv")),
             (std::vector<std::string>{"time (s),ch1 (V),ch3 (mA)", "0,5,5", "0.001,-2.5,6", "0.002,,", "0.003,,4"}));
@@ -24,11 +26,13 @@ TEST_F(CsvWriterTest, WritesTimesAndChannelUnitsWithEmptyFieldsForMissingValues)
 }
 
 TEST_F(CsvWriterTest, RawValuesAreTheDeliveredFloats) {
-  CsvWriter writer(PathOf("raw.csv"), CsvValues::AsDelivered);
+  OutputSet files;
+  CsvWriter writer(files.AddOutput(PathOf("raw.csv"), "-o"), CsvValues::AsDelivered);
   writer.Begin(TwoChannels(1));
   const float rows[] = {0.1f, 2147483648.0f};
   writer.WriteRows(0, rows, 1);
   writer.Finish({});
+  files.Commit();
   const auto lines = Lines(PathOf("raw.csv"));
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "time (s),ch1 (converter),ch3 (converter)");
@@ -37,11 +41,13 @@ TEST_F(CsvWriterTest, RawValuesAreTheDeliveredFloats) {
 }
 
 TEST_F(CsvWriterTest, FormulasHandedOverLeadTheFileAsComments) {
-  CsvWriter writer(PathOf("f.csv"), CsvValues::ChannelUnits);
+  OutputSet files;
+  CsvWriter writer(files.AddOutput(PathOf("f.csv"), "-o"), CsvValues::ChannelUnits);
   writer.Begin(TwoChannels(1));
   const float rows[] = {0.0f, 0.0f};
   writer.WriteRows(0, rows, 1);
   writer.Finish({{1, "sin(2*π*t)"}, {3, "t"}});
+  files.Commit();
   EXPECT_EQ(Lines(PathOf("f.csv")), (std::vector<std::string>{"# channel 1: sin(2*π*t)", "# channel 3: t",
                                                               "time (s),ch1 (V),ch3 (mA)", "0,0,5"}));
   EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"f.csv"});
@@ -50,11 +56,13 @@ TEST_F(CsvWriterTest, FormulasHandedOverLeadTheFileAsComments) {
 TEST_F(CsvWriterTest, RowTimesAreRowTimesIntervalExactlyAfterReadingBack) {
   RecordingHeader header = TwoChannels(0);
   header.sampleInterval = 1.0 / 40000.0;
-  CsvWriter writer(PathOf("t.csv"), CsvValues::AsDelivered);
+  OutputSet files;
+  CsvWriter writer(files.AddOutput(PathOf("t.csv"), "-o"), CsvValues::AsDelivered);
   writer.Begin(header);
   std::vector<float> rows(2 * 5000, 0.0f);
   writer.WriteRows(123456789, rows.data(), 5000);
   writer.Finish({});
+  files.Commit();
   const auto lines = Lines(PathOf("t.csv"));
   for (int r = 0; r < 5000; ++r) {
     const double t = std::strtod(lines[size_t(r) + 1].c_str(), nullptr);
@@ -64,7 +72,8 @@ TEST_F(CsvWriterTest, RowTimesAreRowTimesIntervalExactlyAfterReadingBack) {
 
 TEST_F(CsvWriterTest, AnUnfinishedRecordingLeavesNoFile) {
   {
-    CsvWriter writer(PathOf("gone.csv"), CsvValues::ChannelUnits);
+    OutputSet files;
+    CsvWriter writer(files.AddOutput(PathOf("gone.csv"), "-o"), CsvValues::ChannelUnits);
     writer.Begin(TwoChannels(1));
     const float rows[] = {0.0f, 0.0f};
     writer.WriteRows(0, rows, 1);
