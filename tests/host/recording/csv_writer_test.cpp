@@ -81,5 +81,100 @@ TEST_F(CsvWriterTest, AnUnfinishedRecordingLeavesNoFile) {
   EXPECT_TRUE(FilesInFolder().empty());
 }
 
+// The fields of one CSV record as RFC 4180 reads them, from text starting at at;
+// at is left after the record's line end.
+std::vector<std::string> ReadRecord(const std::string& text, size_t& at) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    if (quoted) {
+      if (c == '"' && at + 1 < text.size() && text[at + 1] == '"') {
+        fields.back() += '"';
+        ++at;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        fields.back() += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      fields.emplace_back();
+    } else if (c == '\n') {
+      ++at;
+      break;
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
+TEST_F(CsvWriterTest, StoredTextsAreQuotedAsRfc4180SaysAndCommentsCannotBreakALine) {
+  RecordingHeader header = TwoChannels(1);
+  const std::string hostile = "V,x\nfoo\"\x1b[31m";
+  header.channels[0].units = hostile;
+  OutputSet files;
+  CsvWriter writer(files.AddOutput(PathOf("q.csv"), "-o"), CsvValues::ChannelUnits);
+  writer.Begin(header);
+  const float rows[] = {0.5f, 0.0f};
+  writer.WriteRows(0, rows, 1);
+  writer.Finish({{1, "t\n0,1,2\\x"}});
+  files.Commit();
+
+  std::ifstream in(PathOf("q.csv"));
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The comment is one line, its line break and backslash written out.
+  const size_t comment = text.find('\n');
+  EXPECT_EQ(text.substr(0, comment), "# channel 1: t\\x0a0,1,2\\\\x");
+  size_t at = comment + 1;
+  EXPECT_EQ(ReadRecord(text, at), (std::vector<std::string>{"time (s)", "ch1 (" + hostile + ")", "ch3 (mA)"}));
+  EXPECT_EQ(ReadRecord(text, at), (std::vector<std::string>{"0", "5", "5"}));
+  EXPECT_EQ(at, text.size());
+}
+
+TEST_F(CsvWriterTest, CsvFieldQuotesOnlyWhatNeedsIt) {
+  const struct {
+    const char* text;
+    const char* field;
+  } cases[] = {{"V", "V"},
+               {"", ""},
+               {"a b", "a b"},
+               {"a,b", "\"a,b\""},
+               {"say \"hi\"", "\"say \"\"hi\"\"\""},
+               {"a\rb", "\"a\rb\""},
+               {"a\nb", "\"a\nb\""}};
+  for (const auto& c : cases) EXPECT_EQ(CsvField(c.text), c.field) << c.text;
+}
+
+// The formulas go in front of a body of several of the mover's 1 MiB blocks,
+// moved within the one file: every row arrives whole and in order.
+TEST_F(CsvWriterTest, FormulasGoInFrontOfALargeBodyInPlace) {
+  RecordingHeader header = TwoChannels(0);
+  OutputSet files;
+  CsvWriter writer(files.AddOutput(PathOf("big.csv"), "-o"), CsvValues::AsDelivered);
+  writer.Begin(header);
+  constexpr int Rows = 200000;
+  std::vector<float> rows(size_t(Rows) * 2);
+  for (size_t i = 0; i < rows.size(); ++i) rows[i] = float(i);
+  writer.WriteRows(0, rows.data(), Rows);
+  writer.MarkStoppedEarly("SIGINT after 200000 of 300000 rows");
+  writer.Finish({{1, "sin(t)"}, {3, "cos(t)"}});
+  files.Commit();
+  const auto lines = Lines(PathOf("big.csv"));
+  ASSERT_EQ(lines.size(), size_t(Rows) + 4);
+  EXPECT_EQ(lines[0], "# channel 1: sin(t)");
+  EXPECT_EQ(lines[1], "# channel 3: cos(t)");
+  EXPECT_EQ(lines[2], "time (s),ch1 (converter),ch3 (converter)");
+  for (int r = 0; r < Rows; r += 997) {
+    const std::string& line = lines[size_t(r) + 3];
+    const size_t comma = line.find(',');
+    ASSERT_EQ(line.substr(comma + 1), std::to_string(2 * r) + "," + std::to_string(2 * r + 1)) << r;
+  }
+  EXPECT_EQ(lines.back(), "# stopped early: SIGINT after 200000 of 300000 rows");
+  EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"big.csv"});
+}
+
 }  // namespace
 }  // namespace lumet
