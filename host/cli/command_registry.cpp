@@ -51,10 +51,11 @@ int CloseStandardOutput(int exitCode) {
     failed = true;
     error = errno;
   }
-  if (!failed) return exitCode;
-  if (error == EPIPE) return exitCode != 0 ? exitCode : QuietPipeExit;
+  // A command that failed has said why in its one line already.
+  if (!failed || exitCode != 0) return exitCode;
+  if (error == EPIPE) return QuietPipeExit;
   std::fprintf(stderr, "lumet: cannot write standard output: %s\n", std::strerror(error != 0 ? error : EIO));
-  return exitCode != 0 ? exitCode : 1;
+  return 1;
 }
 
 }  // namespace
