@@ -28,12 +28,13 @@ using namespace lumet;
 constexpr char Separators[4][2] = {{',', '.'}, {';', ','}, {'.', ','}, {'|', '#'}};
 
 Host* host = nullptr;
+Handle instance = nullptr;  // one for the whole run, as a host document keeps one
 
 void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-void AskEveryChannel(Handle instance) {
+void AskEveryChannel() {
   const int count = OfferedChannelCount(host->Settings().channelCount);
   for (int16_t channel = 1; channel <= count; ++channel) {
     ChannelStateBlock state{};
@@ -48,7 +49,7 @@ void AskEveryChannel(Handle instance) {
   Check(index >= 4 && index <= 14);
 }
 
-void SampleBriefly(Handle instance) {
+void SampleBriefly() {
   SamplingSession session(*host, instance);
   session.Begin(Pacing::ByHost);
   std::vector<float> values(16 * MaxChannels);
@@ -62,6 +63,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   host = new Host();
   host->SetAlertSink([](const std::string&) {});
   host->Load(WAVELORE_BUNDLE_PATH);
+  Host::Scope scope(*host);
+  instance = host->CreateInstance();
+  Check(instance != nullptr);
+  SettingsHost& keeper = SettingsHost::Of(*host);
+  keeper.AttachInstance(instance);
+  keeper.SetStoreSink([](const std::vector<uint8_t>&) {});
   return 0;
 }
 
@@ -76,21 +83,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   block.bytes.assign(data + 1, data + size);
 
   Host::Scope scope(*host);
-  Handle instance = host->CreateInstance();
-  Check(instance != nullptr);
-  SettingsHost& keeper = SettingsHost::Of(*host);
-  keeper.AttachInstance(instance);
-  keeper.SetStoreSink([](const std::vector<uint8_t>&) {});
   try {
-    std::vector<uint8_t> native = BlockInNativeOrder(*host, block);
-    // The block lies in a buffer of exactly its length, so any read past it is reported.
-    if (!native.empty()) keeper.DeliverBlock(instance, native);
+    const std::vector<uint8_t> native = BlockInNativeOrder(*host, block);
+    // Delivered as the host's settings keeper does (message 57346, sub-code 22),
+    // from a buffer of exactly the block's length, so any read past it is
+    // reported; the keeper itself would keep every block for the host's life.
+    if (!native.empty()) {
+      MessageBlock message{};
+      message.subCode = DeliverBlockSubCode;
+      message.code = uint16_t(MessageCode::SettingsBlock);
+      const int16_t length = int16_t(native.size() > 32767 ? 32767 : native.size());
+      std::memcpy(message.payload, &length, sizeof length);
+      const uint8_t* address = native.data();
+      std::memcpy(message.payload + 2, &address, sizeof address);
+      host->DeliverMessage(instance, message);
+    }
   } catch (const DocumentError&) {
     // A block the swap procedure refuses is never delivered.
   }
-  AskEveryChannel(instance);
-  SampleBriefly(instance);
-  host->DisposeInstance(instance);
+  AskEveryChannel();
+  SampleBriefly();
   host->ClearAlerts();
   return 0;
 }
