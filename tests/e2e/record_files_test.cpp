@@ -180,6 +180,12 @@ TEST_F(RecordFilesTest, ASignalAbandonsARunThatIsNotLiveAndReplacesNothing) {
     EXPECT_EQ(Files(), std::vector<std::string>{"run.csv"});
     EXPECT_EQ(Read("run.csv"), "old");
   }
+  // SIGKILL cannot be caught: a temporary file may stay, but the old output is whole.
+  const pid_t child = Start({"--rows", "2000000000", "--rate", "200000", "-o", "run.csv"});
+  ASSERT_TRUE(WaitForTemporary(1 << 20));
+  kill(child, SIGKILL);
+  EXPECT_EQ(ExitStatus(child), -1);
+  EXPECT_EQ(Read("run.csv"), "old");
 }
 
 TEST_F(RecordFilesTest, ASignalEndsALiveRunWithTheRowsSoFarMarkedAsStoppedEarly) {
