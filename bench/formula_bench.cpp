@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "host/core/host.h"
-#include "extension/formula/evaluator_math.h"
 #include "extension/entry/host_services.h"
+#include "extension/formula/evaluator_math.h"
 #include "extension/formula/formula_engine.h"
+#include "host/core/host.h"
 
 #if WAVELORE_HAVE_MUPARSER
 #include <muParser.h>

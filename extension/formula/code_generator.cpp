@@ -1,5 +1,6 @@
-// The code generator and the compiler's entry: splits the token list at its
-// loosest token, writes postfix code backwards into the program, seeds it.
+// The code generator: splits the token list at its loosest token and writes
+// postfix code backwards into the program's code area. Each opcode's row says
+// where its operands stand.
 //
 // Grammar that results from the priorities (loosest first), all binary
 // operators left-associative:
@@ -8,29 +9,57 @@
 //   negated := - negated | power
 //   power   := power ^ operand | operand
 //   operand := constant | t | function (arguments) | (sum)
+#include <array>
 #include <cstring>
 
 #include "extension/formula/compile_context.h"
-#include "extension/formula/formula_engine.h"
-#include "extension/formula/opcodes.h"
-#include "extension/formula/program_layout.h"
-#include "lumet/service_table.h"
-#include "toolbox/clock.h"
-#include "toolbox/memory.h"
+#include "extension/formula/opcode_table.h"
 
 namespace {
 
-constexpr uint32_t SeedModulus = 2147483647u;
+// Where an opcode's operands stand, as one byte per code: the generator looks
+// it up for every token it emits.
+enum class Rule : uint8_t {
+  None,          // no opcode
+  Literal,       // a constant: written with its value, no operands
+  Operand,       // t: no operands
+  Infix,         // left and right of it
+  Prefix,        // after it; nothing there is a missing operand
+  Argument,      // after it; nothing there is a missing argument
+  ArgumentPair,  // after it, split by the first list separator
+};
+
+constexpr Rule RuleOf(const OpcodeInfo& row) {
+  switch (row.syntax) {
+    case Syntax::Operand:
+      return row.operation == Operation::Literal ? Rule::Literal : Rule::Operand;
+    case Syntax::Infix:
+      return Rule::Infix;
+    case Syntax::Prefix:
+      return Rule::Prefix;
+    case Syntax::Function:
+      return row.arity == 2 ? Rule::ArgumentPair : Rule::Argument;
+  }
+  return Rule::None;
+}
+
+constexpr std::array<Rule, 256> CollectRules() {
+  std::array<Rule, 256> rules{};
+  for (const OpcodeInfo& row : OpcodeTable) rules[uint8_t(row.code)] = RuleOf(row);
+  return rules;
+}
+
+constexpr std::array<Rule, 256> Rules = CollectRules();
 
 void WriteByte(CompileContext& context, uint8_t byte) {
   context.remaining -= 1;
   context.code[context.remaining] = byte;
 }
 
-void WriteToken(CompileContext& context, const Token& token) {
-  if (token.kind == int16_t(Opcode::Constant)) {
-    context.remaining -= 8;
-    std::memcpy(context.code + context.remaining, &context.constants[token.constantIndex], 8);
+void WriteToken(CompileContext& context, const Token& token, Rule rule) {
+  if (rule == Rule::Literal) {
+    context.remaining -= LiteralBytes;
+    std::memcpy(context.code + context.remaining, &context.constants[token.constantIndex], LiteralBytes);
   }
   WriteByte(context, uint8_t(token.kind));
 }
@@ -49,116 +78,70 @@ int ChooseSplit(const CompileContext& context, int first, int last) {
   return split;
 }
 
-}  // namespace
-
-void FailCompile(CompileContext& context, int16_t code) {
-  if (*context.program != nullptr) {
-    lumet::services::DisposeHandle(*context.services, *context.program);
-    *context.program = nullptr;
-  }
-  context.error = code;
-  throw CompileFailure{code};
+// An infix operator at split: the right operand first, since the code is
+// written backwards, then the left one.
+void EmitInfixOperands(CompileContext& context, int first, int split, int last) {
+  const Token& token = context.tokens[split];
+  if (split == last) FailCompile(context, CompileError::MissingOperand);
+  EmitCode(context, split + 1, last);
+  *context.errorPosition = token.position;
+  if (split == first) FailCompile(context, CompileError::MissingOperand);
+  EmitCode(context, first, split - 1);
 }
+
+// A function of two arguments at split: the first list separator to its right,
+// at any level, ends the first argument.
+void EmitArgumentPair(CompileContext& context, int split, int last) {
+  if (split == last) FailCompile(context, CompileError::MissingArgument);
+  int separator = last + 1;
+  for (int j = split + 1; j <= last; ++j) {
+    if (context.tokens[j].kind == ListSeparatorKind) {
+      separator = j;
+      context.tokens[j].priority = EmittedPriority;
+      *context.errorPosition = context.tokens[j].position;
+      break;
+    }
+  }
+  if (separator >= last) FailCompile(context, CompileError::MissingArgument);
+  EmitCode(context, separator + 1, last);
+  *context.errorPosition = context.tokens[separator].position;
+  EmitCode(context, split + 1, separator);
+}
+
+}  // namespace
 
 void EmitCode(CompileContext& context, int first, int last) {
   const int split = ChooseSplit(context, first, last);
-  if (split == 0) FailCompile(context, 4);
+  if (split == 0) FailCompile(context, CompileError::MissingOperand);
   Token& token = context.tokens[split];
   *context.errorPosition = token.position;
+  // A separator chosen here belongs to no function of two arguments.
+  if (token.kind == ListSeparatorKind) FailCompile(context, CompileError::MissingOperand);
+  const Rule rule = token.kind >= 0 && token.kind <= 255 ? Rules[token.kind] : Rule::None;
+  if (rule == Rule::None) FailCompile(context, CompileError::UnknownToken);
 
-  const int16_t kind = token.kind;
-  if (kind == int16_t(Opcode::Constant) || kind == int16_t(Opcode::Time)) {
-    token.priority = EmittedPriority;
-    WriteToken(context, token);
-  } else if (kind >= 10 && kind <= 19) {
-    WriteToken(context, token);
-    token.priority = EmittedPriority;
-    if (split == last) FailCompile(context, 4);
-    EmitCode(context, split + 1, last);
-    *context.errorPosition = token.position;
-    if (split == first) FailCompile(context, 4);
-    EmitCode(context, first, split - 1);
-  } else if (kind >= 20 && kind <= 59) {
-    WriteToken(context, token);
-    token.priority = EmittedPriority;
-    if (split < last) {
-      EmitCode(context, split + 1, last);
-    } else {
-      FailCompile(context, kind == int16_t(Opcode::Negate) ? 4 : 5);
-    }
-  } else if (kind >= 60 && kind <= 99) {
-    WriteToken(context, token);
-    token.priority = EmittedPriority;
-    if (split == last) FailCompile(context, 5);
-    int separator = last + 1;
-    for (int j = split + 1; j <= last; ++j) {
-      if (context.tokens[j].kind == ListSeparatorKind) {
-        separator = j;
-        context.tokens[j].priority = EmittedPriority;
-        *context.errorPosition = context.tokens[j].position;
-        break;
+  WriteToken(context, token, rule);
+  token.priority = EmittedPriority;
+  switch (rule) {
+    case Rule::Literal:
+    case Rule::Operand:
+      // Tokens left in the range are found unemitted once generation ends.
+      return;
+    case Rule::Infix:
+      EmitInfixOperands(context, first, split, last);
+      return;
+    case Rule::ArgumentPair:
+      EmitArgumentPair(context, split, last);
+      return;
+    case Rule::Prefix:
+    case Rule::Argument:
+      // Tokens left of the split are not this operator's.
+      if (split == last) {
+        FailCompile(context, rule == Rule::Prefix ? CompileError::MissingOperand : CompileError::MissingArgument);
       }
-    }
-    if (separator >= last) FailCompile(context, 5);
-    EmitCode(context, separator + 1, last);
-    *context.errorPosition = context.tokens[separator].position;
-    EmitCode(context, split + 1, separator);
-  } else if (kind == ListSeparatorKind) {
-    FailCompile(context, 4);
-  } else {
-    FailCompile(context, 9);
+      EmitCode(context, split + 1, last);
+      return;
+    case Rule::None:
+      return;
   }
-}
-
-namespace {
-
-void GenerateProgram(CompileContext& context) {
-  const int32_t size = context.codeLength + ProgramHeaderSize;
-  Handle& program = *context.program;
-  if (program == nullptr) {
-    program = lumet::services::NewHandle(*context.services, size);
-  } else {
-    lumet::services::SetHandleSize(*context.services, program, size);
-  }
-  if (MemError() != noErr || program == nullptr) {
-    *context.errorPosition = 1;
-    FailCompile(context, 8);
-  }
-
-  lumet::services::LockHandle(*context.services, program);
-  uint8_t* block = reinterpret_cast<uint8_t*>(*program);
-  std::memcpy(block + ProgramCodeLengthOffset, &context.codeLength, sizeof(int16_t));
-  context.code = block + ProgramCodeOffset;
-  context.remaining = context.codeLength;
-  EmitCode(context, 1, context.tokenCount);
-  lumet::services::UnlockHandle(*context.services, program);
-
-  if (context.remaining != 0) {
-    *context.errorPosition = 1;
-    FailCompile(context, 4);
-  }
-
-  UnsignedWide now{};
-  Microseconds(&now);
-  const double seed = double(now.lo % SeedModulus);
-  std::memcpy(*program + ProgramSeedOffset, &seed, sizeof seed);
-}
-
-}  // namespace
-
-int16_t CompileFormula(const HostServiceTable& services, ConstStr255Param text, uint16_t separators, Handle* program, int16_t* errorPosition) {
-  const uint8_t separatorChars[2] = {uint8_t(separators & 0xFF), uint8_t(separators >> 8)};
-  CompileContext context;
-  context.services = &services;
-  context.program = program;
-  context.text = text;
-  context.separators = separatorChars;
-  context.errorPosition = errorPosition;
-  try {
-    ScanFormula(context);
-    GenerateProgram(context);
-  } catch (const CompileFailure& failure) {
-    return failure.code;
-  }
-  return 0;
 }

@@ -1,16 +1,23 @@
 // The compiler's working record for one compilation: the token list and the
-// constant table the scanner builds and the code generator consumes.
+// constant table the scanner builds and the code generator consumes, and the
+// three stages' entries as compiler.cpp calls them.
 #pragma once
 
 #include <cstdint>
 
 #include "extension/formula/char_set.h"
+#include "extension/formula/formula_engine.h"
 #include "lumet/service_table.h"
 #include "toolbox/types.h"
 
 constexpr int MaxTokens = 127;
 constexpr int MaxConstants = 63;
 constexpr int16_t EmittedPriority = 32767;  // a token already written as code
+
+// Bracket levels: the level outside all brackets, and what each open bracket
+// adds (more than the span of the base priorities, so brackets bind tightest).
+constexpr int16_t OutermostLevel = 1;
+constexpr int16_t BracketLevelStep = 10;
 
 struct Token {
   int16_t kind;           // the opcode it compiles to, or ListSeparatorKind
@@ -21,11 +28,11 @@ struct Token {
 
 struct CompileContext {
   const HostServiceTable* services;  // the host's table: the program's handle services
-  Handle* program;  // the caller's variable; released and nulled on failure
-  int16_t error;
+  Handle* program;                   // the caller's variable; released and nulled on failure
+  CompileError error;
   int16_t tokenCount;
   Token tokens[MaxTokens + 1];  // numbered 1..MaxTokens
-  int16_t level;                // 1 outside brackets, 10 more per open bracket
+  int16_t level;                // OutermostLevel, BracketLevelStep more per open bracket
   int16_t scanPos;              // 1-based position of the next character
   int16_t constantCount;
   double constants[MaxConstants + 1];  // numbered 1..MaxConstants
@@ -42,15 +49,16 @@ struct CompileContext {
 
 // Thrown by FailCompile and caught by CompileFormula, the compiler's one exit.
 struct CompileFailure {
-  int16_t code;
+  CompileError code;
 };
 
 // Releases the caller's program (leaving its variable null), records the code
 // and leaves for CompileFormula. The error position is left as last written.
-[[noreturn]] void FailCompile(CompileContext& context, int16_t code);
+[[noreturn]] void FailCompile(CompileContext& context, CompileError code);
 
 // First stage: the text into tokens and constants, or a failure.
 void ScanFormula(CompileContext& context);
 
-// Second stage: emits tokens first..last as postfix code, written backwards.
+// Second stage: emits tokens first..last as postfix code into context.code,
+// written backwards from context.remaining, or fails.
 void EmitCode(CompileContext& context, int first, int last);

@@ -5,12 +5,10 @@
 
 #include "extension/formula/evaluator_math.h"
 #include "extension/formula/formula_engine.h"
-#include "extension/formula/opcodes.h"
+#include "extension/formula/opcode_table.h"
 #include "extension/formula/program_layout.h"
 
 namespace {
-
-constexpr int StackCapacity = 50;
 
 // The generator's state lives in the program block; only the noise opcodes
 // touch it, so a program without them leaves those bytes as they are.
@@ -18,7 +16,7 @@ template <double (*Draw)(double, double&)>
 inline double DrawFromProgram(double amplitude, uint8_t* block) {
   // Loaded and stored as one 8-byte value through an SSE register: moved as two
   // 4-byte halves, the next draw's 8-byte load of them could not be forwarded.
-  uint8_t (&bytes)[8] = *reinterpret_cast<uint8_t(*)[8]>(block + ProgramSeedOffset);
+  uint8_t(&bytes)[8] = *reinterpret_cast<uint8_t(*)[8]>(block + ProgramSeedOffset);
   double seed;
 #if defined(__i386__)
   asm("movsd %1, %0" : "=x"(seed) : "m"(bytes));
@@ -42,10 +40,37 @@ inline double Pop(double& next, double*& sp) {
   return left;
 }
 
+// One opcode on the machine of EvaluateFormula below; false when a push would
+// overflow the stack. The opcode's row decides at compile time what it does.
+template <Opcode Code>
+[[gnu::always_inline]] inline bool Step(const uint8_t*& ip, double t, uint8_t* block, double* below, double*& sp,
+                                        double& top, double& next) {
+  constexpr OpcodeInfo row = InfoOf(Code);
+  if constexpr (row.operation == Operation::Literal || row.operation == Operation::Variable) {
+    if (sp == below + StackCapacity) return false;
+    *sp++ = next;
+    next = top;
+    if constexpr (row.operation == Operation::Literal) {
+      std::memcpy(&top, ip + 1, sizeof(double));
+      ip += row.operandBytes;
+    } else {
+      top = t;
+    }
+  } else if constexpr (row.operation == Operation::Unary) {
+    constexpr UnaryRoutine routine = row.unary;
+    top = routine(top);
+  } else if constexpr (row.operation == Operation::Binary) {
+    constexpr BinaryRoutine routine = row.binary;
+    top = routine(Pop(next, sp), top);
+  } else {
+    top = DrawFromProgram<row.draw>(top, block);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool EvaluateFormula(double t, Handle program, double* result) {
-  using namespace formula_math;
   *result = 0.0;
   if (program == nullptr) return false;
 
@@ -66,116 +91,12 @@ bool EvaluateFormula(double t, Handle program, double* result) {
   double next = 0.0;
   for (; ip < end; ++ip) {
     switch (Opcode(*ip)) {
-      case Opcode::Constant: {
-        if (sp == below + StackCapacity) return false;
-        *sp++ = next;
-        next = top;
-        std::memcpy(&top, ip + 1, sizeof(double));
-        ip += 8;
-        break;
-      }
-      case Opcode::Time:
-        if (sp == below + StackCapacity) return false;
-        *sp++ = next;
-        next = top;
-        top = t;
-        break;
-      case Opcode::Add:
-        top = Pop(next, sp) + top;
-        break;
-      case Opcode::Subtract:
-        top = Pop(next, sp) - top;
-        break;
-      case Opcode::Multiply:
-        top = Pop(next, sp) * top;
-        break;
-      case Opcode::Divide:
-        top = Pop(next, sp) / top;
-        break;
-      case Opcode::Power:
-        top = Power(Pop(next, sp), top);
-        break;
-      case Opcode::Pulse:
-        top = Pulse(Pop(next, sp), top);
-        break;
-      case Opcode::Mod:
-        top = Mod(Pop(next, sp), top);
-        break;
-      case Opcode::Exp:
-        top = CallMath<::exp>(top);
-        break;
-      case Opcode::Ln:
-        top = CallMath<::log>(top);
-        break;
-      case Opcode::Sin:
-        top = CallMath<::sin>(top);
-        break;
-      case Opcode::Cos:
-        top = CallMath<::cos>(top);
-        break;
-      case Opcode::Tan:
-        top = CallMath<::tan>(top);
-        break;
-      case Opcode::Abs:
-        top = std::fabs(top);
-        break;
-      case Opcode::Sqrt:
-        top = SignedSqrt(top);
-        break;
-      case Opcode::Atan:
-        top = CallMath<::atan>(top);
-        break;
-      case Opcode::Asin:
-        top = CallMath<::asin>(top);
-        break;
-      case Opcode::Acos:
-        top = CallMath<::acos>(top);
-        break;
-      case Opcode::Int:
-        top = Int(top);
-        break;
-      case Opcode::Sign:
-        top = Sign(top);
-        break;
-      case Opcode::Triangle:
-        top = Triangle(top);
-        break;
-      case Opcode::Negate:
-        top = -top;
-        break;
-      case Opcode::Noise:
-        top = DrawFromProgram<Noise>(top, block);
-        break;
-      case Opcode::WhiteNoise:
-        top = DrawFromProgram<WhiteNoise>(top, block);
-        break;
-      case Opcode::Log:
-        top = CallMath<::log10>(top);
-        break;
-      case Opcode::Cosh:
-        top = CallMath<::cosh>(top);
-        break;
-      case Opcode::Sinh:
-        top = CallMath<::sinh>(top);
-        break;
-      case Opcode::Tanh:
-        top = CallMath<::tanh>(top);
-        break;
-      case Opcode::Acosh:
-        top = CallMath<::acosh>(top);
-        break;
-      case Opcode::Asinh:
-        top = CallMath<::asinh>(top);
-        break;
-      case Opcode::Atanh:
-        top = CallMath<::atanh>(top);
-        break;
-      case Opcode::Erf:
-        top = CallMath<::erf>(top);
-        break;
-      case Opcode::Gamma:
-        top = CallMath<::tgamma>(top);
-        break;
+#define WAVELORE_EVALUATE_OPCODE(name, ...)                                    \
+  case Opcode::name:                                                           \
+    if (!Step<Opcode::name>(ip, t, block, below, sp, top, next)) return false; \
+    break;
+      WAVELORE_FORMULA_OPCODES(WAVELORE_EVALUATE_OPCODE)
+#undef WAVELORE_EVALUATE_OPCODE
       default:
         break;  // bytes that are no opcode do nothing
     }

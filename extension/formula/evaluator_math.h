@@ -1,6 +1,7 @@
-// The evaluator's arithmetic rules that are more than one library call: power,
-// triangle, pulse, mod, int, sign, signed square root and the noise generator.
-// Shared by the evaluator and the benchmarks' native reference code.
+// The scalar routines of the opcodes (the table in opcode_table.h names one per
+// row): the four operations, the rules that are more than one library call
+// (power, triangle, pulse, mod, int, sign, signed square root) and the noise
+// generator. Shared by both evaluators and the benchmarks' native reference code.
 #pragma once
 
 #include <cmath>
@@ -61,6 +62,15 @@ inline double NextRandom(double seed) {
   if (remainder >= GeneratorModulus) remainder -= GeneratorModulus;
   return remainder;
 }
+
+inline double Add(double a, double b) { return a + b; }
+inline double Subtract(double a, double b) { return a - b; }
+inline double Multiply(double a, double b) { return a * b; }
+inline double Divide(double a, double b) { return a / b; }
+
+// The sign bit cleared or flipped, zeros and NaNs included.
+inline double Abs(double x) { return std::fabs(x); }
+inline double Negate(double x) { return -x; }
 
 inline double Power(double base, double exponent) {
   if (base > 0.0) return std::pow(base, exponent);

@@ -8,11 +8,26 @@
 #include "lumet/service_table.h"
 #include "toolbox/types.h"
 
+// What CompileFormula answers: None, or the fault that stopped the compilation.
+enum class CompileError : int16_t {
+  None = 0,
+  UnknownCharacter = 1,     // a character the language has no use for
+  UnbalancedBracket = 2,    // a closing bracket of the wrong kind or none open, or one left open
+  InvalidWordOrNumber = 3,  // a word that is no keyword, or a malformed number
+  MissingOperand = 4,       // an operator, bracket or formula with nothing to work on, or tokens left over
+  MissingArgument = 5,      // a function without its argument, or without both of its two
+  TooManyTokens = 6,        // a 128th token
+  TooManyConstants = 7,     // a 64th constant
+  OutOfMemory = 8,          // the program's block could not be obtained
+  UnknownToken = 9,         // a token the code generator has no rule for
+};
+
 // Compiles text into *program (created or resized through the given table's
-// handle services; null after any failure). Answers 0, or an error code 1 to 9
-// with its 1-based position in *errorPosition. The only routine of the engine
+// handle services; null after any failure). Answers 0, or a CompileError code 1
+// to 9 with its 1-based position in *errorPosition. The only routine of the engine
 // that calls the host.
-int16_t CompileFormula(const HostServiceTable& services, ConstStr255Param text, uint16_t separators, Handle* program, int16_t* errorPosition);
+int16_t CompileFormula(const HostServiceTable& services, ConstStr255Param text, uint16_t separators, Handle* program,
+                       int16_t* errorPosition);
 
 // Runs the program at t; false (and 0.0) for a null program or a stack overflow.
 bool EvaluateFormula(double t, Handle program, double* result);

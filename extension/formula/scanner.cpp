@@ -1,11 +1,12 @@
 // The scanner: turns a formula text into the token list and constant table,
 // or fails with an error code at the position of the token at fault.
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
 
 #include "extension/formula/compile_context.h"
-#include "extension/formula/opcodes.h"
+#include "extension/formula/opcode_table.h"
 
 namespace {
 
@@ -18,19 +19,78 @@ constexpr uint8_t ProductCharacter = 0xB8;  // read as pi as well
 // Rebuilt by every compilation; the compiler is not re-entrant.
 CharSet gDigits;
 
+// A word that names an opcode: t or a function.
 struct Keyword {
   const char* word;
-  int16_t kind;
+  uint8_t length;
+  Opcode code;
 };
 
-// Looked up in this order; "e" is the constant, "t" the variable.
-constexpr Keyword Keywords[] = {
-    {"t", 2},     {"exp", 20},      {"ln", 21},    {"sin", 22},   {"cos", 23},    {"tan", 24},
-    {"abs", 25},  {"sqrt", 26},     {"atan", 27},  {"asin", 28},  {"acos", 29},   {"int", 30},
-    {"sign", 31}, {"triangle", 32}, {"tri", 32},   {"noise", 34}, {"wnoise", 35}, {"log", 40},
-    {"cosh", 41}, {"sinh", 42},     {"tanh", 43},  {"acosh", 44}, {"asinh", 45},  {"atanh", 46},
-    {"erf", 47},  {"gamma", 48},    {"pulse", 60}, {"mod", 61},   {"e", 1},
+constexpr bool IsWordSyntax(Syntax syntax) { return syntax == Syntax::Operand || syntax == Syntax::Function; }
+
+constexpr int CountKeywords() {
+  int count = 0;
+  for (const OpcodeInfo& row : OpcodeTable) {
+    for (const char* spelling : row.spellings) count += spelling && IsWordSyntax(row.syntax) ? 1 : 0;
+  }
+  return count;
+}
+
+constexpr std::array<Keyword, CountKeywords()> CollectKeywords() {
+  std::array<Keyword, CountKeywords()> keywords{};
+  int next = 0;
+  for (const OpcodeInfo& row : OpcodeTable) {
+    for (const char* spelling : row.spellings) {
+      if (!spelling || !IsWordSyntax(row.syntax)) continue;
+      uint8_t length = 0;
+      while (spelling[length] != 0) ++length;
+      keywords[next++] = {spelling, length, row.code};
+    }
+  }
+  return keywords;
+}
+
+constexpr std::array<Keyword, CountKeywords()> Keywords = CollectKeywords();
+
+// Words that stand for a constant.
+struct NamedConstant {
+  const char* word;
+  double value;
 };
+
+constexpr NamedConstant NamedConstants[] = {{"e", EulerNumber}};
+
+// For each character, the index in OpcodeTable of the operator of that symbol
+// with the given syntax, or -1.
+constexpr std::array<int8_t, 256> RowsBySymbol(Syntax syntax) {
+  std::array<int8_t, 256> rows{};
+  for (int8_t& row : rows) row = -1;
+  for (int i = 0; i < int(std::size(OpcodeTable)); ++i) {
+    if (OpcodeTable[i].syntax == syntax) rows[uint8_t(OpcodeTable[i].spellings[0][0])] = int8_t(i);
+  }
+  return rows;
+}
+
+constexpr std::array<int8_t, 256> InfixRows = RowsBySymbol(Syntax::Infix);
+constexpr std::array<int8_t, 256> PrefixRows = RowsBySymbol(Syntax::Prefix);
+
+constexpr int CountSymbols() {
+  int count = 0;
+  for (int ch = 0; ch < 256; ++ch) count += InfixRows[ch] >= 0 || PrefixRows[ch] >= 0 ? 1 : 0;
+  return count;
+}
+
+// The operators' symbols, each once.
+constexpr std::array<uint8_t, CountSymbols()> CollectSymbols() {
+  std::array<uint8_t, CountSymbols()> symbols{};
+  int next = 0;
+  for (int ch = 0; ch < 256; ++ch) {
+    if (InfixRows[ch] >= 0 || PrefixRows[ch] >= 0) symbols[next++] = uint8_t(ch);
+  }
+  return symbols;
+}
+
+constexpr std::array<uint8_t, CountSymbols()> OperatorSymbols = CollectSymbols();
 
 // The scan's own sets and bracket stack, besides the context.
 struct ScanState {
@@ -47,22 +107,23 @@ bool IsAsciiLetter(uint8_t ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' &
 bool IsAsciiLetterOrDigit(uint8_t ch) { return IsAsciiLetter(ch) || (ch >= '0' && ch <= '9'); }
 
 // Length-prefixed comparison: equal lengths and equal characters.
-bool WordEquals(const Str255 word, const char* keyword) {
-  size_t length = std::strlen(keyword);
+bool WordEquals(const Str255 word, const char* keyword, size_t length) {
   return word[0] == length && std::memcmp(word + 1, keyword, length) == 0;
 }
 
 Token& AddToken(CompileContext& context) {
   context.tokenCount += 1;
-  if (context.tokenCount > MaxTokens) FailCompile(context, 6);
+  if (context.tokenCount > MaxTokens) FailCompile(context, CompileError::TooManyTokens);
   return context.tokens[context.tokenCount];
 }
 
-void PushToken(CompileContext& context, int16_t kind, int16_t basePriority, int16_t position, int16_t advance) {
+// A token of an opcode without operand bytes, standing at position; the scan
+// moves on by advance.
+void PushToken(CompileContext& context, const OpcodeInfo& row, int16_t position, int16_t advance) {
   Token& token = AddToken(context);
   context.codeLength += 1;
-  token.kind = kind;
-  token.priority = int16_t(basePriority + context.level);
+  token.kind = int16_t(row.code);
+  token.priority = int16_t(row.basePriority + context.level);
   token.position = position;
   context.scanPos = int16_t(context.scanPos + advance);
 }
@@ -70,17 +131,17 @@ void PushToken(CompileContext& context, int16_t kind, int16_t basePriority, int1
 Token& AddConstantToken(CompileContext& context, int16_t position) {
   Token& token = AddToken(context);
   token.kind = int16_t(Opcode::Constant);
-  token.priority = int16_t(context.level + 5);
+  token.priority = int16_t(context.level + InfoOf(Opcode::Constant).basePriority);
   token.position = position;
   return token;
 }
 
 void StoreConstant(CompileContext& context, Token& token, double value) {
   context.constantCount += 1;
-  if (context.constantCount > MaxConstants) FailCompile(context, 7);
+  if (context.constantCount > MaxConstants) FailCompile(context, CompileError::TooManyConstants);
   context.constants[context.constantCount] = value;
   token.constantIndex = context.constantCount;
-  context.codeLength += 9;
+  context.codeLength += 1 + LiteralBytes;
 }
 
 void PushConstant(CompileContext& context, int16_t position, double value) {
@@ -114,7 +175,7 @@ void ReadNumber(CompileContext& context) {
   }
   if (context.scanPos <= context.textLength && !context.terminators.Contains(CharAt(context, context.scanPos))) {
     uint8_t letter = CharAt(context, context.scanPos);
-    if (letter != 'E' && letter != 'e') FailCompile(context, 3);
+    if (letter != 'E' && letter != 'e') FailCompile(context, CompileError::InvalidWordOrNumber);
     context.scanPos += 1;
     bool negative = false;
     if (context.scanPos <= context.textLength) {
@@ -124,14 +185,14 @@ void ReadNumber(CompileContext& context) {
         context.scanPos += 1;
       }
     }
-    if (!IsDigitAt(context, context.scanPos)) FailCompile(context, 3);
+    if (!IsDigitAt(context, context.scanPos)) FailCompile(context, CompileError::InvalidWordOrNumber);
     double exponent = 0.0;
     while (IsDigitAt(context, context.scanPos)) {
       exponent = (exponent * 10.0 + CharAt(context, context.scanPos)) - 48.0;
       context.scanPos += 1;
     }
     if (context.scanPos <= context.textLength && CharAt(context, context.scanPos) == decimalSeparator) {
-      FailCompile(context, 3);
+      FailCompile(context, CompileError::InvalidWordOrNumber);
     }
     // One rounded step per unit of the exponent. Once the value is 0 or
     // infinite further steps leave it alone, so the loop may stop there.
@@ -154,15 +215,16 @@ void ReadWord(CompileContext& context, ScanState& state) {
   }
   state.word[0] = length;
   for (const Keyword& keyword : Keywords) {
-    if (!WordEquals(state.word, keyword.word)) continue;
-    if (keyword.kind == int16_t(Opcode::Constant)) {
-      PushConstant(context, start, EulerNumber);
-    } else {
-      PushToken(context, keyword.kind, 5, start, 0);
-    }
+    if (!WordEquals(state.word, keyword.word, keyword.length)) continue;
+    PushToken(context, InfoOf(keyword.code), start, 0);
     return;
   }
-  FailCompile(context, 3);
+  for (const NamedConstant& constant : NamedConstants) {
+    if (!WordEquals(state.word, constant.word, std::strlen(constant.word))) continue;
+    PushConstant(context, start, constant.value);
+    return;
+  }
+  FailCompile(context, CompileError::InvalidWordOrNumber);
 }
 
 uint8_t PartnerOf(uint8_t closing) {
@@ -181,19 +243,33 @@ bool NothingAtLevel(const CompileContext& context) {
   return context.tokenCount == 0 || context.tokens[context.tokenCount].priority < context.level;
 }
 
+// The operator ch stands for, or null: its prefix form at the start of the
+// text, after an opening bracket or after a list separator (where there is no
+// left operand), else its infix form; a symbol with one form only always has it.
+const OpcodeInfo* OperatorFor(const CompileContext& context, uint8_t ch) {
+  const int prefix = PrefixRows[ch];
+  const int infix = InfixRows[ch];
+  if (prefix >= 0 &&
+      (infix < 0 || NothingAtLevel(context) || context.tokens[context.tokenCount].kind == ListSeparatorKind)) {
+    return &OpcodeTable[prefix];
+  }
+  return infix >= 0 ? &OpcodeTable[infix] : nullptr;
+}
+
 void CloseBracket(CompileContext& context, ScanState& state, uint8_t ch) {
-  if (NothingAtLevel(context)) FailCompile(context, 4);
+  if (NothingAtLevel(context)) FailCompile(context, CompileError::MissingOperand);
   uint8_t open = state.brackets[0];
-  if (open == 0 || state.brackets[open] != PartnerOf(ch)) FailCompile(context, 2);
-  context.level = int16_t(context.level - 10);
-  if (context.level < 0) FailCompile(context, 2);
+  if (open == 0 || state.brackets[open] != PartnerOf(ch)) FailCompile(context, CompileError::UnbalancedBracket);
+  context.level = int16_t(context.level - BracketLevelStep);
+  if (context.level < 0) FailCompile(context, CompileError::UnbalancedBracket);
   state.brackets[0] = uint8_t(open - 1);
   context.scanPos += 1;
 }
 
 void PrepareScan(CompileContext& context, ScanState& state) {
   state.operators.Clear();
-  for (uint8_t ch : {'+', '-', '*', '/', '^', ')', ']', '}'}) state.operators.Insert(ch);
+  for (uint8_t ch : OperatorSymbols) state.operators.Insert(ch);
+  for (uint8_t ch : {')', ']', '}'}) state.operators.Insert(ch);
   gDigits.Clear();
   gDigits.InsertRange('0', '9');
   state.whitespace.Clear();
@@ -201,7 +277,7 @@ void PrepareScan(CompileContext& context, ScanState& state) {
     state.whitespace.Insert(ch);
 
   *context.errorPosition = 0;
-  context.error = 0;
+  context.error = CompileError::None;
   for (int i = 1; i <= MaxTokens; ++i) context.tokens[i].priority = 0;
   context.tokenCount = 0;
   context.codeLength = 0;
@@ -225,7 +301,7 @@ void ScanFormula(CompileContext& context) {
   while (context.scanPos <= context.textLength && state.whitespace.Contains(CharAt(context, context.scanPos))) {
     context.scanPos += 1;
   }
-  context.level = 1;
+  context.level = OutermostLevel;
 
   const uint8_t listSeparator = context.separators[0];
   const uint8_t decimalSeparator = context.separators[1];
@@ -237,26 +313,14 @@ void ScanFormula(CompileContext& context) {
     } else if (IsAsciiLetter(ch)) {
       ReadWord(context, state);
     } else if (ch == '(' || ch == '[' || ch == '{') {
-      context.level = int16_t(context.level + 10);
+      context.level = int16_t(context.level + BracketLevelStep);
       state.brackets[0] = uint8_t(state.brackets[0] + 1);
       state.brackets[state.brackets[0]] = ch;
       context.scanPos += 1;
     } else if (ch == ')' || ch == ']' || ch == '}') {
       CloseBracket(context, state, ch);
-    } else if (ch == '*') {
-      PushToken(context, int16_t(Opcode::Multiply), 2, context.scanPos, 1);
-    } else if (ch == '/') {
-      PushToken(context, int16_t(Opcode::Divide), 2, context.scanPos, 1);
-    } else if (ch == '+') {
-      PushToken(context, int16_t(Opcode::Add), 1, context.scanPos, 1);
-    } else if (ch == '^') {
-      PushToken(context, int16_t(Opcode::Power), 4, context.scanPos, 1);
-    } else if (ch == '-') {
-      if (NothingAtLevel(context) || context.tokens[context.tokenCount].kind == ListSeparatorKind) {
-        PushToken(context, int16_t(Opcode::Negate), 3, context.scanPos, 1);
-      } else {
-        PushToken(context, int16_t(Opcode::Subtract), 1, context.scanPos, 1);
-      }
+    } else if (const OpcodeInfo* row = OperatorFor(context, ch)) {
+      PushToken(context, *row, context.scanPos, 1);
     } else if (ch == PiCharacter || ch == ProductCharacter) {
       PushConstant(context, context.scanPos, Pi);
       context.scanPos += 1;
@@ -265,14 +329,14 @@ void ScanFormula(CompileContext& context) {
     } else if (ch == listSeparator) {
       Token& token = AddToken(context);
       token.kind = ListSeparatorKind;
-      token.priority = context.level;
+      token.priority = int16_t(SeparatorPriority + context.level);
       token.position = context.scanPos;
       context.scanPos += 1;
     } else if (state.whitespace.Contains(ch)) {
       context.scanPos += 1;
     } else {
-      FailCompile(context, 1);
+      FailCompile(context, CompileError::UnknownCharacter);
     }
   }
-  if (context.level != 1) FailCompile(context, 2);
+  if (context.level != OutermostLevel) FailCompile(context, CompileError::UnbalancedBracket);
 }

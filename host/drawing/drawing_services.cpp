@@ -19,11 +19,16 @@ constexpr RGBColor ArrowInactive{0xAAAA, 0xAAAA, 0xAAAA};
 constexpr RGBColor PressedFace{0xC4C4, 0xCECE, 0xDEDE};
 constexpr RGBColor GroupFrame{0xBCBC, 0xBCBC, 0xBCBC};
 
+// v is the middle of the font's ascent and descent: callers give the middle of
+// the row or band the text belongs in.
 void HostDrawTextAt(ConstStr255Param text, int16_t h, int16_t v, int16_t justification) {
   TextJustification placing = TextJustification::Left;
   if (justification == -1) placing = TextJustification::Right;
   if (justification == 1) placing = TextJustification::Centre;
-  DrawMacRomanAt(FromPascal(text), h, v, placing);
+  FontInfo font;
+  GetFontInfo(&font);
+  const int16_t baseline = int16_t(v - (font.ascent + font.descent) / 2 + font.ascent);
+  DrawMacRomanAt(FromPascal(text), h, baseline, placing);
 }
 
 // A small triangle pointing down, centred in the 14 × 12 area at (h, v); the

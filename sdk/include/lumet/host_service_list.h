@@ -213,7 +213,7 @@ HOST_SERVICE(342, GetDisplayLabel, void, (const ChannelDisplayInfo* info, String
 HOST_SERVICE(530, SetChannelForeColor, void, (int16_t colourIndex), (colourIndex))
 // The pen becomes the host's trace pen for that colour index (100 + n channel n); while drawing.
 HOST_SERVICE(532, SetChannelPenColor, void, (int16_t colourIndex), (colourIndex))
-// Draws text at (h, v) in the current font; justification -1 right end, 0 left end, 1 middle at h; while drawing.
+// Draws text in the current font with the middle of its ascent + descent at v; justification -1 right end, 0 left end, 1 middle at h; while drawing.
 HOST_SERVICE(169, DrawTextAt, void, (ConstStr255Param text, int16_t h, int16_t v, int16_t justification), (text, h, v, justification))
 // Draws the popup arrow (kind 7031) with top-left (h, v); state 0 normal, 1 pressed, 2 inactive; while drawing.
 HOST_SERVICE(250, DrawThemeArrow, void, (int16_t kind, int16_t state, int16_t h, int16_t v, int32_t zero), (kind, state, h, v, zero))

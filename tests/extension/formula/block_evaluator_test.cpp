@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "extension/formula/opcodes.h"
+#include "extension/formula/opcode_table.h"
 #include "tests/extension/formula/formula_fixture.h"
 
 using namespace formula_test;

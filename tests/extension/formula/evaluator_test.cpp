@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "extension/formula/opcodes.h"
+#include "extension/formula/opcode_table.h"
 #include "extension/formula/program_layout.h"
 #include "tests/extension/formula/formula_fixture.h"
 

@@ -1,12 +1,11 @@
 // The formula tests' support: handle services answering as the host does and
-// helpers around CompileFormula, EvaluateFormula and the opcode name table.
+// helpers around CompileFormula, EvaluateFormula and the disassembly.
 #include "tests/extension/formula/formula_fixture.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "extension/formula/opcodes.h"
+#include "extension/formula/disassembler.h"
 #include "extension/formula/program_layout.h"
 #include "toolbox/clock.h"
 
@@ -81,21 +80,7 @@ std::vector<uint8_t> CodeBytes(Handle program) {
 
 std::string Disassemble(Handle program) {
   std::vector<uint8_t> code = CodeBytes(program);
-  std::string out;
-  for (size_t pos = 0; pos < code.size(); ++pos) {
-    if (!out.empty()) out += ' ';
-    const char* name = OpcodeName(code[pos]);
-    out += name ? name : "?" + std::to_string(code[pos]);
-    if (code[pos] == uint8_t(Opcode::Constant) && pos + 8 < code.size() + 0) {
-      double value;
-      std::memcpy(&value, &code[pos + 1], 8);
-      char text[40];
-      std::snprintf(text, sizeof text, " %.17g", value);
-      out += text;
-      pos += 8;
-    }
-  }
-  return out;
+  return DisassembleCode(code.data(), code.size());
 }
 
 double SeedOf(Handle program) {

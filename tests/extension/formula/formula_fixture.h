@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "host/core/host.h"
 #include "extension/entry/host_services.h"
 #include "extension/formula/formula_engine.h"
+#include "host/core/host.h"
 
 namespace formula_test {
 

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "extension/entry/host_services.h"
 #include "host/core/host.h"
@@ -70,15 +71,29 @@ TEST_F(DrawingServices, DrawTextAtPlacesTheTextByItsJustification) {
     int16_t justification;
     int expectedLeft;
   };
+  FontInfo font;
+  GetFontInfo(&font);
+  // v = 40 is the middle of ascent + descent: the baseline lies below it.
+  const int16_t baseline = int16_t(40 - (font.ascent + font.descent) / 2 + font.ascent);
   for (const Case& c : {Case{-1, 80 - width}, Case{0, 80}, Case{1, 80 - width / 2}}) {
     EraseRect(&all);
     drawTextAt(text, 80, 40, c.justification);
     const auto [left, top, right, bottom] = Ink(all);
     EXPECT_NEAR(left, c.expectedLeft, 1) << c.justification;
     EXPECT_NEAR(right, c.expectedLeft + width, 2) << c.justification;
-    EXPECT_LE(bottom, 41) << "digits sit on the baseline";
-    EXPECT_GE(top, 30);
+    EXPECT_LE(bottom, baseline + 1) << "digits sit on the baseline";
+    EXPECT_GE(bottom, baseline - 1);
+    EXPECT_LT(top, 40) << "the digits straddle v";
+    EXPECT_GT(bottom, 40);
   }
+  // Exactly the pixels of the text drawn with its baseline there.
+  EraseRect(&all);
+  drawTextAt(text, 20, 40, 0);
+  const std::vector<uint32_t> placed = toolbox::GetPortFramebuffer(port)->pixels;
+  EraseRect(&all);
+  MoveTo(20, baseline);
+  DrawString(text);
+  EXPECT_EQ(placed, toolbox::GetPortFramebuffer(port)->pixels);
 }
 
 TEST_F(DrawingServices, ChannelColoursAreDistinctAndTheGridGrey) {

@@ -85,6 +85,25 @@ TEST_F(Theme, FocusRingIsRemovedWithoutTrace) {
   EXPECT_EQ(Pixels(), before);
 }
 
+TEST_F(Theme, RemovingTheRingKeepsWhatWasDrawnSinceItsShow) {
+  Rect rect{4, 4, 12, 16};
+  ASSERT_EQ(DrawThemeFocusRect(&rect, true), noErr);
+  // The list is redrawn (erased), then the ring is shown again and removed.
+  RGBColor grey{0x8080, 0x8080, 0x8080};
+  RGBBackColor(&grey);
+  Rect all{0, 0, 16, 20};
+  EraseRect(&all);
+  std::vector<uint32_t> redrawn = Pixels();
+  ASSERT_EQ(DrawThemeFocusRect(&rect, true), noErr);
+  ASSERT_EQ(DrawThemeFocusRect(&rect, false), noErr);
+  EXPECT_EQ(Pixels(), redrawn);
+  // Drawn over while shown, then removed: the new drawing stays.
+  ASSERT_EQ(DrawThemeFocusRect(&rect, true), noErr);
+  EraseRect(&all);
+  ASSERT_EQ(DrawThemeFocusRect(&rect, false), noErr);
+  EXPECT_EQ(Pixels(), redrawn);
+}
+
 TEST_F(Theme, FailingFocusRingDrawsNothing) {
   toolbox::SetFocusRectFails(true);
   std::vector<uint32_t> before = Pixels();

@@ -126,12 +126,27 @@ TEST_F(Events, InputWaitsBeforeUpdates) {
 TEST(EventScripts, MalformedLinesAreNamed) {
   toolbox::EventScript script;
   std::string error;
-  EXPECT_FALSE(script.Parse("wait 3\nfrobnicate 2\n", &error));
-  EXPECT_EQ(error, "script line 2: unknown command \"frobnicate\"");
-  EXPECT_FALSE(script.Parse("# fine\n\nclick 1 2 3\n", &error));
-  EXPECT_EQ(error, "script line 3: click takes an item number or a point H V");
-  EXPECT_FALSE(script.Parse("key nosuchkey\n", &error));
-  EXPECT_TRUE(script.Parse("key down cmd\nkey a cmd shift\ntype π/2\nexpect text 9 \"a b\"\n", &error)) << error;
+  struct Case {
+    const char* script;
+    const char* error;
+  } cases[] = {
+      {"wait 3\nfrobnicate 2\n", "script line 2: unknown command \"frobnicate\""},
+      {"# fine\n\nclick 1 2 3\n", "script line 3: click takes an item number or a point H V, and modifiers"},
+      {"key nosuchkey\n", "script line 1: key takes a key name, modifiers and a repeat count xN"},
+      {"wait 2 shift\n", "script line 1: wait takes no modifiers"},
+      {"click 4 x2\n", "script line 1: click takes no repeat count"},
+      {"popup-at 10 10\n", "script line 1: popup-at takes a point H V and the number of the choice (0 to dismiss)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(script.Parse(c.script, &error)) << c.script;
+    EXPECT_EQ(error, c.error);
+  }
+  EXPECT_TRUE(script.Parse(
+      "key down cmd x3\nkey a cmd shift\ntype π/2\ntype \"ab\" x2\nexpect text 9 \"a b\"\nexpect drawn 12 \"x\"\n"
+      "drag 1 2 3 4 option control\npopup-at 5 6 0\nexpect selection 11 0 4\nexpect beeps 0\nexpect ended 1\n"
+      "expect visible 1\nexpect hidden 2\nexpect enabled 3\nexpect disabled 4\n",
+      &error))
+      << error;
 }
 
 TEST(EventScripts, WaitsDeliverNullEventsOnTheTestClock) {

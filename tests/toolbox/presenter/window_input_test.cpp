@@ -23,10 +23,11 @@ Boolean RecordKeys(DialogRef, EventRecord* event, int16_t*) {
   return false;
 }
 
-void PushKey(SDL_Keycode key) {
+void PushKey(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
   SDL_Event event{};
   event.type = SDL_KEYDOWN;
   event.key.keysym.sym = key;
+  event.key.keysym.mod = mod;
   SDL_PushEvent(&event);
 }
 
@@ -67,10 +68,9 @@ TEST(WindowInput, KeysAndClicksBecomePlatformEvents) {
   PushKey(SDLK_BACKSPACE);
   PushKey(SDLK_LEFT);
   toolbox::CurrentPresenter().Poll();  // taken in while no modifier is held
-  SDL_SetModState(KMOD_LCTRL);
-  PushKey(SDLK_a);
+  PushKey(SDLK_a, KMOD_LCTRL);
+  PushKey(SDLK_LCTRL);  // released
   toolbox::CurrentPresenter().Poll();
-  SDL_SetModState(KMOD_NONE);
   Rect ok = toolbox::GetItemRect(dialog, demo::OK);
   PushClick(ok.left + 5, ok.top + 5);
   int16_t hit = 0;

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "toolbox/framebuffer.h"
 #include "toolbox/quickdraw.h"
 
 namespace {
@@ -37,6 +38,40 @@ TEST(WindowPorts, LocalAndGlobalCoordinates) {
   DisposeWindow(window);
   GetPort(&port);
   EXPECT_EQ(port, nullptr);
+}
+
+// Two separate invalid rectangles stay separate: the update reaches both and
+// nothing between them; validating one part leaves the other due.
+TEST(WindowUpdates, InvalidAreasAreTrueRegions) {
+  Rect bounds{0, 0, 40, 100};
+  WindowRef window = NewCWindow(nullptr, &bounds, nullptr, true, 0, reinterpret_cast<WindowRef>(-1), false, 0);
+  SetPortWindowPort(window);
+  BeginUpdate(window);  // the first update: the whole window
+  EndUpdate(window);
+  EXPECT_EQ(toolbox::NextWindowToUpdate(), nullptr);
+  Rect left{10, 10, 20, 20}, right{10, 80, 20, 90}, between{10, 40, 20, 50};
+  InvalWindowRect(window, &left);
+  InvalWindowRect(window, &right);
+  EXPECT_TRUE(toolbox::RectNeedsUpdate(window, left));
+  EXPECT_FALSE(toolbox::RectNeedsUpdate(window, between));
+  ValidWindowRect(window, &right);
+  EXPECT_FALSE(toolbox::RectNeedsUpdate(window, right));
+  InvalWindowRect(window, &right);
+  BeginUpdate(window);
+  EXPECT_EQ(toolbox::NextWindowToUpdate(), nullptr);
+  Rect all{0, 0, 40, 100};
+  ClipRect(&all);
+  ForeColor(blackColor);
+  PaintRect(&all);  // reaches only the invalid parts
+  EndUpdate(window);
+  const toolbox::Framebuffer& frame = *toolbox::GetWindowFramebuffer(window);
+  EXPECT_EQ(frame.At(15, 15), 0u);
+  EXPECT_EQ(frame.At(85, 15), 0u);
+  EXPECT_EQ(frame.At(45, 15), 0x00FFFFFFu);
+  EXPECT_EQ(frame.At(15, 25), 0x00FFFFFFu);
+  PaintRect(&all);  // after EndUpdate drawing reaches everything again
+  EXPECT_EQ(frame.At(45, 15), 0u);
+  DisposeWindow(window);
 }
 
 }  // namespace

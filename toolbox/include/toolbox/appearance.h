@@ -30,8 +30,10 @@ OSStatus NormalizeThemeDrawingState();
 // Sets the fore colour to the theme's text colour.
 OSStatus SetThemeTextColor(ThemeTextColor colour, int16_t depth, Boolean isColourDevice);
 OSStatus GetThemeBrushAsColor(ThemeBrush brush, int16_t depth, Boolean isColourDevice, RGBColor* colour);
-// Draws a 2-pixel blue ring just outside rect (hasFocus true) or puts back the
-// pixels the ring covered (false).
+// Draws a 2-pixel blue ring just outside rect (hasFocus true) or removes it (false):
+// removing leaves what lies under the ring, the pixels from before its first show
+// or whatever was drawn over it since its latest show. Two shows and one removal
+// leave no ring.
 OSStatus DrawThemeFocusRect(const Rect* rect, Boolean hasFocus);
 
 namespace toolbox {

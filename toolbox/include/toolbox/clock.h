@@ -18,7 +18,8 @@ uint32_t TickCount();
 // the counter goes up by one.
 void Microseconds(UnsignedWide* microseconds);
 
-// Waits until the tick count has gone up by `ticks`; with a test clock it
+// Presents the front window if it changed (so that what was drawn is seen during
+// the pause), then waits until the tick count has gone up by `ticks`; with a test clock it
 // advances the test clock to the start of that tick instead of sleeping.
 // finalTicks (may be null) receives the tick count at the end.
 void Delay(uint32_t ticks, uint32_t* finalTicks);

@@ -1,5 +1,7 @@
 // Where the front window's pixels are shown and where input comes from: a real
-// SDL2 window, or a headless presenter (optionally running an event script).
+// SDL2 window, or a headless presenter, either optionally running an event script.
+// Frames are presented whenever the application looks for input (GetNextEvent)
+// and when it pauses (Delay), if the front window changed since the last frame.
 #pragma once
 
 #include <memory>
@@ -24,14 +26,21 @@ class Presenter {
   virtual bool IsHeadless() const = 0;
   // Shows the platform cursor of this kind over the window (headless: notes it).
   virtual void ShowCursor(CursorKind kind) = 0;
+  // Sounds the alert (SysBeep has counted it already); headless: nothing.
+  virtual void Beep() = 0;
+  // The clipboard's text in Mac Roman: the system's in a window, the session's own headless.
+  virtual void SetClipboard(const std::string& macRoman) = 0;
+  virtual std::string Clipboard() = 0;
 };
 
 // Headless: no screen; input comes from the script (if any) and from code that posts
 // events; idling advances the test clock, which this switches on.
 void StartHeadlessSession(EventScript* script = nullptr);
-// A real window on the display; the tick clock is the real one. False (and a
-// headless session instead) when SDL cannot open a window.
-bool StartWindowSession(const std::string& title, std::string* error = nullptr);
+// A real window on the display; the tick clock is the real one. A script's input
+// enters as SDL events, as a person's would. False (and a headless session with
+// the script instead) when SDL cannot open a window.
+bool StartWindowSession(const std::string& title, std::string* error = nullptr, EventScript* script = nullptr);
+// Ends the session and detaches its script.
 void EndSession();
 
 Presenter& CurrentPresenter();  // a headless presenter when no session was started
@@ -40,7 +49,12 @@ void PresentIfChanged();
 // Marks the front window's pixels as changed (drawing calls this).
 void NoteDrawing();
 
-// The last frame the window presenter showed (a copy of the window's surface).
+// What is on screen as a PNG: the last frame the window presenter showed (read back
+// from its renderer), or headless the front window's framebuffer.
 bool CaptureScreen(const std::string& pngPath);
+
+// The clipboard's text (Mac Roman), as Cut, Copy and Paste in editable items use it.
+void SetClipboardText(const std::string& macRoman);
+std::string ClipboardText();
 
 }  // namespace toolbox

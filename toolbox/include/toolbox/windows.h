@@ -33,11 +33,15 @@ Rect* GetWindowPortBounds(WindowRef window, Rect* bounds);
 // The content's rectangle on the screen.
 void GetWindowBounds(WindowRef window, Rect* globalBounds);
 
-// Update regions (kept as one bounding rectangle). An update event is due while it is not empty.
+// Update regions: each window keeps the union of the rectangles made invalid as a
+// true region (separate parts stay separate). An update event is due while it is
+// not empty.
 void InvalWindowRect(WindowRef window, const Rect* bounds);
-void ValidWindowRect(WindowRef window, const Rect* bounds);
-void InvalRect(const Rect* bounds);  // in the current port's window
-void BeginUpdate(WindowRef window);  // clips to the update area and empties it
+void ValidWindowRect(WindowRef window, const Rect* bounds);  // removes exactly that rectangle
+void InvalRect(const Rect* bounds);                          // in the current port's window
+// Until EndUpdate, every drawing into the window reaches only the area that was
+// invalid (on top of the port's clip rectangle); the window's update region is emptied.
+void BeginUpdate(WindowRef window);
 void EndUpdate(WindowRef window);
 
 namespace toolbox {
@@ -47,5 +51,8 @@ toolbox::Framebuffer* GetWindowFramebuffer(WindowRef window);
 WindowRef FindWindowAt(Point global);
 // The next visible window with a pending update, front to back; null if none.
 WindowRef NextWindowToUpdate();
+// Whether the rectangle meets the window's pending update region (before BeginUpdate)
+// or the area being updated (between BeginUpdate and EndUpdate).
+bool RectNeedsUpdate(WindowRef window, const Rect& rect);
 
 }  // namespace toolbox

@@ -123,26 +123,33 @@ OSStatus DrawThemeFocusRect(const Rect* rect, Boolean hasFocus) {
   auto& rings = toolbox::SavedRings();
   auto saved = rings.find(key);
   Rect area = toolbox::DrawableArea(port);
+  const uint32_t blue = toolbox::PixelFromColour(toolbox::FocusBlue);
+  // A ring pixel that no longer shows the ring's blue was drawn over since the
+  // latest show: that drawing is what lies under the ring now.
   if (!hasFocus) {
     if (saved == rings.end()) return noErr;
     size_t index = 0;
     for (int32_t v = outer.top; v < outer.bottom; ++v)
       for (int32_t h = outer.left; h < outer.right; ++h, ++index)
         if (frame.Contains(h, v) && toolbox::InRing(outer, h, v) && v >= area.top && v < area.bottom &&
-            h >= area.left && h < area.right)
+            h >= area.left && h < area.right && frame.At(h, v) == blue)
           frame.At(h, v) = saved->second.pixels[index];
     rings.erase(saved);
     toolbox::NoteWindowDrawn(port);
     return noErr;
   }
-  if (saved == rings.end()) {
-    toolbox::SavedRing ring{outer, {}};
-    for (int32_t v = outer.top; v < outer.bottom; ++v)
-      for (int32_t h = outer.left; h < outer.right; ++h)
-        ring.pixels.push_back(frame.Contains(h, v) ? frame.At(h, v) : 0);
-    rings[key] = std::move(ring);
-  }
-  uint32_t blue = toolbox::PixelFromColour(toolbox::FocusBlue);
+  if (saved == rings.end()) saved = rings.emplace(key, toolbox::SavedRing{outer, {}}).first;
+  std::vector<uint32_t>& under = saved->second.pixels;
+  bool first = under.empty();
+  size_t index = 0;
+  for (int32_t v = outer.top; v < outer.bottom; ++v)
+    for (int32_t h = outer.left; h < outer.right; ++h, ++index) {
+      uint32_t now = frame.Contains(h, v) ? frame.At(h, v) : 0;
+      if (first)
+        under.push_back(now);
+      else if (now != blue)
+        under[index] = now;
+    }
   for (int32_t v = std::max<int32_t>(outer.top, area.top); v < std::min<int32_t>(outer.bottom, area.bottom); ++v)
     for (int32_t h = std::max<int32_t>(outer.left, area.left); h < std::min<int32_t>(outer.right, area.right); ++h)
       if (toolbox::InRing(outer, h, v)) frame.At(h, v) = blue;

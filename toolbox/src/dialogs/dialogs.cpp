@@ -2,10 +2,12 @@
 // the item accessors (kinds, rectangles, texts, visibility).
 #include <algorithm>
 
+#include "toolbox/event_script.h"
 #include "toolbox/pascal_text.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/resource_layouts.h"
 #include "toolbox/src/dialogs/dialogs_record.h"
+#include "toolbox/src/events/script_input.h"
 #include "toolbox/src/quickdraw/quickdraw_port.h"
 #include "toolbox/src/resources/resource_reader.h"
 #include "toolbox/src/system/platform_links.h"
@@ -144,6 +146,7 @@ DialogRef GetNewDialog(int16_t dialogID, void*, WindowRef behind) {
 
 void DisposeDialog(DialogRef dialog) {
   if (dialog == nullptr) return;
+  if (toolbox::EventScript* script = toolbox::AttachedScript()) script->DialogClosed(dialog, dialog->lastHit);
   for (auto& item : dialog->items)
     if (item->control != nullptr && item->control->ownsMenu) DisposeMenu(item->control->menu);
   DisposeWindow(dialog->window);
@@ -191,8 +194,7 @@ DialogItemType TypeOf(const DialogItem& item) {
 }
 
 void Invalidate(DialogItem& item) {
-  Rect area = item.box;
-  InsetRect(&area, -4, -4);  // editable items draw their frame and ring outside the box
+  Rect area = ItemArea(item);
   InvalWindowRect(item.dialog->window, &area);
 }
 

@@ -51,6 +51,7 @@ class ItemDrawing {
 };
 
 void FillBox(OpaqueGrafPort& port, const Rect& rect, uint32_t pixel) {
+  ForgetCoveredTexts(port, rect);
   FillRect(port, rect, pixel, toolbox::Fill::Copy);
 }
 
@@ -177,10 +178,31 @@ EditLayout LayOutEdit(const DialogItem& item) {
   FontMetrics metrics = MetricsFor(ItemFont());
   layout.lineHeight = metrics.ascent + metrics.descent + metrics.leading;
   layout.ascent = metrics.ascent;
-  layout.lines = WrapText(ItemFont(), reinterpret_cast<const uint8_t*>(item.text.data()), int32_t(item.text.size()),
-                          item.box.right - item.box.left);
+  layout.oneLine = item.box.bottom - item.box.top < 2 * layout.lineHeight;
+  if (layout.oneLine)
+    layout.lines.push_back(TextLine{0, int32_t(item.text.size())});
+  else
+    layout.lines = WrapText(ItemFont(), reinterpret_cast<const uint8_t*>(item.text.data()), int32_t(item.text.size()),
+                            item.box.right - item.box.left);
   if (layout.lines.empty()) layout.lines.push_back(TextLine{0, 0});
   return layout;
+}
+
+void KeepSelectionInView(DialogItem& item, const EditLayout& layout) {
+  if (!layout.oneLine) {
+    item.scroll = 0;
+    return;
+  }
+  const uint8_t* text = reinterpret_cast<const uint8_t*>(item.text.data());
+  int32_t width = item.box.right - item.box.left;
+  int32_t whole = TextPixelWidth(ItemFont(), text, int32_t(item.text.size()));
+  // Never more than needed to show the text's end with the caret after it.
+  item.scroll = std::clamp<int32_t>(item.scroll, 0, std::max(0, whole + 1 - width));
+  for (int32_t offset : {int32_t(item.selectionEnd), int32_t(item.selectionStart)}) {
+    int32_t h = TextPixelWidth(ItemFont(), text, offset);
+    if (h < item.scroll) item.scroll = h;
+    if (h >= item.scroll + width) item.scroll = h - width + 1;
+  }
 }
 
 namespace {
@@ -198,11 +220,13 @@ void DrawEditText(OpaqueGrafPort& port, DialogItem& item) {
     Frame(port, frame, Line);
   }
   EditLayout layout = LayOutEdit(item);
+  KeepSelectionInView(item, layout);
   const uint8_t* text = reinterpret_cast<const uint8_t*>(item.text.data());
   FontChoice font = PortFont(port);
   Rect savedClip = port.clip;
   port.clip = item.box;
   int32_t top = item.box.top;
+  const int32_t left = item.box.left - item.scroll;  // where the lines start
   for (const TextLine& line : layout.lines) {
     int32_t lineEnd = line.start + line.length;
     if (focused && item.selectionStart != item.selectionEnd) {
@@ -210,13 +234,12 @@ void DrawEditText(OpaqueGrafPort& port, DialogItem& item) {
               to = std::min<int32_t>(item.selectionEnd, lineEnd);
       bool pastEnd = item.selectionEnd > lineEnd && item.selectionStart <= lineEnd;
       if (from < to || pastEnd) {
-        int32_t left = item.box.left + TextPixelWidth(font, text + line.start, std::max(0, from - line.start));
-        int32_t right =
-            pastEnd ? item.box.right : item.box.left + TextPixelWidth(font, text + line.start, to - line.start);
-        FillBox(port, Rect{int16_t(top), int16_t(left), int16_t(top + layout.lineHeight), int16_t(right)}, Selection);
+        int32_t fromH = left + TextPixelWidth(font, text + line.start, std::max(0, from - line.start));
+        int32_t right = pastEnd ? item.box.right : left + TextPixelWidth(font, text + line.start, to - line.start);
+        FillBox(port, Rect{int16_t(top), int16_t(fromH), int16_t(top + layout.lineHeight), int16_t(right)}, Selection);
       }
     }
-    Text(port, item.box.left, top + layout.ascent, item.text.substr(size_t(line.start), size_t(line.length)), Ink);
+    Text(port, left, top + layout.ascent, item.text.substr(size_t(line.start), size_t(line.length)), Ink);
     top += layout.lineHeight;
   }
   if (focused && item.selectionStart == item.selectionEnd) {
@@ -225,10 +248,11 @@ void DrawEditText(OpaqueGrafPort& port, DialogItem& item) {
       const TextLine& line = layout.lines[i];
       bool last = i + 1 == layout.lines.size();
       if (item.selectionStart <= line.start + line.length || last) {
-        int32_t h =
-            item.box.left + TextPixelWidth(font, text + line.start, std::max(0, item.selectionStart - line.start));
+        int32_t h = left + TextPixelWidth(font, text + line.start, std::max(0, item.selectionStart - line.start));
         h = std::min<int32_t>(h, item.box.right - 1);
-        FillBox(port, Rect{int16_t(lineTop), int16_t(h), int16_t(lineTop + layout.lineHeight), int16_t(h + 1)}, Ink);
+        // The caret hides no text: it is filled without forgetting what lies under it.
+        FillRect(port, Rect{int16_t(lineTop), int16_t(h), int16_t(lineTop + layout.lineHeight), int16_t(h + 1)}, Ink,
+                 Fill::Copy);
         break;
       }
       lineTop += layout.lineHeight;
@@ -275,6 +299,22 @@ void DrawItem(DialogItem& item) {
   }
   ItemDrawing drawing(item.dialog);
   DrawOne(drawing.port, item, item.control != nullptr && item.control->hilite == kControlButtonPart);
+}
+
+Rect ItemArea(const DialogItem& item) {
+  Rect area = item.box;
+  if (item.kind == ItemKind::EditText) InsetRect(&area, -4, -4);  // the frame and focus ring lie outside the box
+  return area;
+}
+
+void DrawDialogUpdate(DialogRef dialog) {
+  WindowRef window = dialog->window;
+  {
+    ItemDrawing drawing(dialog);
+    FillBox(drawing.port, drawing.port.portRect, Paper);  // reaches only the area being updated
+  }
+  for (auto& item : dialog->items)
+    if (RectNeedsUpdate(window, ItemArea(*item))) DrawItem(*item);
 }
 
 void DrawButtonState(DialogItem& item, bool pressed) {

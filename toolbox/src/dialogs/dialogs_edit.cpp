@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "toolbox/events.h"
+#include "toolbox/presenter.h"
 #include "toolbox/src/dialogs/dialogs_record.h"
 #include "toolbox/src/system/platform_links.h"
 #include "toolbox/text.h"
@@ -24,7 +25,7 @@ int16_t OffsetAtPoint(DialogItem& item, Point local) {
   int32_t row = layout.lineHeight > 0 ? (local.v - item.box.top) / layout.lineHeight : 0;
   row = std::clamp<int32_t>(row, 0, int32_t(layout.lines.size()) - 1);
   const TextLine& line = layout.lines[size_t(row)];
-  int32_t h = item.box.left;
+  int32_t h = item.box.left - item.scroll;
   for (int32_t i = 0; i < line.length; ++i) {
     int32_t advance = GlyphFor(ItemFont(), uint8_t(item.text[size_t(line.start + i)])).advance;
     if (local.h < h + advance / 2) return int16_t(line.start + i);
@@ -86,11 +87,34 @@ bool EditKey(DialogRef dialog, uint8_t character, uint16_t modifiers) {
     FocusNextField(dialog, (modifiers & shiftKey) != 0);
     return true;
   }
-  if ((modifiers & cmdKey) != 0) return false;
   int16_t length = int16_t(item->text.size());
   int16_t& start = item->selectionStart;
   int16_t& end = item->selectionEnd;
   int16_t& anchor = dialog->selectionAnchor;
+  if ((modifiers & cmdKey) != 0) {
+    // Cut, copy and paste through the clipboard; other command keys are not the field's.
+    uint8_t letter = uint8_t(character | 0x20);
+    if (letter == 'c' || letter == 'x') {
+      if (start != end) SetClipboardText(item->text.substr(size_t(start), size_t(end - start)));
+      if (letter == 'x' && start != end) Replace(*item, "");
+    } else if (letter == 'v') {
+      std::string pasted;
+      for (char each : ClipboardText()) {
+        if (each == '\r' || each == '\n' || each == '\t') each = ' ';
+        if (uint8_t(each) >= 32) pasted += each;
+      }
+      size_t room = size_t(MaxEditLength - (length - (end - start)));
+      if (pasted.size() > room) {
+        pasted.resize(room);
+        links::Beep();
+      }
+      Replace(*item, pasted);
+    } else {
+      return false;
+    }
+    DrawItem(*item);
+    return true;
+  }
   switch (character) {
     case kBackspaceCharCode:
       if (start == end && start > 0) --start;

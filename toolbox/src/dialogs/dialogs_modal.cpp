@@ -111,11 +111,15 @@ bool HandleClick(DialogRef dialog, const EventRecord& event, DialogItemIndex* it
 
 void DrawUpdate(WindowRef window) {
   BeginUpdate(window);
-  if (DialogRef dialog = GetDialogFromWindow(window)) DrawDialog(dialog);
+  if (DialogRef dialog = GetDialogFromWindow(window)) DrawDialogUpdate(dialog);
   EndUpdate(window);
 }
 
 }  // namespace
+
+void RequestModalCancel(DialogRef dialog) {
+  if (dialog != nullptr) dialog->cancelRequested = true;
+}
 
 void FlashDialogButton(DialogRef dialog, DialogItemIndex number) {
   DialogItem* item = ItemOf(dialog, number);
@@ -174,7 +178,15 @@ void ModalDialog(ModalFilterUPP filter, DialogItemIndex* itemHit) {
   for (;;) {
     EventRecord event;
     WaitNextEvent(everyEvent, &event, 1, nullptr);
-    if (filter != nullptr && InvokeModalFilterUPP(dialog, &event, itemHit, filter)) return;
+    if (dialog->cancelRequested) {
+      dialog->cancelRequested = false;
+      *itemHit = dialog->lastHit = toolbox::CancelItem;
+      return;
+    }
+    if (filter != nullptr && InvokeModalFilterUPP(dialog, &event, itemHit, filter)) {
+      if (*itemHit != 0) dialog->lastHit = *itemHit;
+      return;
+    }
     if (event.what == updateEvt) {
       toolbox::DrawUpdate(reinterpret_cast<WindowRef>(uintptr_t(event.message)));
       continue;
@@ -184,7 +196,7 @@ void ModalDialog(ModalFilterUPP filter, DialogItemIndex* itemHit) {
     // Clicks outside the dialog go nowhere while it is modal.
     if (event.what == mouseDown && GetDialogFromWindow(toolbox::FindWindowAt(event.where)) != dialog) continue;
     if (DialogSelect(&event, &target, &hit) && target == dialog) {
-      *itemHit = hit;
+      *itemHit = dialog->lastHit = hit;
       return;
     }
   }

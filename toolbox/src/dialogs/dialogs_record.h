@@ -50,6 +50,7 @@ struct DialogItem {
   bool visible = true;
   std::string text;  // static and editable text, Mac Roman
   int16_t selectionStart = 0, selectionEnd = 0;
+  int32_t scroll = 0;  // pixels a one-line editable item's text is moved left
   std::unique_ptr<OpaqueControl> control;
   UserItemUPP proc = nullptr;
 };
@@ -59,13 +60,19 @@ struct DialogItem {
 struct OpaqueDialog {
   WindowRef window = nullptr;
   std::vector<std::unique_ptr<toolbox::DialogItem>> items;
-  int16_t focus = 0;            // the editable item with the keyboard, 0 for none
-  int16_t selectionAnchor = 0;  // the fixed end of a selection grown with Shift
+  int16_t focus = 0;             // the editable item with the keyboard, 0 for none
+  int16_t selectionAnchor = 0;   // the fixed end of a selection grown with Shift
+  int16_t lastHit = 0;           // the item ModalDialog reported last
+  bool cancelRequested = false;  // the next ModalDialog answers the Cancel item
 };
 
 namespace toolbox {
 
 constexpr int16_t MaxEditLength = 255;
+constexpr DialogItemIndex CancelItem = 2;
+
+// Makes the dialog's next ModalDialog return the Cancel item at once, as if it were hit.
+void RequestModalCancel(DialogRef dialog);
 
 DialogItem* ItemOf(DialogRef dialog, DialogItemIndex item);  // null when out of range
 DialogItem* ItemOfHandle(Handle handle);
@@ -73,6 +80,11 @@ bool IsControlKind(ItemKind kind);
 
 // Draws one item now into the dialog's window (hidden items are skipped).
 void DrawItem(DialogItem& item);
+// The area an item draws in: its box, and around an editable item its frame and ring.
+Rect ItemArea(const DialogItem& item);
+// Between BeginUpdate and EndUpdate: erases the area being updated and draws the
+// items that meet it, user items through their procedures.
+void DrawDialogUpdate(DialogRef dialog);
 // Draws a button pressed or normal (tracking and flashing).
 void DrawButtonState(DialogItem& item, bool pressed);
 
@@ -86,11 +98,16 @@ int16_t OffsetAtPoint(DialogItem& item, Point local);
 
 // Items are drawn and measured in the system font at 12 pixels.
 FontChoice ItemFont();
-// The lines of an editable item's text within its rectangle.
+// The lines of an editable item's text within its rectangle. An item too low for
+// two lines holds its text on one line that scrolls sideways; others wrap.
 struct EditLayout {
   std::vector<TextLine> lines;
   int32_t lineHeight = 0, ascent = 0;
+  bool oneLine = false;
 };
 EditLayout LayOutEdit(const DialogItem& item);
+// Moves a one-line item's text sideways as little as needed to show the end of
+// the selection and then its start (the caret when nothing is selected).
+void KeepSelectionInView(DialogItem& item, const EditLayout& layout);
 
 }  // namespace toolbox

@@ -1,21 +1,30 @@
-// Runs event scripts: each command posts the input a user would give, waits on
-// the test clock, takes a snapshot or checks an item, one line at a time.
+// Runs event scripts: each command gives the input a person would give, through
+// the session's ScriptInput, or checks what the dialog shows, one line at a time.
 #include "toolbox/event_script.h"
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "toolbox/clock.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/events.h"
 #include "toolbox/framebuffer.h"
 #include "toolbox/menus.h"
 #include "toolbox/pascal_text.h"
+#include "toolbox/presenter.h"
+#include "toolbox/src/dialogs/dialogs_record.h"
+#include "toolbox/src/events/script_input.h"
 #include "toolbox/src/system/platform_links.h"
+#include "toolbox/system.h"
 #include "toolbox/windows.h"
 
 namespace toolbox {
 namespace {
+
+constexpr int DragSteps = 4;
+
+EventScript* attachedScript = nullptr;
 
 bool ParseNumber(const std::string& word, int32_t* value) {
   if (word.empty()) return false;
@@ -30,11 +39,6 @@ bool ParseNumber(const std::string& word, int32_t* value) {
   return true;
 }
 
-std::string Unquote(std::string text) {
-  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
-  return text;
-}
-
 bool ModifierWord(const std::string& word, uint16_t* modifiers) {
   if (word == "cmd")
     *modifiers |= cmdKey;
@@ -42,57 +46,89 @@ bool ModifierWord(const std::string& word, uint16_t* modifiers) {
     *modifiers |= shiftKey;
   else if (word == "option")
     *modifiers |= optionKey;
+  else if (word == "control")
+    *modifiers |= controlKey;
   else
     return false;
   return true;
 }
 
-// How many words each command takes (not counting modifier words), or -1 for free text.
+bool RepeatWord(const std::string& word, int32_t* repeat) {
+  return word.size() >= 2 && word[0] == 'x' && ParseNumber(word.substr(1), repeat) && *repeat >= 1;
+}
+
+bool AllNumbers(const std::vector<std::string>& words, size_t from, size_t count) {
+  if (words.size() != from + count) return false;
+  int32_t number = 0;
+  for (size_t i = from; i < words.size(); ++i)
+    if (!ParseNumber(words[i], &number)) return false;
+  return true;
+}
+
+int32_t Number(const std::string& word) {
+  int32_t number = 0;
+  ParseNumber(word, &number);
+  return number;
+}
+
 bool CheckShape(const EventScript::Command& command, std::string* problem) {
   const auto& words = command.words;
-  size_t plain = 0;
-  uint16_t ignored = 0;
-  for (const std::string& word : words)
-    if (!ModifierWord(word, &ignored)) ++plain;
-  int32_t number = 0;
-  auto allNumbers = [&](size_t from, size_t to) {
-    for (size_t i = from; i < to; ++i)
-      if (!ParseNumber(words[i], &number)) return false;
-    return true;
-  };
   const std::string& verb = command.verb;
+  bool takesModifiers = verb == "click" || verb == "drag" || verb == "key";
+  bool takesRepeat = verb == "key" || verb == "type";
+  if (command.modifiers != 0 && !takesModifiers) {
+    *problem = verb + " takes no modifiers";
+    return false;
+  }
+  if (command.repeat != 1 && !takesRepeat) {
+    *problem = verb + " takes no repeat count";
+    return false;
+  }
   if (verb == "click") {
-    if ((plain == 1 || plain == 2) && allNumbers(0, plain)) return true;
-    *problem = "click takes an item number or a point H V";
+    if (AllNumbers(words, 0, 1) || AllNumbers(words, 0, 2)) return true;
+    *problem = "click takes an item number or a point H V, and modifiers";
   } else if (verb == "drag") {
-    if (words.size() == 4 && allNumbers(0, 4)) return true;
-    *problem = "drag takes two points H V H V";
+    if (AllNumbers(words, 0, 4)) return true;
+    *problem = "drag takes two points H V H V, and modifiers";
+  } else if (verb == "popup") {
+    if (AllNumbers(words, 0, 2) && Number(words[1]) >= 1) return true;
+    *problem = "popup takes an item number and the number of the choice";
+  } else if (verb == "popup-at") {
+    if (AllNumbers(words, 0, 3) && Number(words[2]) >= 0) return true;
+    *problem = "popup-at takes a point H V and the number of the choice (0 to dismiss)";
   } else if (verb == "type") {
     return true;
   } else if (verb == "key") {
     uint8_t character = 0, code = 0;
-    if (plain == 1 && KeyForName(words[0], &character, &code)) return true;
-    *problem = "key takes a key name and cmd, shift or option";
+    if (words.size() == 1 && KeyForName(words[0], &character, &code)) return true;
+    *problem = "key takes a key name, modifiers and a repeat count xN";
   } else if (verb == "wait") {
-    if (words.size() == 1 && allNumbers(0, 1) && number >= 0) return true;
+    if (AllNumbers(words, 0, 1) && Number(words[0]) >= 0) return true;
     *problem = "wait takes a number of ticks";
   } else if (verb == "snapshot") {
     if (words.size() == 1) return true;
     *problem = "snapshot takes a file name";
   } else if (verb == "expect") {
-    if (words.size() == 3 && words[0] == "value" && allNumbers(1, 3)) return true;
-    if (words.size() >= 2 && words[0] == "text" && allNumbers(1, 2)) return true;
-    *problem = "expect takes value ITEM N or text ITEM \"TEXT\"";
-  } else if (verb == "popup") {
-    if (words.size() == 2 && allNumbers(0, 2)) return true;
-    *problem = "popup takes an item number and the number of the choice";
+    const std::string what = words.empty() ? "" : words[0];
+    if ((what == "value" && AllNumbers(words, 1, 2)) ||
+        ((what == "text" || what == "drawn") && words.size() == 3 && AllNumbers({words[0], words[1]}, 1, 1) &&
+         words[2] == "\"") ||
+        ((what == "visible" || what == "hidden" || what == "enabled" || what == "disabled" || what == "ended") &&
+         AllNumbers(words, 1, 1)) ||
+        (what == "selection" && AllNumbers(words, 1, 3)) || (what == "beeps" && AllNumbers(words, 1, 1)))
+      return true;
+    *problem =
+        "expect takes value ITEM N, text ITEM \"TEXT\", drawn ITEM \"TEXT\", visible, hidden, enabled, disabled or "
+        "ended ITEM, selection ITEM START END, or beeps N";
   } else {
     *problem = "unknown command \"" + verb + "\"";
   }
   return false;
 }
 
-DialogRef FrontDialog() { return GetDialogFromWindow(FrontWindow()); }
+bool IsEndExpectation(const EventScript::Command& command) {
+  return command.verb == "expect" && (command.words[0] == "ended" || command.words[0] == "beeps");
+}
 
 Point GlobalOf(Point local) {
   Rect bounds{0, 0, 0, 0};
@@ -105,7 +141,17 @@ Point ItemCentre(DialogRef dialog, int16_t item) {
   return Point{int16_t((box.top + box.bottom) / 2), int16_t((box.left + box.right) / 2)};
 }
 
+std::string Quoted(const std::string& roman) { return "\"" + links::RomanToUtf8(roman) + "\""; }
+
 }  // namespace
+
+EventScript* AttachedScript() { return attachedScript; }
+
+void AttachScript(EventScript* script, bool headless) {
+  if (attachedScript != nullptr && attachedScript != script) attachedScript->Detach();
+  attachedScript = script;
+  if (script != nullptr) script->Attach(headless);
+}
 
 bool KeyForName(const std::string& name, uint8_t* character, uint8_t* keyCode) {
   static const struct {
@@ -133,10 +179,16 @@ bool SnapshotWindow(WindowRef window, const std::string& path) {
   return frame != nullptr && WritePng(*frame, path);
 }
 
+EventScript::EventScript() = default;
+
+EventScript::~EventScript() {
+  if (attachedScript == this) attachedScript = nullptr;
+}
+
 bool EventScript::Parse(const std::string& text, std::string* error) {
   commands.clear();
-  next = 0, waitLeft = 0, popupPending = false;
   failures.clear();
+  next = 0, stopped = false, closed = false, endedBy = 0, waiting = false, phase = Phase::None;
   std::istringstream lines(text);
   std::string line;
   int number = 0;
@@ -147,24 +199,32 @@ bool EventScript::Parse(const std::string& text, std::string* error) {
     if (first == std::string::npos || line[first] == '#') continue;
     Command command;
     command.line = number;
-    std::istringstream words(line.substr(first));
-    words >> command.verb;
-    if (command.verb == "type") {
-      size_t at = line.find("type", first) + 4;
-      command.text = Unquote(line.substr(
-          line.find_first_not_of(" \t", at) == std::string::npos ? line.size() : line.find_first_not_of(" \t", at)));
-    } else {
-      std::string word;
-      while (words >> word) {
-        if (word.front() == '"') {
-          // A quoted text runs to the last quote of the line.
-          size_t open = line.find('"', first), close = line.rfind('"');
-          command.text = close > open ? line.substr(open + 1, close - open - 1) : "";
-          command.words.push_back("\"");
-          break;
-        }
-        command.words.push_back(word);
-      }
+    size_t verbEnd = line.find_first_of(" \t", first);
+    command.verb = line.substr(first, verbEnd == std::string::npos ? std::string::npos : verbEnd - first);
+    size_t rest = verbEnd == std::string::npos ? line.size() : line.find_first_not_of(" \t", verbEnd);
+    if (rest == std::string::npos) rest = line.size();
+    std::string tail = line.substr(rest);
+    std::string afterText;  // words after a quoted text
+    size_t open = tail.find('"');
+    if (command.verb == "type" && (tail.empty() || tail.front() != '"')) {
+      command.text = tail;  // the text runs to the end of the line
+      tail.clear();
+    } else if (open != std::string::npos) {
+      size_t close = tail.rfind('"');
+      command.text = close > open ? tail.substr(open + 1, close - open - 1) : "";
+      afterText = close > open ? tail.substr(close + 1) : "";
+      tail = tail.substr(0, open) + (command.verb == "type" ? "" : "\"");
+    }
+    std::istringstream words(tail + " " + afterText);
+    std::string word;
+    bool firstWord = true;
+    while (words >> word) {
+      // The first word of `key` is the key's name, whatever it spells.
+      bool isName = command.verb == "key" && firstWord;
+      firstWord = false;
+      if (!isName && ModifierWord(word, &command.modifiers)) continue;
+      if (!isName && RepeatWord(word, &command.repeat)) continue;
+      command.words.push_back(word);
     }
     std::string problem;
     if (!CheckShape(command, &problem)) {
@@ -190,141 +250,281 @@ bool EventScript::LoadFile(const std::string& path, std::string* error) {
 
 void EventScript::SetSnapshotFolder(const std::string& folder) { snapshotFolder = folder; }
 
-bool EventScript::Finished() const { return next >= commands.size() && waitLeft == 0 && !popupPending; }
+bool EventScript::Finished() const { return stopped || (next >= commands.size() && !waiting && phase == Phase::None); }
 
 const std::vector<std::string>& EventScript::Failures() const { return failures; }
+
+void EventScript::Attach(bool isHeadless) {
+  headless = isHeadless;
+  input = headless ? NewQueueInput() : NewWindowInput();
+  beepsAtStart = BeepCount();
+  heldModifiers = 0;
+  dialog = GetDialogFromWindow(FrontWindow());
+}
+
+void EventScript::Detach() {
+  ReleaseModifiers();
+  input.reset();
+  if (attachedScript == this) attachedScript = nullptr;
+}
 
 void EventScript::Fail(const Command& command, const std::string& message) {
   std::string failure = "script line " + std::to_string(command.line) + ": " + message;
   std::fprintf(stderr, "%s\n", failure.c_str());
   failures.push_back(failure);
+  Stop();
 }
 
-bool EventScript::ConsumeWaitTick() {
-  if (waitLeft <= 0) return false;
-  --waitLeft;
-  return true;
+// Leaves nothing half done (an open menu, a held button) and cancels the dialog.
+void EventScript::Stop() {
+  if (stopped) return;
+  stopped = true;
+  waiting = false;
+  if (input != nullptr) {
+    // A held button is let go outside the window, so that it hits nothing.
+    if (phase == Phase::DragMove || phase == Phase::DragRelease || phase == Phase::PopupChoose)
+      input->MouseUp(GlobalOf(Point{-1, -1}), heldModifiers);
+    else if (OpenPopupMenu() != nullptr)
+      input->TypeKey(kEscapeCharCode, 0);
+  }
+  phase = Phase::None;
+  if (dialog != nullptr && !closed) RequestModalCancel(dialog);
+}
+
+void EventScript::ReleaseModifiers() {
+  if (heldModifiers == 0) return;
+  heldModifiers = 0;
+  if (input != nullptr) input->HoldModifiers(0);
 }
 
 bool EventScript::Step() {
-  if (popupPending) {
-    popupPending = false;
-    Command command;
-    command.line = popupLine;
-    if (OpenPopupMenu() == nullptr) {
-      Fail(command, "expected an open popup menu, got none");
-    } else {
-      Point where{0, 0};
-      if (!OpenPopupItemPoint(MenuItemIndex(popupChoice), &where)) {
-        Fail(command, "expected popup choice " + std::to_string(popupChoice) + ", got a menu of " +
-                          std::to_string(CountMenuItems(OpenPopupMenu())) + " items");
-        where = GlobalOf(Point{-1, -1});  // outside the menu: dismissed
-      }
-      // Releasing exactly where the menu opened would leave it open; one pixel aside chooses.
-      if (where.v == popupDown.v && where.h == popupDown.h) ++where.h;
-      PostMouseUp(where, 0);
-      return true;
-    }
+  if (stopped || input == nullptr) return false;
+  if (phase != Phase::None) return RunPhase();
+  if (waiting) {
+    if (int32_t(TickCount() - waitUntil) < 0) return true;
+    waiting = false;
   }
-  if (waitLeft > 0) return true;
-  while (next < commands.size()) {
+  // Commands wait for the application's event loop (a tracking loop has ended)
+  // and for its pending updates, except inside an open popup menu.
+  bool inMenu = OpenPopupMenu() != nullptr;
+  if (!inMenu && (!PollingAtEventLoop() || NextWindowToUpdate() != nullptr)) return false;
+  ReleaseModifiers();
+  if (dialog == nullptr && !closed) dialog = GetDialogFromWindow(FrontWindow());
+  while (next < commands.size() && !stopped) {
     const Command& command = commands[next++];
     if (Run(command)) return true;
+  }
+  if (!stopped && headless && dialog != nullptr && !closed && !inMenu) {
+    Command last;
+    last.line = commands.empty() ? 1 : commands.back().line;
+    Fail(last, "script ended with the dialog open");
+  }
+  return false;
+}
+
+bool EventScript::RunPhase() {
+  // One phase per tick, as a hand moves: a tracking loop sees every step.
+  if (TickCount() == phaseTick) return true;
+  phaseTick = TickCount();
+  switch (phase) {
+    case Phase::DragMove: {
+      ++phaseStep;
+      Point at{int16_t(from.v + (to.v - from.v) * phaseStep / DragSteps),
+               int16_t(from.h + (to.h - from.h) * phaseStep / DragSteps)};
+      input->MouseMove(at);
+      if (phaseStep >= DragSteps) phase = Phase::DragRelease;
+      return true;
+    }
+    case Phase::DragRelease:
+      phase = Phase::None;
+      input->MouseUp(to, heldModifiers);
+      return true;
+    case Phase::PopupChoose: {
+      Command command;
+      command.line = phaseLine;
+      MenuRef menu = OpenPopupMenu();
+      if (menu == nullptr) {
+        Fail(command, "expected an open popup menu, got none");
+        return true;
+      }
+      phase = Phase::None;
+      Point where = GlobalOf(Point{-1, -1});  // outside the menu: dismissed
+      if (popupChoice > 0 && !OpenPopupItemPoint(MenuItemIndex(popupChoice), &where)) {
+        Fail(command, "expected popup choice " + std::to_string(popupChoice) + ", got a menu of " +
+                          std::to_string(CountMenuItems(menu)) + " items");
+        return true;
+      }
+      // Releasing exactly where the menu opened would leave it open; one pixel aside chooses.
+      if (where.v == from.v && where.h == from.h) ++where.h;
+      input->MouseMove(where);
+      input->MouseUp(where, 0);
+      return true;
+    }
+    case Phase::None:
+      break;
   }
   return false;
 }
 
 bool EventScript::Run(const Command& command) {
   const auto& words = command.words;
-  std::vector<int32_t> numbers;
-  uint16_t modifiers = 0;
-  for (const std::string& word : words) {
-    int32_t number = 0;
-    if (ModifierWord(word, &modifiers)) continue;
-    if (ParseNumber(word, &number)) numbers.push_back(number);
-  }
   const std::string& verb = command.verb;
   if (verb == "wait") {
-    waitLeft = numbers[0];
-    return waitLeft > 0;
+    waitUntil = TickCount() + uint32_t(Number(words[0]));
+    waiting = Number(words[0]) > 0;
+    return waiting;
   }
   if (verb == "type") {
     std::string roman = links::Utf8ToRoman(command.text);
-    for (char character : roman) {
-      uint8_t byte = uint8_t(character);
-      PostKeyDown(byte, KeyCodeForCharacter(byte), 0);
-      PostKeyUp(byte, KeyCodeForCharacter(byte), 0);
-    }
+    for (int32_t i = 0; i < command.repeat; ++i)
+      for (char character : roman) input->TypeKey(uint8_t(character), 0);
     return !roman.empty();
   }
   if (verb == "key") {
     uint8_t character = 0, code = 0;
     KeyForName(words[0], &character, &code);
-    if ((modifiers & shiftKey) != 0 && character >= 'a' && character <= 'z') character = uint8_t(character - 32);
-    PostKeyDown(character, code, modifiers);
-    PostKeyUp(character, code, modifiers);
+    heldModifiers = command.modifiers;
+    if (heldModifiers != 0) input->HoldModifiers(heldModifiers);
+    for (int32_t i = 0; i < command.repeat; ++i) input->TypeKey(character, command.modifiers);
     return true;
   }
   if (verb == "snapshot") {
     std::string path = words[0].front() == '/' ? words[0] : snapshotFolder + "/" + words[0];
-    if (FrontWindow() == nullptr || !SnapshotWindow(FrontWindow(), path))
-      Fail(command, "cannot write the snapshot " + path);
+    if (FrontWindow() == nullptr || !CaptureScreen(path))
+      Fail(command, "expected a snapshot in " + path + ", got none");
     return false;
   }
+  if (verb == "expect" && (closed || IsEndExpectation(command))) return CheckAfterClose(command);
   if (verb == "drag") {
-    PostMouseDown(GlobalOf(Point{int16_t(numbers[1]), int16_t(numbers[0])}), modifiers);
-    PostMouseMoved(GlobalOf(Point{int16_t(numbers[3]), int16_t(numbers[2])}));
-    PostMouseUp(GlobalOf(Point{int16_t(numbers[3]), int16_t(numbers[2])}), modifiers);
+    from = GlobalOf(Point{int16_t(Number(words[1])), int16_t(Number(words[0]))});
+    to = GlobalOf(Point{int16_t(Number(words[3])), int16_t(Number(words[2]))});
+    heldModifiers = command.modifiers;
+    if (heldModifiers != 0) input->HoldModifiers(heldModifiers);
+    input->MouseDown(from, heldModifiers);
+    phase = Phase::DragMove, phaseStep = 0, phaseTick = TickCount();
     return true;
   }
-  if (verb == "click" && numbers.size() == 2) {
-    Point where = GlobalOf(Point{int16_t(numbers[1]), int16_t(numbers[0])});
-    PostMouseDown(where, modifiers);
-    PostMouseUp(where, modifiers);
+  if (verb == "popup-at") {
+    from = GlobalOf(Point{int16_t(Number(words[1])), int16_t(Number(words[0]))});
+    popupChoice = int16_t(Number(words[2]));
+    phaseLine = command.line;
+    input->MouseDown(from, 0);
+    phase = Phase::PopupChoose, phaseTick = TickCount();
     return true;
   }
-  // The remaining commands address an item of the front dialog.
-  DialogRef dialog = FrontDialog();
-  int16_t item = int16_t(numbers[0]);
-  if (dialog == nullptr || item < 1 || item > CountDITL(dialog)) {
-    Fail(command, "expected item " + std::to_string(item) + " of an open dialog, got " +
-                      (dialog == nullptr ? std::string("no dialog") : std::to_string(CountDITL(dialog)) + " items"));
+  if (verb == "click" && words.size() == 2) {
+    Point where = GlobalOf(Point{int16_t(Number(words[1])), int16_t(Number(words[0]))});
+    heldModifiers = command.modifiers;
+    if (heldModifiers != 0) input->HoldModifiers(heldModifiers);
+    input->MouseDown(where, heldModifiers);
+    input->MouseUp(where, heldModifiers);
+    return true;
+  }
+  // The remaining commands address an item of the front dialog (a prompt the
+  // script's dialog opened, or the script's dialog itself).
+  int16_t item = int16_t(Number(words[verb == "expect" ? 1 : 0]));
+  DialogRef target = GetDialogFromWindow(FrontWindow());
+  if (target == nullptr || closed || item < 1 || item > CountDITL(target)) {
+    Fail(command,
+         "expected item " + std::to_string(item) + " of an open dialog, got " +
+             (target == nullptr || closed ? std::string("no dialog") : std::to_string(CountDITL(target)) + " items"));
     return false;
   }
   if (verb == "click") {
-    Point where = GlobalOf(ItemCentre(dialog, item));
-    PostMouseDown(where, modifiers);
-    PostMouseUp(where, modifiers);
+    Point where = GlobalOf(ItemCentre(target, item));
+    heldModifiers = command.modifiers;
+    if (heldModifiers != 0) input->HoldModifiers(heldModifiers);
+    input->MouseDown(where, heldModifiers);
+    input->MouseUp(where, heldModifiers);
     return true;
   }
   if (verb == "popup") {
-    popupDown = GlobalOf(ItemCentre(dialog, item));
-    PostMouseDown(popupDown, 0);
-    popupPending = true;
-    popupChoice = int16_t(numbers[1]);
-    popupLine = command.line;
+    from = GlobalOf(ItemCentre(target, item));
+    popupChoice = int16_t(Number(words[1]));
+    phaseLine = command.line;
+    input->MouseDown(from, 0);
+    phase = Phase::PopupChoose, phaseTick = TickCount();
     return true;
   }
-  if (words[0] == "value") {
-    ControlRef control = GetItemControl(dialog, item);
+  Check(command, target);
+  return false;
+}
+
+bool EventScript::Check(const Command& command, DialogRef target) {
+  const auto& words = command.words;
+  const std::string& what = words[0];
+  int16_t item = int16_t(Number(words[1]));
+  std::string itemName = "item " + std::to_string(item);
+  if (what == "value") {
+    int32_t expected = Number(words[2]);
+    ControlRef control = GetItemControl(target, item);
     if (control == nullptr)
-      Fail(command, "expected value " + std::to_string(numbers[1]) + " of item " + std::to_string(item) +
-                        ", got an item without a value");
-    else if (GetControlValue(control) != numbers[1])
-      Fail(command, "expected value " + std::to_string(numbers[1]) + " of item " + std::to_string(item) + ", got " +
+      Fail(command, "expected value " + std::to_string(expected) + " of " + itemName + ", got an item without a value");
+    else if (GetControlValue(control) != expected)
+      Fail(command, "expected value " + std::to_string(expected) + " of " + itemName + ", got " +
                         std::to_string(GetControlValue(control)));
+  } else if (what == "text" || what == "drawn") {
+    std::string got;
+    if (what == "text") {
+      Str255 shown;
+      GetItemText(target, item, shown);
+      got = FromPascal(shown);
+    } else {
+      got = DrawnTextIn(GetDialogWindow(target), GetItemRect(target, item));
+    }
+    std::string expected = links::Utf8ToRoman(command.text);
+    if (got != expected)
+      Fail(command, "expected " + std::string(what == "text" ? "text " : "drawn text ") + Quoted(expected) + " of " +
+                        itemName + ", got " + Quoted(got));
+  } else if (what == "visible" || what == "hidden") {
+    bool visible = IsItemVisible(target, item);
+    if (visible != (what == "visible"))
+      Fail(command, "expected " + itemName + " " + what + ", got it " + (visible ? "visible" : "hidden"));
+  } else if (what == "enabled" || what == "disabled") {
+    ControlRef control = GetItemControl(target, item);
+    bool enabled = IsItemEnabled(target, item) && (control == nullptr || IsControlActive(control));
+    if (enabled != (what == "enabled"))
+      Fail(command, "expected " + itemName + " " + what + ", got it " + (enabled ? "enabled" : "disabled"));
+  } else if (what == "selection") {
+    int16_t start = 0, end = 0;
+    GetItemSelection(target, item, &start, &end);
+    int32_t wantStart = Number(words[2]), wantEnd = Number(words[3]);
+    if (start != wantStart || end != wantEnd)
+      Fail(command, "expected selection " + std::to_string(wantStart) + " to " + std::to_string(wantEnd) + " of " +
+                        itemName + ", got " + std::to_string(start) + " to " + std::to_string(end));
+  }
+  return Passed();
+}
+
+bool EventScript::CheckAfterClose(const Command& command) {
+  const auto& words = command.words;
+  if (command.verb != "expect" || !IsEndExpectation(command)) {
+    Fail(command, "expected the dialog open, got it closed by item " + std::to_string(endedBy));
     return false;
   }
-  Str255 shown;
-  GetItemText(dialog, item, shown);
-  std::string expected = links::Utf8ToRoman(command.text);
-  std::string got = FromPascal(shown);
-  if (got != expected) {
-    std::string gotUtf8 = links::RomanToUtf8(got);
+  int32_t expected = Number(words[1]);
+  if (words[0] == "beeps") {
+    uint32_t beeps = BeepCount() - beepsAtStart;
+    if (beeps != uint32_t(expected))
+      Fail(command, "expected " + std::to_string(expected) + " beeps, got " + std::to_string(beeps));
+  } else if (!closed) {
+    Fail(command, "expected the dialog ended by item " + std::to_string(expected) + ", got it open");
+  } else if (endedBy != expected) {
     Fail(command,
-         "expected text \"" + command.text + "\" of item " + std::to_string(item) + ", got \"" + gotUtf8 + "\"");
+         "expected the dialog ended by item " + std::to_string(expected) + ", got item " + std::to_string(endedBy));
   }
   return false;
+}
+
+void EventScript::DialogClosed(DialogRef closing, int16_t endingItem) {
+  if (closing != dialog || closed) return;
+  closed = true;
+  endedBy = endingItem;
+  if (stopped) return;
+  waiting = false;
+  phase = Phase::None;
+  // The lines after the one that closed the dialog: only end expectations may follow.
+  while (next < commands.size() && !stopped) CheckAfterClose(commands[next++]);
 }
 
 }  // namespace toolbox

@@ -7,6 +7,8 @@
 #include "toolbox/events.h"
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"
+#include "toolbox/src/events/keyboard_layout.h"
+#include "toolbox/src/events/script_input.h"
 #include "toolbox/src/system/platform_links.h"
 #include "toolbox/windows.h"
 
@@ -88,11 +90,36 @@ bool Take(EventMask mask, EventRecord* event, bool remove) {
   return false;
 }
 
-void PollIfEmpty() {
-  if (State().queue.empty()) CurrentPresenter().Poll();
+bool pollingAtEventLoop = false;
+
+void PollIfEmpty(bool atEventLoop = false) {
+  if (!State().queue.empty()) return;
+  bool outer = pollingAtEventLoop;
+  pollingAtEventLoop = atEventLoop;
+  CurrentPresenter().Poll();
+  pollingAtEventLoop = outer;
 }
 
+// A script's input posted as the keyboard and mouse would post it.
+class QueueInput : public ScriptInput {
+ public:
+  void HoldModifiers(uint16_t modifiers) override { SetModifierKeys(modifiers); }
+  void TypeKey(uint8_t character, uint16_t modifiers) override {
+    uint8_t typed = TypedCharacter(character, modifiers);
+    uint8_t code = KeyCodeForCharacter(character);
+    PostKeyDown(typed, code, modifiers);
+    PostKeyUp(typed, code, modifiers);
+  }
+  void MouseDown(Point global, uint16_t modifiers) override { PostMouseDown(global, modifiers); }
+  void MouseMove(Point global) override { PostMouseMoved(global); }
+  void MouseUp(Point global, uint16_t modifiers) override { PostMouseUp(global, modifiers); }
+};
+
 }  // namespace
+
+bool PollingAtEventLoop() { return pollingAtEventLoop; }
+
+std::unique_ptr<ScriptInput> NewQueueInput() { return std::make_unique<QueueInput>(); }
 
 void PostMouseDown(Point global, uint16_t modifiers) {
   State().mouse = global;
@@ -201,7 +228,7 @@ uint8_t KeyCodeForCharacter(uint8_t character) {
 
 Boolean GetNextEvent(EventMask mask, EventRecord* event) {
   toolbox::PresentIfChanged();
-  toolbox::PollIfEmpty();
+  toolbox::PollIfEmpty((mask & updateMask) != 0);
   return toolbox::Take(mask, event, true);
 }
 

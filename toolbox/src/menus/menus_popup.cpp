@@ -144,7 +144,9 @@ int16_t Track(OpenMenu& open) {
   for (;;) {
     PresentIfChanged();
     EventRecord event;
-    if (GetNextEvent(mDownMask | mUpMask | keyDownMask | autoKeyMask, &event)) {
+    // Key-ups are taken too, so that none stays queued and blocks further input.
+    if (GetNextEvent(mDownMask | mUpMask | keyDownMask | keyUpMask | autoKeyMask, &event)) {
+      if (event.what == keyUp) continue;
       if (event.what == keyDown || event.what == autoKey) {
         uint8_t character = uint8_t(event.message & charCodeMask);
         if (character == kEscapeCharCode) return 0;
@@ -212,9 +214,12 @@ int32_t PopUpMenuSelect(MenuRef menu, int16_t top, int16_t left, int16_t popUpIt
   for (int32_t v = open.frame.top; v < open.frame.bottom; ++v)
     for (int32_t h = open.frame.left; h < open.frame.right; ++h)
       under.push_back(frame.Contains(h, v) ? frame.At(h, v) : 0);
+  // The menu's texts go with its pixels.
+  std::vector<toolbox::DrawnText> textsUnder = window->drawnTexts;
   toolbox::openMenu = &open;
   int16_t chosen = toolbox::Track(open);
   toolbox::openMenu = nullptr;
+  window->drawnTexts = std::move(textsUnder);
   size_t index = 0;
   for (int32_t v = open.frame.top; v < open.frame.bottom; ++v)
     for (int32_t h = open.frame.left; h < open.frame.right; ++h, ++index)

@@ -1,11 +1,12 @@
-// The headless presenter: shows nothing, takes its input from an event script
-// (and from code that posts events), and lets time pass on the test clock.
+// The headless presenter: shows nothing, takes its input from the attached event
+// script (and from code that posts events), and lets time pass on the test clock.
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "toolbox/event_script.h"
 #include "toolbox/events.h"
+#include "toolbox/src/events/script_input.h"
 #include "toolbox/src/presenter/presenters.h"
 #include "toolbox/src/system/platform_links.h"
 #include "toolbox/windows.h"
@@ -18,29 +19,16 @@ constexpr uint32_t IdleTickLimit = 36000;
 
 class HeadlessPresenter : public Presenter {
  public:
-  explicit HeadlessPresenter(EventScript* script) : script(script) {}
-
   void Present() override {}
 
   void Poll() override {
-    if (script == nullptr) return;
-    if (script->Step()) {
-      idleTicks = 0;
-      closing = false;
-      return;
-    }
-    // A finished script closes the dialog it leaves open, as the user's Escape would.
-    if (script->Finished() && !closing && FrontWindow() != nullptr) {
-      closing = true;
-      PostKeyDown(kEscapeCharCode, kVirtualEscapeKey, 0);
-      PostKeyUp(kEscapeCharCode, kVirtualEscapeKey, 0);
-    }
+    if (EventScript* script = AttachedScript())
+      if (script->Step()) idleTicks = 0;
   }
 
   bool Idle(uint32_t) override {
-    if (script != nullptr) script->ConsumeWaitTick();
     links::AdvanceOneTick();
-    if (script != nullptr && ++idleTicks > IdleTickLimit) {
+    if (AttachedScript() != nullptr && ++idleTicks > IdleTickLimit) {
       std::fprintf(stderr, "headless run: no input for %u ticks; giving up\n", unsigned(IdleTickLimit));
       std::abort();
     }
@@ -51,20 +39,23 @@ class HeadlessPresenter : public Presenter {
 
   void ShowCursor(CursorKind kind) override { cursors.push_back(kind); }
 
+  // Headless sessions are silent; SysBeep still counts.
+  void Beep() override {}
+
+  void SetClipboard(const std::string& macRoman) override { clipboard = macRoman; }
+  std::string Clipboard() override { return clipboard; }
+
   const std::vector<CursorKind>& CursorsShown() const { return cursors; }
 
  private:
   std::vector<CursorKind> cursors;
-  EventScript* script;
-  bool closing = false;
+  std::string clipboard;
   uint32_t idleTicks = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<Presenter> NewHeadlessPresenter(EventScript* script) {
-  return std::make_unique<HeadlessPresenter>(script);
-}
+std::unique_ptr<Presenter> NewHeadlessPresenter() { return std::make_unique<HeadlessPresenter>(); }
 
 const std::vector<CursorKind>& HeadlessCursorsShown(const Presenter& presenter) {
   static const std::vector<CursorKind> none;

@@ -3,6 +3,7 @@
 #include "toolbox/cursor.h"
 #include "toolbox/framebuffer.h"
 #include "toolbox/presenter.h"
+#include "toolbox/src/events/script_input.h"
 #include "toolbox/src/presenter/presenters.h"
 #include "toolbox/src/system/platform_links.h"
 #include "toolbox/windows.h"
@@ -24,33 +25,38 @@ Session& TheSession() {
 }  // namespace
 
 void StartHeadlessSession(EventScript* script) {
-  TheSession().presenter = NewHeadlessPresenter(script);
+  AttachScript(nullptr, true);
+  TheSession().presenter = NewHeadlessPresenter();
   TheSession().cursor = CursorKind::Arrow;
   links::StartTestClock();
+  AttachScript(script, true);
 }
 
-bool StartWindowSession(const std::string& title, std::string* error) {
+bool StartWindowSession(const std::string& title, std::string* error, EventScript* script) {
+  AttachScript(nullptr, true);
   std::string why;
   std::unique_ptr<Presenter> presenter = NewWindowPresenter(title, &why);
   if (presenter == nullptr) {
     if (error != nullptr) *error = why;
-    StartHeadlessSession(nullptr);
+    StartHeadlessSession(script);
     return false;
   }
   TheSession().presenter = std::move(presenter);
   TheSession().changed = true;
   TheSession().cursor = CursorKind::Arrow;
+  AttachScript(script, false);
   return true;
 }
 
 void EndSession() {
+  AttachScript(nullptr, true);
   TheSession().presenter.reset();
   TheSession().cursor = CursorKind::Arrow;
 }
 
 Presenter& CurrentPresenter() {
   Session& session = TheSession();
-  if (session.presenter == nullptr) session.presenter = NewHeadlessPresenter(nullptr);
+  if (session.presenter == nullptr) session.presenter = NewHeadlessPresenter();
   return *session.presenter;
 }
 
@@ -79,6 +85,10 @@ void PresentIfChanged() {
 }  // namespace toolbox
 
 namespace toolbox {
+
+void SetClipboardText(const std::string& macRoman) { CurrentPresenter().SetClipboard(macRoman); }
+
+std::string ClipboardText() { return CurrentPresenter().Clipboard(); }
 
 bool CaptureScreen(const std::string& pngPath) {
   if (!CurrentPresenter().IsHeadless()) {

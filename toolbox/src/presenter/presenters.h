@@ -9,7 +9,7 @@
 
 namespace toolbox {
 
-std::unique_ptr<Presenter> NewHeadlessPresenter(EventScript* script);
+std::unique_ptr<Presenter> NewHeadlessPresenter();
 // The cursor kinds a headless presenter was asked to show; empty for a window presenter.
 const std::vector<CursorKind>& HeadlessCursorsShown(const Presenter& presenter);
 // Null with the reason when no window can be opened.

@@ -46,6 +46,10 @@ Rect DrawableArea(const OpaqueGrafPort& port) {
     area.bottom = std::min<int32_t>(area.bottom, port.frame->height);
     area.right = std::min<int32_t>(area.right, port.frame->width);
   }
+  if (port.updating) {
+    Rect bounds = port.updateClip.Bounds();
+    SectRect(&area, &bounds, &area);
+  }
   return area;
 }
 

@@ -15,14 +15,30 @@ uint32_t PenPixel(const OpaqueGrafPort& port) {
   return PixelFromColour((port.penMode & 3) == 3 ? port.back : port.fore);
 }
 
-void FillRect(OpaqueGrafPort& port, const Rect& rect, uint32_t pixel, Fill fill) {
-  Rect area = DrawableArea(port);
+namespace {
+
+void FillWithin(OpaqueGrafPort& port, const Rect& rect, const Rect& area, uint32_t pixel, Fill fill) {
   int32_t top = std::max(rect.top, area.top), bottom = std::min(rect.bottom, area.bottom);
   int32_t left = std::max(rect.left, area.left), right = std::min(rect.right, area.right);
-  if (top >= bottom || left >= right) return;
   for (int32_t v = top; v < bottom; ++v) {
     uint32_t* row = &port.frame->At(left, v);
     for (int32_t h = left; h < right; ++h, ++row) *row = fill == Fill::Invert ? (*row ^ 0x00FFFFFF) : pixel;
+  }
+}
+
+}  // namespace
+
+void FillRect(OpaqueGrafPort& port, const Rect& rect, uint32_t pixel, Fill fill) {
+  Rect area = DrawableArea(port);
+  if (EmptyRect(&area)) return;
+  if (!port.updating) {
+    FillWithin(port, rect, area, pixel, fill);
+  } else {
+    // The update area's parts are disjoint, so an inverting fill touches each pixel once.
+    for (const Rect& part : port.updateClip.Parts()) {
+      Rect within;
+      if (SectRect(&part, &area, &within)) FillWithin(port, rect, within, pixel, fill);
+    }
   }
   NoteWindowDrawn(port);
 }
@@ -30,6 +46,7 @@ void FillRect(OpaqueGrafPort& port, const Rect& rect, uint32_t pixel, Fill fill)
 void BlendPixel(OpaqueGrafPort& port, int32_t h, int32_t v, uint32_t colour, uint8_t coverage) {
   Rect area = DrawableArea(port);
   if (coverage == 0 || v < area.top || v >= area.bottom || h < area.left || h >= area.right) return;
+  if (!InUpdateClip(port, h, v)) return;
   uint32_t& target = port.frame->At(h, v);
   uint32_t result = 0;
   for (int shift = 0; shift <= 16; shift += 8) {
@@ -63,6 +80,7 @@ class Mask {
     for (int32_t v = std::max(bounds.top, area.top); v < std::min(bounds.bottom, area.bottom); ++v)
       for (int32_t h = std::max(bounds.left, area.left); h < std::min(bounds.right, area.right); ++h) {
         if (!cells[size_t(v - bounds.top) * size_t(width) + size_t(h - bounds.left)]) continue;
+        if (!InUpdateClip(port, h, v)) continue;
         uint32_t& target = port.frame->At(h, v);
         target = fill == Fill::Invert ? (target ^ 0x00FFFFFF) : pixel;
       }
@@ -168,11 +186,13 @@ Boolean PtInRect(Point point, const Rect* rect) {
 
 void EraseRect(const Rect* rect) {
   OpaqueGrafPort& port = ThePort();
+  toolbox::ForgetCoveredTexts(port, *rect);
   toolbox::FillRect(port, *rect, toolbox::PixelFromColour(port.back), toolbox::Fill::Copy);
 }
 
 void PaintRect(const Rect* rect) {
   OpaqueGrafPort& port = ThePort();
+  if (toolbox::FillForMode(port.penMode) == toolbox::Fill::Copy) toolbox::ForgetCoveredTexts(port, *rect);
   toolbox::FillRect(port, *rect, toolbox::PenPixel(port), toolbox::FillForMode(port.penMode));
 }
 

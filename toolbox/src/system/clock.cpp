@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "toolbox/presenter.h"
+
 namespace {
 
 enum class ClockSource { Real, Test };
@@ -48,6 +50,8 @@ void Microseconds(UnsignedWide* microseconds) {
 }
 
 void Delay(uint32_t ticks, uint32_t* finalTicks) {
+  // What was drawn before the pause is on screen during it (a flash, a pressed button).
+  toolbox::PresentIfChanged();
   const uint64_t target = StartOfTick(TicksOf(SourceMicroseconds()) + ticks);
   if (source == ClockSource::Test) {
     if (testMicroseconds < target) testMicroseconds = target;

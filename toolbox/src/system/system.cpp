@@ -1,27 +1,20 @@
-// The alert sound: counted for tests, audible only when asked for.
+// The alert sound, counted for tests and sounded by the session's presenter, and
+// the bit utilities.
 #include "toolbox/system.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include "toolbox/presenter.h"
 
 namespace {
 uint32_t beepCount = 0;
-
-bool BellRequested() {
-  const char* value = std::getenv("WAVELORE_BELL");
-  return value != nullptr && std::strcmp(value, "1") == 0;
-}
 }  // namespace
 
 void SysBeep(int16_t) {
   ++beepCount;
-  if (BellRequested()) {
-    std::fputc('\a', stderr);
-    std::fflush(stderr);
-  }
+  toolbox::CurrentPresenter().Beep();
 }
 
 uint32_t BeepCount() { return beepCount; }
 
 void ResetBeepCount() { beepCount = 0; }
+
+int32_t BitAnd(int32_t value1, int32_t value2) { return value1 & value2; }

@@ -22,6 +22,9 @@ int32_t DrawRun(OpaqueGrafPort& port, int32_t h, int32_t v, const uint8_t* text,
                    glyph.coverage[size_t(row) * size_t(glyph.width) + size_t(column)]);
     pen += glyph.advance;
   }
+  FontMetrics metrics = MetricsFor(choice);
+  NoteTextDrawn(port, Rect{int16_t(v - metrics.ascent), int16_t(h), int16_t(v + metrics.descent), int16_t(pen)},
+                Point{int16_t(v), int16_t(pen)}, text, count);
   NoteWindowDrawn(port);
   return pen - h;
 }

@@ -28,16 +28,6 @@ void RehiliteWindows() {
   NoteDrawing();
 }
 
-void UnionInto(Rect& area, const Rect& added) {
-  if (EmptyRect(&added)) return;
-  if (EmptyRect(&area)) {
-    area = added;
-    return;
-  }
-  area = Rect{std::min(area.top, added.top), std::min(area.left, added.left), std::max(area.bottom, added.bottom),
-              std::max(area.right, added.right)};
-}
-
 }  // namespace
 
 Framebuffer* GetWindowFramebuffer(WindowRef window) { return window != nullptr ? &window->frame : nullptr; }
@@ -50,7 +40,7 @@ WindowRef FindWindowAt(Point global) {
 
 WindowRef NextWindowToUpdate() {
   for (WindowRef window : WindowList())
-    if (window->visible && !EmptyRect(&window->updateArea)) return window;
+    if (window->visible && !window->updateRegion.Empty()) return window;
   return nullptr;
 }
 
@@ -168,16 +158,12 @@ void InvalWindowRect(WindowRef window, const Rect* bounds) {
   if (window == nullptr) return;
   Rect area;
   SectRect(bounds, &window->port.portRect, &area);
-  toolbox::UnionInto(window->updateArea, area);
+  window->updateRegion.Add(area);
 }
 
 void ValidWindowRect(WindowRef window, const Rect* bounds) {
   if (window == nullptr) return;
-  Rect& area = window->updateArea;
-  // The update area is one rectangle: validating one that covers it empties it.
-  if (bounds->top <= area.top && bounds->left <= area.left && bounds->bottom >= area.bottom &&
-      bounds->right >= area.right)
-    area = Rect{0, 0, 0, 0};
+  window->updateRegion.Subtract(*bounds);
 }
 
 void InvalRect(const Rect* bounds) {
@@ -188,7 +174,22 @@ void InvalRect(const Rect* bounds) {
 
 void BeginUpdate(WindowRef window) {
   if (window == nullptr) return;
-  window->updateArea = Rect{0, 0, 0, 0};
+  window->port.updateClip = window->updateRegion;
+  window->port.updating = true;
+  window->updateRegion.Clear();
 }
 
-void EndUpdate(WindowRef window) { (void)window; }
+void EndUpdate(WindowRef window) {
+  if (window == nullptr) return;
+  window->port.updating = false;
+  window->port.updateClip.Clear();
+}
+
+namespace toolbox {
+
+bool RectNeedsUpdate(WindowRef window, const Rect& rect) {
+  if (window == nullptr) return false;
+  return window->port.updating ? window->port.updateClip.Meets(rect) : window->updateRegion.Meets(rect);
+}
+
+}  // namespace toolbox
