@@ -1,9 +1,10 @@
 // Fuzzes what the recording writers make of any channel scale and any values:
 // NaN, infinite and huge centres and spans, units texts of any bytes, rows of
 // any floats. The CSV goes to standard output (sent to /dev/null here) in both
-// its forms, and the plot is drawn in full.
+// its forms, and the plot is drawn in full when asked.
 //
-// Input: byte 0 the channel count (1 to 8); per channel a flags byte (bit 0:
+// Input: byte 0 the channel count (1 to 8, bits 0-2) and whether to draw the
+// plot (bit 7: drawing is slow, so the CSV side gets most runs); per channel a flags byte (bit 0:
 // explicit range), the centre and the units per converter unit (8 bytes
 // each, as stored), a units length byte and the units; then rows of floats.
 #include <fcntl.h>
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!in.Take(&count, 1)) return 0;
   RecordingHeader header;
   header.sampleInterval = 1.0 / 2000.0;
-  for (int c = 0; c < 1 + count % 8; ++c) {
+  for (int c = 0; c < 1 + (count & 7); ++c) {
     ChannelScale scale;
     scale.channel = int16_t(c + 1);
     uint8_t flags = 0, length = 0;
@@ -85,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     csv.Finish({{1, "t"}});
     files.Commit();
   }
+  if (!(count & 0x80)) return 0;
   OutputSet files;
   PlotWriter plot(files.AddOutput("plot.png", "--plot"));
   plot.Begin(header);
