@@ -1,9 +1,7 @@
 // lumet settings: opens the settings dialog of an instance made from a document,
 // in a real window or headless from an event script, and saves what OK stored
 // back into the document.
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <random>
 #include <sstream>
 
 #include "host/cli/command_registry.h"
@@ -80,55 +77,6 @@ sigset_t StopSignalSet() {
   sigemptyset(&set);
   for (int signal : StopSignalList) sigaddset(&set, signal);
   return set;
-}
-
-// Writes the whole text into an exclusive temporary file beside path (never a
-// name that exists already, never through a link), syncs it and renames it over
-// path; the temporary is removed on any failure, and path is then as it was.
-void WriteDocumentAtomically(const std::string& path, const HostDocument& document) {
-  const std::string text = DocumentText(document);
-  const fs::path target(path);
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  struct stat existing {};
-  const mode_t mode = stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0666;
-
-  std::random_device seed;
-  std::mt19937 random(seed());
-  const char letters[] = "abcdefghijklmnopqrstuvwxyz";
-  std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    std::string name = ".lumet-";
-    for (int i = 0; i < 10; ++i) name += letters[random() % 26];
-    temporary = (folder / name).string();
-    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) throw DocumentError("cannot write document " + path + ": " + std::strerror(errno));
-  auto fail = [&](const char* what) {
-    const int error = errno;
-    close(fd);
-    unlink(temporary.c_str());
-    throw DocumentError(std::string(what) + " " + path + ": " + std::strerror(error));
-  };
-  if (fchmod(fd, mode) != 0) fail("cannot write document");
-  for (size_t done = 0; done < text.size();) {
-    const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) fail("cannot write document");
-    done += size_t(wrote);
-  }
-  if (fsync(fd) != 0) fail("cannot write document");
-  if (close(fd) != 0) {
-    const int error = errno;
-    unlink(temporary.c_str());
-    throw DocumentError("cannot write document " + path + ": " + std::strerror(error));
-  }
-  if (rename(temporary.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    unlink(temporary.c_str());
-    throw DocumentError("cannot replace document " + path + ": " + std::strerror(error));
-  }
 }
 
 // The same file, whether or not it exists yet (an absent one by its full name).
@@ -259,7 +207,7 @@ int Run(const CommandContext& context) {
       sigset_t previous;
       sigprocmask(SIG_BLOCK, &stops, &previous);
       try {
-        WriteDocumentAtomically(options.document, document);
+        WriteDocument(options.document, document);  // exclusive temporary, fsync, rename
       } catch (const DocumentError& failure) {
         sigprocmask(SIG_SETMASK, &previous, nullptr);
         throw CommandError(failure.what());
