@@ -28,6 +28,7 @@ constexpr int16_t PlotInsetBottom = 25;
 constexpr int16_t PlotInsetRight = 5;
 constexpr int16_t SpanArrowWidth = 14;
 constexpr int16_t SpanArrowHeight = 12;
+constexpr int16_t AxisLabelOverhang = 16;  // more than half the widest time label
 constexpr int16_t PopupArrowKind = 7031;
 constexpr int16_t ArrowNormal = 0;
 constexpr int16_t ArrowInactive = 2;
@@ -333,8 +334,11 @@ void DrawPreview(DialogRef dialog, int16_t) {
   LineTo(int16_t(plot.left - 1), plot.bottom);
   LineTo(plot.right, plot.bottom);
 
+  // Labels are centred on their ticks, so they pass both ends of the axis: the
+  // area erased before they are drawn again reaches as far.
   Rect axisArea = (*h)->timeAxisRect;
-  axisArea.right = int16_t(axisArea.right + 10);  // labels may pass the axis' right end
+  axisArea.left = int16_t(axisArea.left - AxisLabelOverhang);
+  axisArea.right = int16_t(axisArea.right + AxisLabelOverhang);
   EraseRect(&axisArea);
   TextFont(AxisLabelFont);
   TextSize(AxisTextSize);
