@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace formula_math {
 
 constexpr double GeneratorModulus = 2147483647.0;
@@ -23,11 +27,25 @@ inline double CallMath(double x) {
   return Function(x);
 }
 
+// The same for a function of two arguments: an operand that stays in memory
+// across a loop (a scalar exponent) would otherwise be pushed as two halves.
+template <double (*Function)(double, double)>
+inline double CallMath(double x, double y) {
+#if defined(__i386__)
+  asm("" : "+x"(x), "+x"(y));
+#endif
+  return Function(x, y);
+}
+
 // x truncated through a signed 32-bit integer; outside that range (NaN too) the
 // result is INT32_MIN, as the processor's own conversion answers.
 inline int32_t TruncateToInt32(double x) {
+#if defined(__SSE2__)
+  return _mm_cvttsd_si32(_mm_set_sd(x));
+#else
   if (x >= -2147483648.0 && x < 2147483648.0) return int32_t(x);
   return INT32_MIN;
+#endif
 }
 
 // x rounded to the nearest integer, halves away from zero, as a 32-bit integer.
@@ -73,12 +91,48 @@ inline double Abs(double x) { return std::fabs(x); }
 inline double Negate(double x) { return -x; }
 
 inline double Power(double base, double exponent) {
-  if (base > 0.0) return std::pow(base, exponent);
+  if (base > 0.0) return CallMath<::pow>(base, exponent);
   if (base < 0.0) {
-    const double magnitude = std::exp(exponent * std::log(-base));
+    const double magnitude = CallMath<::exp>(exponent * CallMath<::log>(-base));
     return (RoundToInt32(exponent) & 1) ? -magnitude : magnitude;
   }
   return base;  // zero or NaN
+}
+
+// Γ(x), exact where it is a factorial: for whole x from 1 to 23, (x - 1)! is a
+// double exactly (22! included), and the library's approximation can miss it
+// by a unit in the last place. Elsewhere the library's value.
+inline double Gamma(double x) {
+  static constexpr double Factorials[23] = {
+      1.0,
+      1.0,
+      2.0,
+      6.0,
+      24.0,
+      120.0,
+      720.0,
+      5040.0,
+      40320.0,
+      362880.0,
+      3628800.0,
+      39916800.0,
+      479001600.0,
+      6227020800.0,
+      87178291200.0,
+      1307674368000.0,
+      20922789888000.0,
+      355687428096000.0,
+      6402373705728000.0,
+      121645100408832000.0,
+      2432902008176640000.0,
+      51090942171709440000.0,
+      1124000727777607680000.0,
+  };
+  if (x >= 1.0 && x <= 23.0) {
+    const int32_t whole = int32_t(x);
+    if (double(whole) == x) return Factorials[whole - 1];
+  }
+  return CallMath<::tgamma>(x);
 }
 
 inline double SignedSqrt(double x) { return x >= 0.0 ? std::sqrt(x) : -std::sqrt(-x); }
