@@ -18,21 +18,22 @@ constexpr double GeneratorModulus = 2147483647.0;
 // Calls a math library function with its argument taken from an SSE register.
 // On i386 the argument goes on the stack; copied there straight from memory it
 // would be written as two 4-byte halves, which the library's 8-byte load cannot
-// forward from, costing a stall on every call.
+// forward from, costing a stall on every call. The empty statement is volatile
+// so that it stays beside the call: hoisted out of a loop (for an argument
+// that does not change) it would leave the argument in memory again.
 template <double (*Function)(double)>
 inline double CallMath(double x) {
 #if defined(__i386__)
-  asm("" : "+x"(x));
+  asm volatile("" : "+x"(x));
 #endif
   return Function(x);
 }
 
-// The same for a function of two arguments: an operand that stays in memory
-// across a loop (a scalar exponent) would otherwise be pushed as two halves.
+// The same for a function of two arguments.
 template <double (*Function)(double, double)>
 inline double CallMath(double x, double y) {
 #if defined(__i386__)
-  asm("" : "+x"(x), "+x"(y));
+  asm volatile("" : "+x"(x), "+x"(y));
 #endif
   return Function(x, y);
 }
@@ -49,7 +50,7 @@ inline int32_t TruncateToInt32(double x) {
 }
 
 // x rounded to the nearest integer, halves away from zero, as a 32-bit integer.
-inline int32_t RoundToInt32(double x) { return TruncateToInt32(std::round(x)); }
+inline int32_t RoundToInt32(double x) { return TruncateToInt32(CallMath<::round>(x)); }
 
 // One step of the minimal standard generator, seed := 16807 seed mod (2^31 - 1),
 // for a seed from 0 to 2^31 - 2: the product's high part (its multiples of 2^31)
@@ -75,7 +76,7 @@ inline double NextRandom(double seed) {
   uint32_t integer;
   if (SeedAsInteger(seed, integer)) return double(NextRandomInteger(integer));
   const double product = 16807.0 * seed;
-  double remainder = product - std::floor(product / GeneratorModulus) * GeneratorModulus;
+  double remainder = product - CallMath<::floor>(product / GeneratorModulus) * GeneratorModulus;
   if (remainder < 0.0) remainder += GeneratorModulus;
   if (remainder >= GeneratorModulus) remainder -= GeneratorModulus;
   return remainder;
@@ -146,7 +147,7 @@ inline double Sign(double x) {
 
 inline double Triangle(double x) {
   const double n = x >= 0.0 ? std::trunc(x + 0.5) : -std::trunc(0.5 - x);
-  if (std::fmod(n, 2.0) != 0.0) return 2.0 * n - 2.0 * x;
+  if (CallMath<::fmod>(n, 2.0) != 0.0) return 2.0 * n - 2.0 * x;
   return 2.0 * x - 2.0 * n;
 }
 
