@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -118,6 +119,7 @@ struct OpcodeInfo {
   UnaryRoutine unary;                    // the routine matching operation; the others are null
   BinaryRoutine binary;
   DrawRoutine draw;
+  int routineForm;  // which of the three holds the routine: 0 none, 1 unary, 2 binary, 3 draw
 };
 
 namespace opcode_table_detail {
@@ -148,13 +150,21 @@ constexpr OpcodeInfo MakeRow(Opcode code, const char* name, Syntax syntax, int16
                  spellings,
                  nullptr,
                  nullptr,
-                 nullptr};
-  if constexpr (std::is_convertible_v<Routine, UnaryRoutine>) {
+                 nullptr,
+                 0};
+  // The form is recorded by type, so the consistency check below never compares
+  // function addresses, which a sanitizing compiler refuses in a constant expression.
+  if constexpr (std::is_same_v<Routine, std::nullptr_t>) {
+    row.routineForm = 0;
+  } else if constexpr (std::is_convertible_v<Routine, UnaryRoutine>) {
     row.unary = routine;
+    row.routineForm = 1;
   } else if constexpr (std::is_convertible_v<Routine, BinaryRoutine>) {
     row.binary = routine;
+    row.routineForm = 2;
   } else if constexpr (std::is_convertible_v<Routine, DrawRoutine>) {
     row.draw = routine;
+    row.routineForm = 3;
   }
   return row;
 }
@@ -193,16 +203,16 @@ constexpr bool RowsAreConsistent() {
     switch (row.operation) {
       case Operation::Literal:
       case Operation::Variable:
-        if (row.unary || row.binary || row.draw) return false;
+        if (row.routineForm != 0) return false;
         break;
       case Operation::Unary:
-        if (!row.unary) return false;
+        if (row.routineForm != 1) return false;
         break;
       case Operation::Binary:
-        if (!row.binary) return false;
+        if (row.routineForm != 2) return false;
         break;
       case Operation::Draw:
-        if (!row.draw) return false;
+        if (row.routineForm != 3) return false;
         break;
     }
     switch (row.syntax) {

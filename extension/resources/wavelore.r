@@ -12,15 +12,17 @@ resource 'STR#' 210 "Wavelore strings" {
   "Channel ^0: the formula “^1” has an error at character ^3: ^2",  // 8
   "",                                           // 9
   "Formula OK",                                 // 10 the formula compiles
-  "unknown character",                          // 11 compiler result 1
-  "brackets do not match",                      // 12 result 2
-  "unknown word or malformed number",           // 13 result 3
-  "missing operand or misplaced operator",      // 14 result 4
-  "a function is missing its argument",         // 15 result 5
-  "too many tokens (at most 127)",              // 16 result 6
-  "too many numbers (at most 63)",              // 17 result 7
-  "out of memory",                              // 18 result 8
-  "internal error",                             // 19 result 9
+  // 11 to 19: what is wrong, for compiler results 1 to 9. They show under the
+  // formula as it is typed, and complete string 8 in the error alert.
+  "this character cannot be used in a formula",                            // 11
+  "a bracket is not closed, or closes without an opening one",             // 12
+  "unknown name, or a number written wrongly",                             // 13
+  "a value is missing (empty formula or brackets, or an operator without a value)",  // 14
+  "a function needs its value in brackets; pulse and mod need two",        // 15
+  "the formula is too long (at most 127 numbers, names and signs)",        // 16
+  "the formula has too many numbers (at most 63)",                         // 17
+  "not enough memory to check the formula",                                // 18
+  "the formula could not be read",                                         // 19
 }
 
 // The preview's time span: every item is a number of seconds.

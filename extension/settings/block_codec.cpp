@@ -9,11 +9,17 @@
 
 namespace {
 
-// The float32 nearest to value; values beyond float32's range become infinite
-// instead of taking the undefined conversion.
+// The float32 nearest to value, as IEEE rounding to nearest gives it: a value
+// just above the largest float rounds down to it, and only from the halfway
+// point to the next power of two (half a unit in the last place further, a tie
+// going to infinity's even side) does it become infinite. The limits are tested
+// here because converting a double beyond float32's range is undefined.
 float RoundToFloat(double value) {
-  if (value > FLT_MAX) return INFINITY;
-  if (value < -FLT_MAX) return -INFINITY;
+  constexpr double FloatOverflowPoint = double(FLT_MAX) + 0x1p103;
+  if (value >= FloatOverflowPoint) return INFINITY;
+  if (value <= -FloatOverflowPoint) return -INFINITY;
+  if (value > FLT_MAX) return FLT_MAX;
+  if (value < -FLT_MAX) return -FLT_MAX;
   return static_cast<float>(value);
 }
 

@@ -92,6 +92,7 @@ void DisposeInstance(InstanceHandle h) {
     data.graph = nullptr;
   }
   for (ChannelSettings& ch : data.channels) ReleaseHandle(ch.program);
+  ReleaseHandle(data.workingChannel.program);  // the dialog keeps it between runs
   ReleaseHandle(data.settingsBlock);
   ReleaseHandle(data.stringList);
   host::DisposeHandle(block);

@@ -3,8 +3,11 @@
 #include "host/cli/command_registry.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <vector>
 
@@ -33,8 +36,26 @@ std::string OneLine(std::string text) {
 }
 
 int ReportError(const std::string& message, int exitCode) {
-  std::fprintf(stderr, "lumet: %s\n", OneLine(message).c_str());
+  if (!message.empty()) std::fprintf(stderr, "lumet: %s\n", OneLine(message).c_str());
   return exitCode;
+}
+
+// Flushes and closes standard output, so that no write error goes unseen: one
+// line and exit 1 (ENOSPC and the like); a reader that went away (a closed
+// pipe) ends the command quietly, as it would end any other.
+int CloseStandardOutput(int exitCode) {
+  errno = 0;
+  bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
+  int error = errno;
+  if (std::fclose(stdout) != 0 && !failed) {
+    failed = true;
+    error = errno;
+  }
+  // A command that failed has said why in its one line already.
+  if (!failed || exitCode != 0) return exitCode;
+  if (error == EPIPE) return QuietPipeExit;
+  std::fprintf(stderr, "lumet: cannot write standard output: %s\n", std::strerror(error != 0 ? error : EIO));
+  return 1;
 }
 
 }  // namespace
@@ -65,7 +86,20 @@ std::unique_ptr<Host> LoadCommandHost(const CommandContext& context, HostSetting
   return host;
 }
 
-std::string TerminalText(const std::string& macRoman) { return ::MacRomanToUtf8(macRoman); }
+std::string TerminalText(const std::string& macRoman) {
+  static const char digits[] = "0123456789abcdef";
+  std::string shown;
+  for (char c : ::MacRomanToUtf8(macRoman)) {
+    if (uint8_t(c) < 0x20 || c == 0x7F) {
+      shown += "\\x";
+      shown += digits[uint8_t(c) >> 4];
+      shown += digits[uint8_t(c) & 15];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
 
 int RunCommandLine(int argc, char** argv) {
   CLI::App app{"lumet: the Lumet host stand-in; loads the Wavelore bundle and drives it", "lumet"};
@@ -92,16 +126,17 @@ int RunCommandLine(int argc, char** argv) {
     return ReportError(error.what(), 2);
   }
 
+  int exitCode = 0;
   try {
-    for (auto& [sub, run] : subcommands) {
-      if (sub->parsed()) return run(context);
-    }
-    return ReportError("no command given", 2);
+    auto parsed =
+        std::find_if(subcommands.begin(), subcommands.end(), [](auto& entry) { return entry.first->parsed(); });
+    exitCode = parsed == subcommands.end() ? ReportError("no command given", 2) : parsed->second(context);
   } catch (const CommandError& error) {
-    return ReportError(error.what(), error.exitCode);
+    exitCode = ReportError(error.what(), error.exitCode);
   } catch (const std::exception& error) {
-    return ReportError(error.what(), 1);
+    exitCode = ReportError(error.what(), 1);
   }
+  return CloseStandardOutput(exitCode);
 }
 
 }  // namespace lumet::cli

@@ -18,7 +18,7 @@ struct CommandContext {
 };
 
 // A failure a command reports to the user: main prints "lumet: MESSAGE" on
-// standard error and exits with exitCode.
+// standard error (nothing for an empty message) and exits with exitCode.
 struct CommandError : std::runtime_error {
   explicit CommandError(const std::string& message, int code = 1) : std::runtime_error(message), exitCode(code) {}
   int exitCode;
@@ -43,10 +43,16 @@ std::string DefaultBundlePath();
 // be loaded throws CommandError "cannot load bundle PATH: REASON", exit code 2.
 std::unique_ptr<Host> LoadCommandHost(const CommandContext& context, HostSettings settings = {});
 
-// Mac OS Roman text for the terminal, as UTF-8.
+// The exit code of a command whose standard output was a pipe closed by its
+// reader: what a shell shows for a command ended by SIGPIPE.
+constexpr int QuietPipeExit = 128 + 13;
+
+// Mac OS Roman text for the terminal, as UTF-8, with control characters shown
+// as \xHH instead of sent to the terminal.
 std::string TerminalText(const std::string& macRoman);
 
-// Runs the command line (main's whole body).
+// Runs the command line (main's whole body); standard output is flushed and
+// closed at the end, and a write error on it changes a success into exit code 1.
 int RunCommandLine(int argc, char** argv);
 
 }  // namespace lumet::cli

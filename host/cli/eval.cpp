@@ -150,7 +150,6 @@ int RunEval(const EvalOptions& options) {
       std::printf("fail\n");
     }
   }
-  std::fflush(stdout);
   lumet::services::DisposeHandle(*host.ServiceTable(), program);
   return 0;
 }

@@ -33,7 +33,6 @@ int Run(const CommandContext& context) {
     std::printf(", kind %u, command reference %" PRId32 ")\n", unsigned(item.kind), item.commandRef);
   }
   std::printf("alerts: %zu\n", host->Alerts().size());
-  std::fflush(stdout);
   return 0;
 }
 

@@ -3,7 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +13,7 @@
 #include "extension/formula/formula_engine.h"
 #include "host/cli/command_registry.h"
 #include "host/cli/document_options.h"
+#include "host/core/output_set.h"
 #include "host/core/range_table.h"
 #include "host/recording/channel_request.h"
 #include "host/recording/progress_bar.h"
@@ -49,9 +50,6 @@ struct Options {
 Options options;
 DocumentOptions documentOptions;
 int16_t hostChannels = 0;  // the channels the host offers in this run
-
-std::atomic<bool> stopRequested{false};
-void OnInterrupt(int) { stopRequested = true; }
 
 void Setup(CLI::App& command) {
   AddDocumentOptions(command, documentOptions);
@@ -177,15 +175,45 @@ int16_t RateIndexFromOption(double rate) {
   throw CommandError("--rate: " + Number(rate) + " is not one of the host's rates (" + known + ")");
 }
 
+// The rows a duration asks for, refused when it is not a number or too long.
+int64_t RowsForSeconds(double seconds, double samplesPerSecond) {
+  if (std::isnan(seconds)) throw CommandError("--seconds: not a number", 2);
+  const double rows = std::round(seconds * samplesPerSecond);
+  // The extension counts a run's rows in 32 bits.
+  if (!(rows <= double(INT32_MAX))) throw CommandError("too long: a run holds at most 2147483647 rows");
+  return int64_t(rows);
+}
+
 int Run(const CommandContext& context) {
+  // From here on SIGINT, SIGTERM and SIGHUP end the run through its own checks.
+  StopSignals signals;
   if (options.seconds && options.rows) throw CommandError("give --seconds or --rows, not both");
   const std::string output = options.output.value_or("recording.csv");
   if (!OutputKindFor(output)) throw CommandError("-o: " + output + " is neither .csv, .wav nor -");
   if (options.raw && OutputKindFor(output) != OutputKind::Csv) throw CommandError("--raw applies to CSV output only");
+  if (output == "-" && OutputKindFor(output) == OutputKind::Wav)
+    throw CommandError("a WAV recording needs a file name");
   std::optional<std::string> plot = options.plot;
   if (!options.output && !plot) plot = "recording.png";
   std::optional<int16_t> rateIndex;
   if (options.rate) rateIndex = RateIndexFromOption(*options.rate);
+
+  RecordRequest request;
+  request.output = output;
+  request.plot = plot;
+  request.rawValues = options.raw;
+  request.live = options.live;
+  request.stop = StopSignals::Flag();
+
+  // Every file the run reads and writes, told apart before anything is loaded or written.
+  OutputSet files;
+  try {
+    if (!documentOptions.document.empty()) files.AddInput(documentOptions.document, "-d");
+    if (!documentOptions.block.empty()) files.AddInput(documentOptions.block, "--block");
+    AddRecordOutputs(files, request);
+  } catch (const OutputClash& clash) {
+    throw CommandError(clash.what(), 2);
+  }
 
   // Seeds are drawn when the settings are delivered and again at the run's set-up.
   if (options.seed) UseCountingMicroseconds(*options.seed);
@@ -209,44 +237,41 @@ int Run(const CommandContext& context) {
   for (const auto& [channel, request] : requests) DeliverChannelRequest(host, instance, request);
 
   const double samplesPerSecond = RateForIndex(host.Settings().rateIndex).samplesPerSecond;
-  RecordRequest request;
-  request.rows = options.rows.value_or(std::llround(options.seconds.value_or(DefaultSeconds) * samplesPerSecond));
+  request.rows =
+      options.rows ? *options.rows : RowsForSeconds(options.seconds.value_or(DefaultSeconds), samplesPerSecond);
   if (request.rows < 1) throw CommandError("nothing to record: the duration is shorter than one sample");
-  // The extension counts a run's rows in 32 bits.
   if (request.rows > INT32_MAX) throw CommandError("too long: a run holds at most 2147483647 rows");
-  request.output = output;
-  request.plot = plot;
-  request.rawValues = options.raw;
-  request.live = options.live;
-  stopRequested = false;
-  request.stop = &stopRequested;
   ProgressBar progress(!options.quiet && isatty(STDERR_FILENO));
   request.progress = [&progress](int64_t done, int64_t total) { progress.Update(done, total); };
 
-  struct sigaction previous {};
-  if (options.live) {
-    struct sigaction interrupt {};
-    interrupt.sa_handler = OnInterrupt;
-    sigaction(SIGINT, &interrupt, &previous);
-  }
   RecordResult result;
   try {
-    result = RunRecording(host, instance, request);
+    result = RunRecording(host, instance, request, files);
+  } catch (const RecordingStopped& stopped) {
+    throw CommandError(stopped.what(), 128 + stopped.signal);
+  } catch (const OutputClash& clash) {
+    throw CommandError(clash.what(), 2);
+  } catch (const OutputError& error) {
+    if (error.error == EPIPE) throw CommandError("", QuietPipeExit);
+    throw CommandError(error.what());
   } catch (const std::runtime_error& error) {
-    if (options.live) sigaction(SIGINT, &previous, nullptr);
     throw CommandError(error.what());
   }
-  if (options.live) sigaction(SIGINT, &previous, nullptr);
 
   std::FILE* summary = output == "-" ? stderr : stdout;
   if (!options.quiet) {
     std::string files;
     for (const std::string& file : result.files) files += (files.empty() ? "" : ", ") + file;
     if (files.empty()) files = "standard output";
+    std::string end;
+    if (result.stopSignal != 0) {
+      end = " (stopped early by " + SignalName(result.stopSignal) + ")";
+    } else if (result.interrupted && !result.overrun) {
+      end = " (stopped early)";
+    }
     std::fprintf(summary, "recorded %lld rows of %zu channel%s at %s to %s%s\n", (long long)result.rows,
                  result.channels.size(), result.channels.size() == 1 ? "" : "s",
-                 RateForIndex(host.Settings().rateIndex).label, files.c_str(),
-                 result.interrupted && !result.overrun ? " (stopped early)" : "");
+                 RateForIndex(host.Settings().rateIndex).label, files.c_str(), end.c_str());
   }
   if (result.overrun) {
     std::fprintf(stderr,
@@ -255,6 +280,8 @@ int Run(const CommandContext& context) {
                  (long long)result.rows);
     return 1;
   }
+  // Ctrl-C is how a live run is meant to end; any other signal still says it came.
+  if (result.stopSignal != 0 && result.stopSignal != SIGINT) return 128 + result.stopSignal;
   return 0;
 }
 

@@ -54,7 +54,6 @@ int Run(const CommandContext& context) {
   std::printf("channels: %d\n", count);
   std::printf("rate index: %" PRId32 "\n", host.Call(int16_t(Selector::GetRateIndex), &rate));
   for (int16_t channel = 1; channel <= count; ++channel) ShowChannel(host, instance, channel);
-  std::fflush(stdout);
   return 0;
 }
 

@@ -1,15 +1,19 @@
 // Reading and writing host documents as JSON files.
 #include "host/documents/document.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "host/core/output_set.h"
+#include "lumet/wire_codes.h"
 
 namespace lumet {
 namespace {
@@ -47,20 +51,38 @@ std::vector<uint8_t> HexBytes(const std::string& text) {
   return bytes;
 }
 
-int16_t Int16Field(const json& host, const char* name, int16_t fallback) {
+// The characters a formula uses for itself, which no separator may be.
+constexpr const char* FormulaCharacters = "+-*/^()[]{}";
+
+// A field of the host object: an integer within [low, high], or the fallback when absent.
+int16_t IntegerField(const json& host, const char* name, int low, int high, int16_t fallback) {
   if (!host.contains(name)) return fallback;
-  int64_t value = host.at(name).get<int64_t>();
-  if (value < INT16_MIN || value > INT16_MAX) throw DocumentError(std::string(name) + " out of range");
+  const json& field = host.at(name);
+  const bool integer = field.is_number_integer();
+  int64_t value = 0;
+  if (integer)
+    value =
+        field.is_number_unsigned() && field.get<uint64_t>() > uint64_t(INT64_MAX) ? INT64_MAX : field.get<int64_t>();
+  if (!integer || value < low || value > high) {
+    throw DocumentError(std::string("host.") + name + " must be an integer from " + std::to_string(low) + " to " +
+                        std::to_string(high) + ", not " + field.dump());
+  }
   return static_cast<int16_t>(value);
 }
 
+// A separator: one printable ASCII character that a formula does not use
+// otherwise (no letter, digit, blank, operator or bracket).
 char SeparatorField(const json& host, const char* name, char fallback) {
   if (!host.contains(name)) return fallback;
-  std::string text = host.at(name).get<std::string>();
-  if (text.size() != 1 || static_cast<unsigned char>(text[0]) >= 0x80) {
-    throw DocumentError(std::string(name) + " must be one ASCII character");
+  const json& field = host.at(name);
+  const std::string text = field.is_string() ? field.get<std::string>() : std::string();
+  const unsigned char c = text.size() == 1 ? static_cast<unsigned char>(text[0]) : 0;
+  if (c <= 0x20 || c >= 0x7F || std::isalnum(c) || std::strchr(FormulaCharacters, c) != nullptr) {
+    throw DocumentError(std::string("host.") + name +
+                        " must be one printable ASCII character that is not a letter, a digit, a blank or one of " +
+                        FormulaCharacters + ", not " + field.dump());
   }
-  return text[0];
+  return static_cast<char>(c);
 }
 
 std::string SystemError(const std::string& what, const std::string& path) {
@@ -96,21 +118,34 @@ HostDocument ParseDocumentText(const std::string& text) {
   HostDocument document;
   try {
     json root = json::parse(text);
-    if (!root.is_object() || root.value("lumetDocument", 0) != DocumentVersion) {
-      throw DocumentError("not a Lumet document (version 1)");
+    if (!root.is_object() || !root.contains("lumetDocument")) throw DocumentError("not a Lumet document");
+    const json& version = root.at("lumetDocument");
+    if (!version.is_number_integer() || version.get<int64_t>() != DocumentVersion) {
+      throw DocumentError("lumetDocument must be the integer 1, not " + version.dump());
     }
     if (root.contains("host")) {
       const json& host = root.at("host");
+      if (!host.is_object()) throw DocumentError("host must be an object, not " + host.dump());
       HostSettings& settings = document.settings;
-      settings.channelCount = Int16Field(host, "channelCount", settings.channelCount);
-      settings.rateIndex = Int16Field(host, "rateIndex", settings.rateIndex);
+      settings.channelCount = IntegerField(host, "channelCount", 1, MaxChannels, settings.channelCount);
+      settings.rateIndex = IntegerField(host, "rateIndex", INT16_MIN, INT16_MAX, settings.rateIndex);
       settings.listSeparator = SeparatorField(host, "listSeparator", settings.listSeparator);
       settings.decimalSeparator = SeparatorField(host, "decimalSeparator", settings.decimalSeparator);
+      if (settings.listSeparator == settings.decimalSeparator) {
+        throw DocumentError(std::string("host.listSeparator and host.decimalSeparator must differ, not both \"") +
+                            settings.listSeparator + "\"");
+      }
     }
     if (root.contains("settingsBlock") && !root.at("settingsBlock").is_null()) {
       const json& block = root.at("settingsBlock");
+      if (!block.is_object()) throw DocumentError("settingsBlock must be an object or null");
       StoredBlock stored;
-      stored.byteOrder = ParseByteOrder(block.value("byteOrder", std::string("little")));
+      if (block.contains("byteOrder")) {
+        if (!block.at("byteOrder").is_string()) throw DocumentError("settingsBlock.byteOrder must be a text");
+        stored.byteOrder = ParseByteOrder(block.at("byteOrder").get<std::string>());
+      }
+      if (!block.contains("hex") || !block.at("hex").is_string())
+        throw DocumentError("settingsBlock.hex must be a text of hex digits");
       stored.bytes = HexBytes(block.at("hex").get<std::string>());
       document.settingsBlock = stored;
     }
@@ -121,40 +156,60 @@ HostDocument ParseDocumentText(const std::string& text) {
 }
 
 HostDocument ReadDocument(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw DocumentError(SystemError("cannot open document", path));
-  std::ostringstream text;
-  text << file.rdbuf();
+  const std::string text = ReadWholeFile(path, "document");
   try {
-    return ParseDocumentText(text.str());
+    return ParseDocumentText(text);
   } catch (const DocumentError& error) {
     throw DocumentError("cannot read document " + path + ": " + error.what());
   }
 }
 
 void WriteDocument(const std::string& path, const HostDocument& document) {
-  std::string temporary = path + ".tmp" + std::to_string(getpid());
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    if (!file) throw DocumentError(SystemError("cannot write document", temporary));
-    file << DocumentText(document);
-    file.flush();
-    if (!file) {
-      std::remove(temporary.c_str());
-      throw DocumentError(SystemError("cannot write document", temporary));
-    }
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::string message = SystemError("cannot replace document", path);
-    std::remove(temporary.c_str());
-    throw DocumentError(message);
+  try {
+    ReplaceFileContents(path, DocumentText(document));
+  } catch (const OutputError& error) {
+    throw DocumentError(std::string("cannot save document: ") + error.what());
   }
 }
 
 std::vector<uint8_t> ReadBlockFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw DocumentError(SystemError("cannot open block file", path));
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  const std::string bytes = ReadWholeFile(path, "block file");
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+std::string ReadWholeFile(const std::string& path, const std::string& what) {
+  // Non-blocking, so that a FIFO is refused instead of waited on.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw DocumentError(SystemError("cannot open " + what, path));
+  struct stat info {};
+  std::string text;
+  try {
+    if (fstat(fd, &info) != 0) throw DocumentError(SystemError("cannot read " + what, path));
+    if (S_ISDIR(info.st_mode)) throw DocumentError("cannot read " + what + " " + path + ": it is a folder");
+    if (!S_ISREG(info.st_mode)) throw DocumentError("cannot read " + what + " " + path + ": it is not a regular file");
+    if (info.st_size > MaxDocumentBytes) {
+      throw DocumentError("cannot read " + what + " " + path + ": larger than " +
+                          std::to_string(MaxDocumentBytes >> 20) + " MiB");
+    }
+    // The size may change while it is read: never more than the limit.
+    char buffer[1 << 16];
+    for (;;) {
+      const ssize_t got = read(fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) throw DocumentError(SystemError("cannot read " + what, path));
+      if (got == 0) break;
+      text.append(buffer, size_t(got));
+      if (text.size() > size_t(MaxDocumentBytes)) {
+        throw DocumentError("cannot read " + what + " " + path + ": larger than " +
+                            std::to_string(MaxDocumentBytes >> 20) + " MiB");
+      }
+    }
+  } catch (...) {
+    close(fd);
+    throw;
+  }
+  close(fd);
+  return text;
 }
 
 }  // namespace lumet

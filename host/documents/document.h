@@ -10,7 +10,11 @@
 //
 // "settingsBlock" is absent (or null) while the extension has stored nothing;
 // "byteOrder" is the order of the machine that wrote the block ("little" or
-// "big"). Separators are one ASCII character each.
+// "big"). Documents are read strictly, and a field that is wrong is named:
+// the version is the integer 1; channelCount an integer from 1 to 32; each
+// separator one printable ASCII character that is no letter, digit, blank or
+// one of + - * / ^ ( ) [ ] { }, the two different; at most 4 MiB in all (a raw
+// block file too); only regular files are read.
 #pragma once
 
 #include <cstdint>
@@ -48,9 +52,12 @@ struct DocumentError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The most a document or a raw block file may hold.
+constexpr int64_t MaxDocumentBytes = int64_t(4) << 20;
+
 HostDocument ReadDocument(const std::string& path);
-// Writes a temporary file beside path and renames it over path, so the old
-// document stays whole until the new one is.
+// Writes an exclusive temporary file beside path, syncs it and renames it over
+// path, so the old document stays whole until the new one is.
 void WriteDocument(const std::string& path, const HostDocument& document);
 
 // The document's JSON text, and back (the file operations use these).
@@ -59,5 +66,8 @@ HostDocument ParseDocumentText(const std::string& text);
 
 // A raw stored block from a file, whole.
 std::vector<uint8_t> ReadBlockFile(const std::string& path);
+
+// A regular file of at most MaxDocumentBytes, whole; what names it in messages.
+std::string ReadWholeFile(const std::string& path, const std::string& what);
 
 }  // namespace lumet

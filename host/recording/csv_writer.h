@@ -2,10 +2,10 @@
 // channel's units (or the converter values as delivered), formulas as # lines.
 #pragma once
 
-#include <memory>
+#include <cstdio>
 #include <string>
 
-#include "host/recording/output_file.h"
+#include "host/core/output_set.h"
 #include "host/recording/recording_sink.h"
 
 namespace lumet {
@@ -14,18 +14,31 @@ enum class CsvValues { ChannelUnits, AsDelivered };
 
 class CsvWriter : public RecordingSink {
  public:
-  CsvWriter(std::string path, CsvValues values);
+  // output belongs to the run's OutputSet, which puts it in place on Commit.
+  CsvWriter(OutputFile& output, CsvValues values);
   void Begin(const RecordingHeader& header) override;
   void WriteRows(int64_t firstRow, const float* values, int rows) override;
+  void MarkStoppedEarly(const std::string& note) override;
   void Finish(const ChannelFormulas& formulas) override;
 
  private:
-  void WriteComments(std::FILE* file, const ChannelFormulas& formulas) const;
+  std::string Comments(const ChannelFormulas& formulas) const;
+  void PutInFront(const std::string& text);
 
-  OutputFile output_;
+  OutputFile& output_;
   CsvValues values_;
   RecordingHeader header_;
+  std::string stopNote_;
+  bool toTerminal_ = false;
   std::FILE* file_ = nullptr;
 };
+
+// One CSV field as RFC 4180 has it: quoted (quotes doubled) when it holds a
+// comma, a quote or a line break.
+std::string CsvField(const std::string& text);
+
+// A comment line's text with control characters written as \xHH (and the
+// backslash as \\), so a stored text can never start a new line.
+std::string CommentText(const std::string& text);
 
 }  // namespace lumet

@@ -11,7 +11,6 @@
 
 #include "host/drawing/channel_colours.h"
 #include "host/drawing/text_drawing.h"
-#include "host/recording/output_file.h"
 #include "host/recording/plot_axis.h"
 #include "lumet/wire_codes.h"
 #include "toolbox/mac_roman.h"
@@ -117,7 +116,7 @@ void TraceColumns::Add(int64_t row, float value) {
   high_[size_t(column)] = std::max(high_[size_t(column)], value);
 }
 
-PlotWriter::PlotWriter(std::string path) : path_(std::move(path)) {}
+PlotWriter::PlotWriter(OutputFile& output) : output_(output) {}
 
 void PlotWriter::Begin(const RecordingHeader& header) {
   header_ = header;
@@ -245,9 +244,11 @@ toolbox::Framebuffer PlotWriter::Render() const {
 }
 
 void PlotWriter::Finish(const ChannelFormulas&) {
-  OutputFile output(path_);
-  if (!toolbox::WritePng(Render(), output.TemporaryPath())) throw std::runtime_error("cannot write " + path_);
-  output.Commit();
+  output_.Open();
+  // Written through the temporary file's own descriptor, so no name is looked up again.
+  const std::string opened = "/proc/self/fd/" + std::to_string(output_.Descriptor());
+  if (!toolbox::WritePng(Render(), opened)) throw OutputError("cannot write " + output_.Path());
+  output_.Close();
 }
 
 }  // namespace lumet

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/core/output_set.h"
 #include "host/recording/recording_sink.h"
 #include "toolbox/framebuffer.h"
 
@@ -30,7 +31,8 @@ class TraceColumns {
 
 class PlotWriter : public RecordingSink {
  public:
-  explicit PlotWriter(std::string path);
+  // output belongs to the run's OutputSet, which puts it in place on Commit.
+  explicit PlotWriter(OutputFile& output);
   void Begin(const RecordingHeader& header) override;
   void WriteRows(int64_t firstRow, const float* values, int rows) override;
   void Finish(const ChannelFormulas& formulas) override;
@@ -39,7 +41,7 @@ class PlotWriter : public RecordingSink {
   toolbox::Framebuffer Render() const;
 
  private:
-  std::string path_;
+  OutputFile& output_;
   RecordingHeader header_;
   std::vector<TraceColumns> traces_;
 };

@@ -29,23 +29,27 @@ bool EndsWith(const std::string& text, const std::string& end) {
                                                  [](char a, char b) { return std::tolower(uint8_t(a)) == b; });
 }
 
-std::vector<std::unique_ptr<RecordingSink>> MakeSinks(const RecordRequest& request, std::vector<std::string>& files) {
+std::vector<std::unique_ptr<RecordingSink>> MakeSinks(const RecordRequest& request, OutputSet& files,
+                                                      std::vector<std::string>& names) {
+  if (files.OutputFor(request.output) == nullptr || (request.plot && files.OutputFor(*request.plot) == nullptr))
+    AddRecordOutputs(files, request);
   std::vector<std::unique_ptr<RecordingSink>> sinks;
-  const auto kind = OutputKindFor(request.output);
-  if (!kind) throw std::runtime_error("unknown output type for " + request.output + " (use .csv, .wav or -)");
-  if (*kind == OutputKind::Wav) {
-    sinks.push_back(std::make_unique<WavWriter>(request.output));
+  OutputFile& data = *files.OutputFor(request.output);
+  if (OutputKindFor(request.output) == OutputKind::Wav) {
+    sinks.push_back(std::make_unique<WavWriter>(data));
   } else {
-    sinks.push_back(std::make_unique<CsvWriter>(request.output,
-                                                request.rawValues ? CsvValues::AsDelivered : CsvValues::ChannelUnits));
+    sinks.push_back(
+        std::make_unique<CsvWriter>(data, request.rawValues ? CsvValues::AsDelivered : CsvValues::ChannelUnits));
   }
-  if (request.output != "-") files.push_back(request.output);
+  if (request.output != "-") names.push_back(request.output);
   if (request.plot) {
-    sinks.push_back(std::make_unique<PlotWriter>(*request.plot));
-    files.push_back(*request.plot);
+    sinks.push_back(std::make_unique<PlotWriter>(*files.OutputFor(*request.plot)));
+    names.push_back(*request.plot);
   }
   return sinks;
 }
+
+int StopSignal(const RecordRequest& request) { return request.stop != nullptr ? int(*request.stop) : 0; }
 
 // The formulas handed over at the end of the run, by channel, in UTF-8.
 ChannelFormulas HandedOverFormulas(Host& host) {
@@ -68,9 +72,23 @@ std::optional<OutputKind> OutputKindFor(const std::string& path) {
   return std::nullopt;
 }
 
-RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& request) {
+RecordingStopped::RecordingStopped(int signalNumber, int64_t rowsSoFar)
+    : std::runtime_error("stopped by " + SignalName(signalNumber) + " after " + std::to_string(rowsSoFar) +
+                         " rows: nothing was written"),
+      signal(signalNumber),
+      rows(rowsSoFar) {}
+
+void AddRecordOutputs(OutputSet& files, const RecordRequest& request) {
+  const auto kind = OutputKindFor(request.output);
+  if (!kind) throw std::runtime_error("unknown output type for " + request.output + " (use .csv, .wav or -)");
+  if (*kind == OutputKind::Wav && request.output == "-") throw std::runtime_error("a WAV recording needs a file name");
+  files.AddOutput(request.output, "-o");
+  if (request.plot) files.AddOutput(*request.plot, "--plot");
+}
+
+RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& request, OutputSet& files) {
   RecordResult result;
-  auto sinks = MakeSinks(request, result.files);
+  auto sinks = MakeSinks(request, files, result.files);
 
   SamplingSession session(host, instance);
   TimebaseOf(host).comments.clear();
@@ -89,8 +107,10 @@ RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& requ
   std::vector<float> buffer(size_t(RowsPerCall) * result.channels.size());
   const uint32_t startTick = TickCount();
   while (result.rows < request.rows) {
-    if (request.stop != nullptr && request.stop->load()) {
+    if (const int signal = StopSignal(request)) {
+      if (!request.live) throw RecordingStopped(signal, result.rows);
       result.interrupted = true;
+      result.stopSignal = signal;
       break;
     }
     const int16_t count = int16_t(std::min<int64_t>(RowsPerCall, request.rows - result.rows));
@@ -110,7 +130,15 @@ RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& requ
 
   session.End();
   const ChannelFormulas formulas = HandedOverFormulas(host);
+  if (result.stopSignal != 0) {
+    const std::string note = SignalName(result.stopSignal) + " after " + std::to_string(result.rows) + " of " +
+                             std::to_string(request.rows) + " rows";
+    for (auto& sink : sinks) sink->MarkStoppedEarly(note);
+  }
   for (auto& sink : sinks) sink->Finish(formulas);
+  // A signal while the outputs were being finished still abandons a run that is not live.
+  if (const int signal = StopSignal(request); signal != 0 && !request.live) throw RecordingStopped(signal, result.rows);
+  files.Commit();
   return result;
 }
 

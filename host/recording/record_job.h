@@ -2,7 +2,7 @@
 // with its rows written to the chosen outputs as they arrive.
 #pragma once
 
-#include <atomic>
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -10,16 +10,19 @@
 #include <vector>
 
 #include "host/core/host.h"
+#include "host/core/output_set.h"
 
 namespace lumet {
 
 struct RecordRequest {
-  int64_t rows = 0;                         // rows wanted (at the host's current rate)
-  std::string output = "recording.csv";     // .csv, .wav, or - (CSV on standard output)
-  std::optional<std::string> plot;          // a PNG of the traces
-  bool rawValues = false;                   // CSV: the converter values as delivered
-  bool live = false;                        // tick-paced in real time, rows written as they arrive
-  const std::atomic<bool>* stop = nullptr;  // set (from a signal) to end a live run early
+  int64_t rows = 0;                      // rows wanted (at the host's current rate)
+  std::string output = "recording.csv";  // .csv, .wav, or - (CSV on standard output)
+  std::optional<std::string> plot;       // a PNG of the traces
+  bool rawValues = false;                // CSV: the converter values as delivered
+  bool live = false;                     // tick-paced in real time, rows written as they arrive
+  // The number of a signal that asks the run to stop (0 while none has come):
+  // a live run then ends early and keeps its rows, any other run is abandoned.
+  const volatile std::sig_atomic_t* stop = nullptr;
   // Told the rows recorded so far, now and then.
   std::function<void(int64_t recorded, int64_t wanted)> progress;
 };
@@ -30,13 +33,27 @@ struct RecordResult {
   double sampleInterval = 0.0;
   bool overrun = false;      // a live run fell more than 16000 rows behind
   bool interrupted = false;  // stopped before all rows were in
+  int stopSignal = 0;        // the signal that ended a live run early
   std::vector<std::string> files;
 };
 
+// A run other than a live one abandoned on a signal: nothing was replaced.
+struct RecordingStopped : std::runtime_error {
+  RecordingStopped(int signal, int64_t rows);
+  int signal;
+  int64_t rows;  // rows recorded before it came
+};
+
+// Registers the request's outputs with files (throws OutputClash when one is
+// the same file as one of files' inputs or as the other output).
+void AddRecordOutputs(OutputSet& files, const RecordRequest& request);
+
 // Runs the recording: code 302 (host-paced unless live), 300, GetSamples until
-// the rows are in, 301; every output complete and renamed into place at the end.
-// Throws std::runtime_error with a one-line message (nothing is left behind then).
-RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& request);
+// the rows are in, 301; every output complete, then all committed together.
+// The outputs must have been added to files with AddRecordOutputs (it is done
+// here when they were not). Throws OutputError or std::runtime_error with a
+// one-line message, or RecordingStopped; files replaces nothing then.
+RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& request, OutputSet& files);
 
 // The kind of output a file name asks for.
 enum class OutputKind { Csv, Wav };

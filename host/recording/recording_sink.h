@@ -25,8 +25,13 @@ class RecordingSink {
   virtual ~RecordingSink() = default;
   virtual void Begin(const RecordingHeader& header) = 0;
   // rows × channels floats, row-major, the first of them being row firstRow of the run.
+  // Throws OutputError when the output cannot take them.
   virtual void WriteRows(int64_t firstRow, const float* values, int rows) = 0;
-  // The output is complete and in place once this returns.
+  // The run ended before all its rows were in (a live run stopped by a signal);
+  // note says how. Called before Finish; the output records it where it can.
+  virtual void MarkStoppedEarly(const std::string& /*note*/) {}
+  // The output is complete (written, synced and closed) once this returns; the
+  // run's OutputSet then renames every output into place together.
   virtual void Finish(const ChannelFormulas& formulas) = 0;
 };
 

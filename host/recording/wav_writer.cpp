@@ -5,12 +5,11 @@
 #include <sndfile.h>
 
 #include <cmath>
-#include <stdexcept>
 
 namespace lumet {
 
-WavWriter::WavWriter(std::string path) : output_(std::move(path)) {
-  if (output_.IsStandardOutput()) throw std::runtime_error("a WAV recording needs a file name, not -");
+WavWriter::WavWriter(OutputFile& output, WavContainer container) : output_(output), container_(container) {
+  if (output_.IsStandardOutput()) throw OutputError("a WAV recording needs a file name, not -");
 }
 
 WavWriter::~WavWriter() {
@@ -18,19 +17,24 @@ WavWriter::~WavWriter() {
 }
 
 void WavWriter::Begin(const RecordingHeader& header) {
+  output_.Open();
   SF_INFO info{};
   info.samplerate = int(std::lround(1.0 / header.sampleInterval));
   info.channels = int(header.channels.size());
-  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-  file_ = sf_open(output_.TemporaryPath().c_str(), SFM_WRITE, &info);
-  if (file_ == nullptr) throw std::runtime_error("cannot write " + output_.Path() + ": " + sf_strerror(nullptr));
+  info.format = SF_FORMAT_RF64 | SF_FORMAT_FLOAT;
+  // The descriptor stays the output's: it syncs and closes it when complete.
+  file_ = sf_open_fd(output_.Descriptor(), SFM_WRITE, &info, SF_FALSE);
+  if (file_ == nullptr) throw OutputError("cannot write " + output_.Path() + ": " + sf_strerror(nullptr));
+  if (container_ == WavContainer::RiffUnder4GiB) sf_command(file_, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
 }
 
 void WavWriter::WriteRows(int64_t, const float* values, int rows) {
   if (sf_writef_float(file_, values, rows) != rows) {
-    throw std::runtime_error("cannot write " + output_.Path() + ": " + sf_strerror(file_));
+    throw OutputError("cannot write " + output_.Path() + ": " + sf_strerror(file_));
   }
 }
+
+void WavWriter::MarkStoppedEarly(const std::string& note) { stopNote_ = note; }
 
 void WavWriter::Finish(const ChannelFormulas& formulas) {
   std::string comment;
@@ -38,11 +42,12 @@ void WavWriter::Finish(const ChannelFormulas& formulas) {
     if (!comment.empty()) comment += '\n';
     comment += "channel " + std::to_string(channel) + ": " + formula;
   }
+  if (!stopNote_.empty()) comment += (comment.empty() ? "" : "\n") + std::string("stopped early: ") + stopNote_;
   if (!comment.empty()) sf_set_string(file_, SF_STR_COMMENT, comment.c_str());
   const int closed = sf_close(file_);
   file_ = nullptr;
-  if (closed != 0) throw std::runtime_error("cannot write " + output_.Path());
-  output_.Commit();
+  if (closed != 0) throw OutputError("cannot write " + output_.Path() + ": " + sf_error_number(closed));
+  output_.Close();
 }
 
 }  // namespace lumet

@@ -1,26 +1,40 @@
 // Writes a recording as a 32-bit float WAV file, one track per channel, the
 // converter values as delivered (full scale ±1), formulas in its comment.
+//
+// The file is RF64 capable: it has the extensible format header (with the
+// channel mask; no speaker positions for more than two channels) and stays a
+// plain RIFF WAVE while it is under 4 GiB; past that its sizes go in the RF64
+// ds64 chunk, so no size ever wraps.
 #pragma once
 
 #include <string>
 
-#include "host/recording/output_file.h"
+#include "host/core/output_set.h"
 #include "host/recording/recording_sink.h"
 
 struct sf_private_tag;
 
 namespace lumet {
 
+enum class WavContainer {
+  RiffUnder4GiB,  // RIFF WAVE, RF64 only when the data pass 4 GiB
+  AlwaysRf64,     // RF64 whatever the size (lets a small file show the large form)
+};
+
 class WavWriter : public RecordingSink {
  public:
-  explicit WavWriter(std::string path);
+  // output belongs to the run's OutputSet, which puts it in place on Commit.
+  explicit WavWriter(OutputFile& output, WavContainer container = WavContainer::RiffUnder4GiB);
   ~WavWriter() override;
   void Begin(const RecordingHeader& header) override;
   void WriteRows(int64_t firstRow, const float* values, int rows) override;
+  void MarkStoppedEarly(const std::string& note) override;
   void Finish(const ChannelFormulas& formulas) override;
 
  private:
-  OutputFile output_;
+  OutputFile& output_;
+  WavContainer container_;
+  std::string stopNote_;
   sf_private_tag* file_ = nullptr;
 };
 

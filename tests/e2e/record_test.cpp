@@ -141,7 +141,8 @@ TEST_F(RecordRunTest, CsvHoldsExactRowTimesAndTheFormulasOwnValues) {
   RecordRequest request;
   request.rows = 20000;
   request.output = (folder_ / "run.csv").string();
-  const RecordResult result = RunRecording(host(), instance, request);
+  OutputSet files;
+  const RecordResult result = RunRecording(host(), instance, request, files);
   EXPECT_EQ(result.rows, 20000);
   EXPECT_EQ(result.channels, (std::vector<int16_t>{1, 3}));
 
@@ -174,7 +175,8 @@ TEST_F(RecordRunTest, FormulasHandedOverAtTheEndHeadTheFile) {
   RecordRequest job;
   job.rows = 10;
   job.output = (folder_ / "f.csv").string();
-  RunRecording(host(), instance, job);
+  OutputSet files;
+  RunRecording(host(), instance, job, files);
   const auto lines = Lines(job.output);
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[0], "# channel 1: sin(\xCF\x80*t)");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -114,6 +115,34 @@ TEST(ChannelRecord, FloatBeyondFloat32BecomesInfinite) {
   RecordToChannel(record, &out);
   EXPECT_EQ(out.top, INFINITY);
   EXPECT_EQ(out.bottom, -INFINITY);
+}
+
+TEST(ChannelRecord, FloatJustBeyondFloat32RoundsToTheLargestFloat) {
+  // Half a unit in the last place above the largest float is where rounding
+  // reaches infinity; anything below it rounds to the largest float.
+  const double halfway = double(FLT_MAX) + 0x1p103;
+  const struct {
+    double stored;
+    float expected;
+  } cases[] = {
+      {double(FLT_MAX), FLT_MAX},
+      {std::nextafter(double(FLT_MAX), INFINITY), FLT_MAX},
+      {std::nextafter(halfway, 0.0), FLT_MAX},
+      {halfway, INFINITY},
+      {-std::nextafter(halfway, 0.0), -FLT_MAX},
+      {-halfway, -INFINITY},
+  };
+  for (const auto& c : cases) {
+    ChannelSettings ch = Channel("V", "t");
+    ch.top = c.stored;
+    ch.bottom = -c.stored;
+    uint8_t record[ChannelRecordSize] = {};
+    ChannelToRecord(&ch, record);
+    ChannelSettings out{};
+    RecordToChannel(record, &out);
+    EXPECT_EQ(out.top, double(c.expected)) << c.stored;
+    EXPECT_EQ(out.bottom, -double(c.expected)) << c.stored;
+  }
 }
 
 TEST(CompactEntry, ReadsFieldsClampsDecimalsAndAdvances) {

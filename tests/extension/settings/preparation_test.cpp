@@ -128,7 +128,8 @@ TEST_F(PreparationTest, FormulaErrorIsShownFromStringEight) {
   // ^0 the channel, ^1 the formula, ^2 the text of error 4 (string 14), ^3 the position.
   EXPECT_EQ(host().Alerts()[0],
             "Channel 3: the formula \xD2"
-            "2 t\xD3 has an error at character 1: missing operand or misplaced operator");
+            "2 t\xD3 has an error at character 1: a value is missing (empty formula or brackets, or an operator "
+            "without a value)");
 }
 
 TEST_F(PreparationTest, ErrorWithoutShowErrorIsSilentAndMayKeepTheChannelOn) {

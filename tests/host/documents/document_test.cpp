@@ -3,6 +3,8 @@
 #include "host/documents/document.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -86,6 +88,116 @@ TEST_F(DocumentTest, MalformedDocumentsAreRefused) {
     EXPECT_THROW(lumet::ReadDocument(Write("bad.lumet", text)), lumet::DocumentError) << text;
   }
   EXPECT_THROW(lumet::ReadDocument((dir / "absent.lumet").string()), lumet::DocumentError);
+}
+
+// Every field a document may hold, each wrong in a way it once slipped through:
+// refused with one line that names the field.
+TEST_F(DocumentTest, EveryFieldIsCheckedStrictlyAndTheMessageNamesIt) {
+  const struct {
+    const char* host;  // the "host" object's text, or a whole document when it starts with {"lumetDocument"
+    const char* field;
+  } cases[] = {
+      {R"({"lumetDocument": true})", "lumetDocument"},
+      {R"({"lumetDocument": 1.5})", "lumetDocument"},
+      {R"({"lumetDocument": "1"})", "lumetDocument"},
+      {R"({"lumetDocument": 1, "host": 7})", "host"},
+      {R"({"lumetDocument": 1, "host": []})", "host"},
+      {R"({"channelCount": 0})", "channelCount"},
+      {R"({"channelCount": -1})", "channelCount"},
+      {R"({"channelCount": 33})", "channelCount"},
+      {R"({"channelCount": 1000})", "channelCount"},
+      {R"({"channelCount": 18446744073709551615})", "channelCount"},
+      {R"({"channelCount": 16.5})", "channelCount"},
+      {R"({"channelCount": "16"})", "channelCount"},
+      {R"({"rateIndex": "8"})", "rateIndex"},
+      {R"({"listSeparator": "\u0000"})", "listSeparator"},
+      {R"({"listSeparator": "5"})", "listSeparator"},
+      {R"({"listSeparator": "t"})", "listSeparator"},
+      {R"({"listSeparator": " "})", "listSeparator"},
+      {R"({"listSeparator": "\t"})", "listSeparator"},
+      {R"({"listSeparator": "\u007f"})", "listSeparator"},
+      {R"({"decimalSeparator": "+"})", "decimalSeparator"},
+      {R"({"decimalSeparator": "("})", "decimalSeparator"},
+      {R"({"decimalSeparator": "}"})", "decimalSeparator"},
+      {R"({"decimalSeparator": "^"})", "decimalSeparator"},
+      {R"({"decimalSeparator": ""})", "decimalSeparator"},
+      {R"({"decimalSeparator": 46})", "decimalSeparator"},
+      {R"({"listSeparator": ";", "decimalSeparator": ";"})", "decimalSeparator"},
+      {R"({"lumetDocument": 1, "settingsBlock": {"hex": 12}})", "settingsBlock.hex"},
+      {R"({"lumetDocument": 1, "settingsBlock": {"byteOrder": 1, "hex": ""}})", "settingsBlock.byteOrder"},
+      {R"({"lumetDocument": 1, "settingsBlock": "00"})", "settingsBlock"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = std::string(c.host).rfind("{\"lumetDocument\"", 0) == 0
+                                 ? std::string(c.host)
+                                 : std::string(R"({"lumetDocument": 1, "host": )") + c.host + "}";
+    try {
+      lumet::ReadDocument(Write("bad.lumet", text));
+      ADD_FAILURE() << text << " was accepted";
+    } catch (const lumet::DocumentError& error) {
+      const std::string message = error.what();
+      EXPECT_NE(message.find(c.field), std::string::npos) << text << ": " << message;
+      EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+  }
+  // The limits themselves pass.
+  const auto good = lumet::ReadDocument(
+      Write("good.lumet",
+            R"({"lumetDocument": 1, "host": {"channelCount": 32, "listSeparator": ";", "decimalSeparator": ","}})"));
+  EXPECT_EQ(good.settings.channelCount, 32);
+  EXPECT_EQ(lumet::ReadDocument(Write("one.lumet", R"({"lumetDocument": 1, "host": {"channelCount": 1}})"))
+                .settings.channelCount,
+            1);
+}
+
+// A sparse file stands for a huge document: it is refused by its size, unread.
+TEST_F(DocumentTest, DocumentsAndBlockFilesAreRegularFilesOfAtMostFourMebibytes) {
+  const std::string big = (dir / "big.lumet").string();
+  std::ofstream(big) << R"({"lumetDocument": 1})";
+  fs::resize_file(big, uintmax_t(lumet::MaxDocumentBytes) + 1);
+  const std::string limit = (dir / "limit.bin").string();
+  std::ofstream(limit) << "";
+  fs::resize_file(limit, uintmax_t(lumet::MaxDocumentBytes));
+  EXPECT_EQ(lumet::ReadBlockFile(limit).size(), size_t(lumet::MaxDocumentBytes));
+  const std::string fifo = (dir / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    const char* reason;
+  } cases[] = {{big, "larger than 4 MiB"},
+               {dir.string(), "it is a folder"},
+               {"/dev/zero", "not a regular file"},
+               {fifo, "not a regular file"}};
+  for (const auto& c : cases) {
+    for (bool block : {false, true}) {
+      try {
+        if (block) {
+          lumet::ReadBlockFile(c.path);
+        } else {
+          lumet::ReadDocument(c.path);
+        }
+        ADD_FAILURE() << c.path << " was read";
+      } catch (const lumet::DocumentError& error) {
+        EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find(c.path), std::string::npos) << error.what();
+      }
+    }
+  }
+}
+
+TEST_F(DocumentTest, SavingKeepsTheDocumentsPermissionsAndNeverFollowsAPlantedTemporaryName) {
+  const std::string path = Write("kept.lumet", "old");
+  ASSERT_EQ(::chmod(path.c_str(), 0604), 0);
+  lumet::WriteDocument(path, lumet::HostDocument{});
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0604u);
+  // The temporary name it once had, planted as a link to another file.
+  const std::string victim = Write("victim", "precious");
+  fs::create_symlink(victim, path + ".tmp" + std::to_string(::getpid()));
+  lumet::WriteDocument(path, lumet::HostDocument{});
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "precious");
 }
 
 }  // namespace

@@ -75,7 +75,8 @@ std::vector<int> RowsWithColour(const toolbox::Framebuffer& frame, int x, const 
 }
 
 TEST_F(PlotWriterTest, DrawsEachChannelInItsOwnPanelInThePaletteColoursAndWritesAPng) {
-  PlotWriter writer(PathOf("plot.png"));
+  OutputSet files;
+  PlotWriter writer(files.AddOutput(PathOf("plot.png"), "--plot"));
   RecordingHeader header = TwoChannels(2000);
   writer.Begin(header);
   // Channel 1 at the top of its range all along; channel 3 at the bottom.
@@ -97,6 +98,7 @@ TEST_F(PlotWriterTest, DrawsEachChannelInItsOwnPanelInThePaletteColoursAndWrites
   EXPECT_LT(first[0], third[0]);
 
   writer.Finish({});
+  files.Commit();
   toolbox::Framebuffer written;
   ASSERT_TRUE(toolbox::ReadPng(PathOf("plot.png"), written));
   EXPECT_EQ(written.width, frame.width);

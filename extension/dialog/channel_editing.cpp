@@ -1,0 +1,274 @@
+// Channel editing and validation in the settings dialog.
+#include "extension/dialog/channel_editing.h"
+
+#include <cmath>
+
+#include "extension/dialog/channel_list.h"
+#include "extension/dialog/dialog_block.h"
+#include "extension/dialog/dialog_drawing.h"
+#include "extension/dialog/dialog_items.h"
+#include "extension/dialog/preview_graph.h"
+#include "extension/entry/host_services.h"
+#include "extension/formula/formula_engine.h"
+#include "extension/settings/instance.h"
+#include "extension/support/resources.h"
+#include "lumet/wire_codes.h"
+#include "toolbox/clock.h"
+#include "toolbox/dialogs.h"
+#include "toolbox/quickdraw.h"
+#include "toolbox/system.h"
+#include "toolbox/text.h"
+
+namespace {
+
+using namespace dialog_items;
+
+constexpr int16_t StatusStringBase = 10;  // string 10 + E describes compiler result E
+constexpr int16_t StatusTextSize = 9;
+constexpr uint32_t FlashTicks = 5;
+constexpr int16_t ToTextEnd = 32767;
+
+uint16_t FormulaSeparators(InstanceHandle h) {
+  return static_cast<uint16_t>((*h)->separators[0] | (*h)->separators[1] << 8);
+}
+
+// Compiles a formula into *program (reused, or made), answering the compiler's result.
+int16_t Compile(ConstStr255Param formula, Handle* program, int16_t* position, InstanceHandle h) {
+  Str255 text;
+  CopyString(text, formula);  // the formula may lie in a block that moves while compiling
+  return CompileFormula(*gHostServices, text, FormulaSeparators(h), program, position);
+}
+
+// The compiler's result for workingChannel's formula, into its own program.
+int16_t CompileWorkingChannel(int16_t* position, InstanceHandle h) {
+  Handle program = (*h)->workingChannel.program;
+  const int16_t code = Compile((*h)->workingChannel.formula, &program, position, h);
+  (*h)->workingChannel.program = program;
+  return code;
+}
+
+// The compiler's result for a text, its program released at once.
+int16_t CheckFormula(ConstStr255Param formula, InstanceHandle h) {
+  Handle scratch = nullptr;
+  int16_t position = 0;
+  const int16_t code = Compile(formula, &scratch, &position, h);
+  ReleaseHandle(scratch);
+  return code;
+}
+
+void ItemText(DialogRef dialog, int16_t item, StringPtr text) { host::GetDialogItemText(dialog, item, text); }
+
+void SetOnOffButtons(DialogRef dialog, uint8_t enabled) {
+  host::SetDialogItemChecked(dialog, On, enabled != 0);
+  host::SetDialogItemChecked(dialog, Off, enabled == 0);
+}
+
+// The fault in the formula shown: its text selected from the faulty character
+// on, the status line inverted for a moment, one beep.
+void FlashFormulaError(DialogRef dialog, int16_t position) {
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPortDialogPort(dialog);
+  SelectDialogItemText(dialog, Formula, int16_t(position - 1), ToTextEnd);
+  Rect status;
+  host::GetDialogItemRect(dialog, FormulaStatus, &status);
+  InvertRect(&status);
+  SysBeep(1);
+  Delay(FlashTicks, nullptr);
+  InvertRect(&status);
+  SetPort(saved);
+}
+
+// Whether a number item's text, in the host's normal form, lies further from
+// value than the tolerance; an empty text or a NaN is no change.
+bool NumberItemDiffers(DialogRef dialog, int16_t item, double value) {
+  Str255 text;
+  ItemText(dialog, item, text);
+  host::NormaliseNumberText(text, 1);
+  if (text[0] == 0) return false;
+  return std::fabs(value - host::TextToValue(text)) > ChangeTolerance;
+}
+
+}  // namespace
+
+void StoreWorkingChannel(InstanceHandle h) {
+  uint8_t* record = DialogChannelRecord(h, (*h)->selectedChannel);
+  if (record != nullptr) ChannelToRecord(&(*h)->workingChannel, record);
+}
+
+Str255Value RangeText(int16_t rangeIndex) {
+  RangeInfo info{};
+  host::GetRangeInfo(rangeIndex, 1, &info);
+  Str255Value text{};
+  host::FormatRangeText(NominalTop, &info, 1, 1, text);
+  return text;
+}
+
+void ShowChannelValues(DialogRef dialog, uint8_t compileAlways, InstanceHandle h) {
+  ChannelSettings channel = (*h)->workingChannel;
+  PrepareChannel(&channel, compileAlways != 0, false, false, h);
+  (*h)->workingChannel = channel;
+
+  host::SetDialogItemValue(dialog, RangePopup, int16_t(channel.rangeIndex - RangePopupOffset));
+  host::SetDialogItemText(dialog, RangePopup, RangeText(channel.rangeIndex));
+  host::SetDialogItemEnabled(dialog, UnitsPopup, channel.explicitRange != 0);
+  host::ShowDialogItem(dialog, TopEdit, channel.explicitRange != 0);
+  host::ShowDialogItem(dialog, BottomEdit, channel.explicitRange != 0);
+  host::ShowDialogItem(dialog, TopStatic, channel.explicitRange == 0);
+  host::ShowDialogItem(dialog, BottomStatic, channel.explicitRange == 0);
+  host::SetDialogItemNumber(dialog, TopEdit, channel.top, channel.decimals, 1);
+  host::SetDialogItemNumber(dialog, TopStatic, channel.top, channel.decimals, 1);
+  host::SetDialogItemNumber(dialog, BottomEdit, channel.bottom, channel.decimals, 1);
+  host::SetDialogItemNumber(dialog, BottomStatic, channel.bottom, channel.decimals, 1);
+}
+
+bool ReadChannelItems(DialogRef dialog, uint8_t keepEnabled, uint8_t flashOnError, InstanceHandle h) {
+  if (!keepEnabled) (*h)->workingChannel.enabled = host::GetDialogItemValue(dialog, On) > 0;
+  const int16_t rangeIndex = int16_t(host::GetDialogItemValue(dialog, RangePopup) + RangePopupOffset);
+  const uint8_t explicitRange = host::GetDialogItemValue(dialog, ExplicitRange) > 0;
+  Str255 text;
+  ItemText(dialog, TopEdit, text);
+  const double top = host::TextToValue(text);
+  ItemText(dialog, BottomEdit, text);
+  const double bottom = host::TextToValue(text);
+  ItemText(dialog, Formula, text);
+  ChannelSettings& channel = (*h)->workingChannel;
+  channel.rangeIndex = rangeIndex;
+  channel.explicitRange = explicitRange;
+  channel.top = top;
+  channel.bottom = bottom;
+  CopyStringBounded(channel.formula, text, FormulaCapacity);
+  ShowChannelValues(dialog, 0, h);
+  StoreWorkingChannel(h);
+  if (!keepEnabled && !(*h)->workingChannel.enabled) return true;
+
+  int16_t position = 0;
+  if (CompileWorkingChannel(&position, h) == 0) return true;
+  if (flashOnError) FlashFormulaError(dialog, position);
+  return false;
+}
+
+bool WorkingChannelChanged(DialogRef dialog, InstanceHandle h) {
+  if (NumberItemDiffers(dialog, TopEdit, (*h)->workingChannel.top)) return true;
+  if (NumberItemDiffers(dialog, BottomEdit, (*h)->workingChannel.bottom)) return true;
+  Str255 text;
+  ItemText(dialog, Formula, text);
+  return CompareStrings(text, (*h)->workingChannel.formula) != 0;
+}
+
+void ApplyChannelEdits(DialogRef dialog, uint8_t flashOnError, InstanceHandle h) {
+  ReadChannelItems(dialog, 1, flashOnError, h);
+  UpdateGraphChannelInfo(h);
+  (*h)->redrawSkips = 0;
+  DrawRangePanel(dialog, RangePanel);
+  DrawPreview(dialog, Preview);
+  RedrawSelectedRow(dialog, h);
+}
+
+void SelectChannel(DialogRef dialog, int16_t n, uint8_t redraw, InstanceHandle h) {
+  if (n == (*h)->selectedChannel) return;
+  host::SetDialogItemValue(dialog, ChannelPopup, n);
+  (*h)->enablePending = 1;
+  const int16_t old = (*h)->selectedChannel;
+  if (old > 0) {
+    const bool changed = WorkingChannelChanged(dialog, h);
+    if (!ReadChannelItems(dialog, 0, 1, h)) return;
+    if (redraw) {
+      if (changed) {
+        RedrawChannelRow(dialog, old, h);
+      } else {
+        DrawRowFocus(dialog, old, 1);
+      }
+    }
+  }
+  (*h)->selectedChannel = n;
+  const uint8_t* record = DialogChannelRecord(h, n);
+  if (record == nullptr) return;  // no channel n: nothing on show
+
+  (*h)->workingChannel.channelNumber = n;
+  RecordToChannel(record, &(*h)->workingChannel);
+  UpdateGraphChannelInfo(h);
+  SetGraphTitle((*h)->graph, n, 1);
+  SetOnOffButtons(dialog, (*h)->workingChannel.enabled);
+  CopyString((*h)->lastFormulaText, (*h)->workingChannel.formula);
+  Str255 text;
+  CopyString(text, (*h)->workingChannel.formula);
+  host::SetDialogItemText(dialog, Formula, text);
+  SelectDialogItemText(dialog, Formula, 0, ToTextEnd);
+  host::SetDialogItemChecked(dialog, ExplicitRange, (*h)->workingChannel.explicitRange);
+  CopyString(text, (*h)->workingChannel.units);
+  int16_t popupState = (*h)->unitsPopupState;
+  host::SetUnitsPopup(host::GetDialogItemHandle(dialog, UnitsPopup), text, &popupState);
+  (*h)->unitsPopupState = popupState;
+  ShowChannelValues(dialog, 1, h);
+  if (redraw) {
+    (*h)->redrawSkips = 0;
+    DrawRangePanel(dialog, RangePanel);
+    RedrawChannelRow(dialog, n, h);
+    DrawRowFocus(dialog, n, 0);
+    DrawPreview(dialog, Preview);
+  }
+  DrawFormulaStatus(dialog, FormulaStatus);
+}
+
+void SetChannelEnabled(DialogRef dialog, int16_t item, uint8_t programmatic, uint8_t all, InstanceHandle h) {
+  const bool hadProgram = (*h)->workingChannel.program != nullptr;
+  const uint8_t enabled = item == On;
+  (*h)->workingChannel.enabled = enabled;
+  if (all) {
+    const int count = ActiveChannelCount(**h);
+    for (int m = 1; m <= count; ++m) {
+      if (m == (*h)->selectedChannel) continue;
+      uint8_t* record = DialogChannelRecord(h, m);
+      if (record == nullptr) continue;
+      if (!enabled) {
+        record[0] = 0;
+        continue;
+      }
+      Str255 formula;
+      CopyStringBounded(formula, record + ChannelRecordFormulaOffset, FormulaCapacity);
+      record[0] = CheckFormula(formula, h) == 0;
+    }
+  }
+  const bool changed = WorkingChannelChanged(dialog, h);
+  const uint8_t flash = enabled && !(programmatic && (*h)->enablePending);
+  if (!ReadChannelItems(dialog, 1, flash, h) && enabled) (*h)->workingChannel.enabled = 0;
+  const uint8_t nowEnabled = (*h)->workingChannel.enabled;
+  const bool hasProgram = hadProgram || (*h)->workingChannel.program != nullptr;
+  SetOnOffButtons(dialog, nowEnabled);
+  StoreWorkingChannel(h);
+  if (changed && hasProgram) {
+    UpdateGraphChannelInfo(h);
+    (*h)->redrawSkips = 0;
+    DrawPreview(dialog, Preview);
+  }
+  if (all) {
+    (*h)->redrawSkips = 0;
+    DrawChannelList(dialog, ChannelList);
+  } else if (hasProgram) {
+    RedrawSelectedRow(dialog, h);
+  }
+  (*h)->enablePending = programmatic && !nowEnabled;
+}
+
+void AutoEnableChannel(DialogRef dialog, InstanceHandle h) {
+  if ((*h)->enablePending && host::GetDialogItemValue(dialog, On) == 0) SetChannelEnabled(dialog, On, 1, 0, h);
+}
+
+void DrawFormulaStatus(DialogRef dialog, int16_t item) {
+  InstanceHandle h = DialogInstance(dialog);
+  ThemeDrawingState theme;
+  BeginThemedDraw(dialog, &theme);
+  Rect status;
+  host::GetDialogItemRect(dialog, item, &status);
+  Str255 text;
+  ItemText(dialog, Formula, text);
+  const int16_t code = CheckFormula(text, h);
+  const Str255Value message = ListString((*h)->stringList, int16_t(StatusStringBase + code));
+  TextFont(applFont);
+  TextSize(StatusTextSize);
+  TETextBox(message.text + 1, message.text[0], &status, teFlushDefault);
+  TextFont(systemFont);
+  TextSize(0);
+  EndThemedDraw(&theme);
+}

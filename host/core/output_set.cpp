@@ -1,0 +1,251 @@
+// The files one command run reads and writes, kept apart and replaced safely.
+#include "host/core/output_set.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace lumet {
+
+namespace {
+
+constexpr int TemporaryAttempts = 16;
+constexpr size_t StreamBuffer = 1 << 16;
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// ".lumet-" and ten random lower-case letters: short, and not to be guessed.
+std::string RandomTemporaryName() {
+  uint8_t bytes[10];
+  size_t got = 0;
+  while (got < sizeof bytes) {
+    const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw OutputError(std::string("cannot draw a temporary name: ") + std::strerror(errno));
+    got += size_t(n);
+  }
+  std::string name = ".lumet-";
+  for (uint8_t byte : bytes) name += char('a' + byte % 26);
+  return name;
+}
+
+volatile std::sig_atomic_t stopSignal = 0;
+bool stopSignalsLive = false;
+constexpr int StopSignalNumbers[3] = {SIGINT, SIGTERM, SIGHUP};
+
+void OnStopSignal(int signal) {
+  if (stopSignal == 0) stopSignal = signal;
+}
+
+}  // namespace
+
+// ---- OutputFile
+
+OutputFile::OutputFile(std::string path, std::string role) : path_(std::move(path)), role_(std::move(role)) {}
+
+OutputFile::~OutputFile() { Remove(); }
+
+void OutputFile::Fail(int error, const char* what) {
+  const std::string name = IsStandardOutput() ? std::string("standard output") : path_;
+  OutputError failure(std::string(what) + " " + name + ": " + std::strerror(error));
+  failure.error = error;
+  throw failure;
+}
+
+std::FILE* OutputFile::Open() {
+  if (IsStandardOutput()) return stream_ = stdout;
+  // A replaced file keeps its permissions; a new one gets what the umask allows.
+  mode_t mode = 0666;
+  struct stat existing {};
+  if (stat(path_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) mode = existing.st_mode & 07777;
+  const std::string folder = FolderOf(path_);
+  int fd = -1;
+  for (int attempt = 0; attempt < TemporaryAttempts && fd < 0; ++attempt) {
+    temporary_ = folder + "/" + RandomTemporaryName();
+    fd = open(temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0666);
+    if (fd < 0 && errno != EEXIST) {
+      temporary_.clear();
+      Fail(errno);
+    }
+  }
+  if (fd < 0) {
+    temporary_.clear();
+    Fail(EEXIST);
+  }
+  if (mode != 0666 && fchmod(fd, mode) != 0) {
+    const int error = errno;
+    close(fd);
+    Remove();
+    Fail(error);
+  }
+  // Read and write: a writer may move what it wrote (the CSV's formulas go in front).
+  stream_ = fdopen(fd, "w+b");
+  if (stream_ == nullptr) {
+    const int error = errno;
+    close(fd);
+    Remove();
+    Fail(error);
+  }
+  std::setvbuf(stream_, nullptr, _IOFBF, StreamBuffer);
+  return stream_;
+}
+
+int OutputFile::Descriptor() const { return stream_ == nullptr ? -1 : fileno(stream_); }
+
+void OutputFile::Check() {
+  if (stream_ != nullptr && std::ferror(stream_)) Fail(errno != 0 ? errno : EIO);
+}
+
+void OutputFile::Close() {
+  if (closed_) return;
+  closed_ = true;
+  if (stream_ == nullptr) return;
+  std::FILE* stream = stream_;
+  if (IsStandardOutput()) {
+    const bool failed = std::fflush(stream) != 0 || std::ferror(stream);
+    if (failed) Fail(errno != 0 ? errno : EIO);
+    return;
+  }
+  stream_ = nullptr;
+  errno = 0;
+  int error = 0;
+  if (std::fflush(stream) != 0 || std::ferror(stream)) error = errno != 0 ? errno : EIO;
+  if (error == 0 && fsync(fileno(stream)) != 0) error = errno;
+  if (std::fclose(stream) != 0 && error == 0) error = errno;
+  if (error != 0) Fail(error);
+}
+
+void OutputFile::Remove() {
+  if (stream_ != nullptr && !IsStandardOutput()) std::fclose(stream_);
+  stream_ = nullptr;
+  if (!renamed_ && !temporary_.empty()) unlink(temporary_.c_str());
+  temporary_.clear();
+}
+
+// ---- OutputSet
+
+OutputSet::~OutputSet() {
+  if (!committed_) Abort();
+}
+
+OutputSet::Identity OutputSet::IdentityOf(const std::string& path, bool mustExist) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0) return {info.st_dev, info.st_ino, {}};
+  if (mustExist) return {};
+  // Not there yet: the file it will be is the name in its folder.
+  if (stat(FolderOf(path).c_str(), &info) != 0) return {};
+  return {info.st_dev, info.st_ino, NameOf(path)};
+}
+
+void OutputSet::Register(const std::string& path, const std::string& role, bool input, bool output) {
+  if (path == "-") return;  // standard output is nobody's input
+  const Identity identity = IdentityOf(path, !output);
+  const bool known = identity.device != 0 || identity.inode != 0;
+  if (known) {
+    for (const Entry& entry : entries_) {
+      if (!(entry.identity == identity)) continue;
+      if (!output && !entry.output) continue;  // reading a file twice is fine
+      throw OutputClash(role + " " + path + " is the same file as " + entry.role + " " + entry.path +
+                        ": nothing was written");
+    }
+  }
+  entries_.push_back({identity, path, role, input, output});
+}
+
+void OutputSet::AddInput(const std::string& path, const std::string& role) { Register(path, role, true, false); }
+
+OutputFile& OutputSet::AddOutput(const std::string& path, const std::string& role) {
+  Register(path, role, false, true);
+  outputs_.push_back(std::unique_ptr<OutputFile>(new OutputFile(path, role)));
+  return *outputs_.back();
+}
+
+OutputFile& OutputSet::AddInPlace(const std::string& path, const std::string& role) {
+  Register(path, role, true, true);
+  outputs_.push_back(std::unique_ptr<OutputFile>(new OutputFile(path, role)));
+  return *outputs_.back();
+}
+
+OutputFile* OutputSet::OutputFor(const std::string& path) {
+  for (auto& output : outputs_) {
+    if (output->Path() == path) return output.get();
+  }
+  return nullptr;
+}
+
+void OutputSet::Commit() {
+  try {
+    for (auto& output : outputs_) output->Close();
+    for (auto& output : outputs_) {
+      if (output->IsStandardOutput() || output->temporary_.empty()) continue;
+      if (std::rename(output->temporary_.c_str(), output->path_.c_str()) != 0) output->Fail(errno, "cannot replace");
+      output->renamed_ = true;
+    }
+  } catch (...) {
+    Abort();
+    throw;
+  }
+  committed_ = true;
+}
+
+void OutputSet::Abort() {
+  for (auto& output : outputs_) output->Remove();
+}
+
+void ReplaceFileContents(const std::string& path, const std::string& contents) {
+  OutputSet files;
+  OutputFile& file = files.AddOutput(path, "");
+  std::FILE* stream = file.Open();
+  std::fwrite(contents.data(), 1, contents.size(), stream);
+  files.Commit();
+}
+
+// ---- StopSignals
+
+StopSignals::StopSignals() {
+  stopSignal = 0;
+  stopSignalsLive = true;
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int i = 0; i < 3; ++i) sigaction(StopSignalNumbers[i], &action, &previous_[i]);
+}
+
+StopSignals::~StopSignals() {
+  for (int i = 0; i < 3; ++i) sigaction(StopSignalNumbers[i], &previous_[i], nullptr);
+  stopSignalsLive = false;
+}
+
+int StopSignals::Received() { return stopSignal; }
+
+const volatile std::sig_atomic_t* StopSignals::Flag() { return stopSignalsLive ? &stopSignal : nullptr; }
+
+std::string SignalName(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
+    default:
+      return "signal " + std::to_string(signal);
+  }
+}
+
+}  // namespace lumet

@@ -1,0 +1,279 @@
+// lumet record as a person runs it, for what it does to files: clashes between
+// inputs and outputs, a failed part replacing nothing, write errors on standard
+// output, signals during a run, and stored texts that try to break the CSV or
+// the terminal.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "tests/support/settings_block_builder.h"
+#include "tests/support/test_paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RecordFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("wavelore-files-" + std::to_string(getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::string In(const std::string& name) const { return (folder_ / name).string(); }
+  void Write(const std::string& name, const std::string& text) const {
+    std::ofstream(In(name), std::ios::binary) << text;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(In(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::vector<std::string> ReadLines(const std::string& name) const {
+    std::ifstream in(In(name));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  // Everything in the folder but the captured streams.
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      const std::string name = entry.path().filename();
+      if (name != "out.txt" && name != "err.txt") names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // Runs a shell line in the folder ("lumet" stands for the built command); answers its exit status.
+  int Shell(const std::string& line) const {
+    const std::string command =
+        "cd '" + folder_.string() + "' && lumet() { '" + LumetExecutable() + "' \"$@\"; }; " + line + " 2>err.txt";
+    const int status = std::system(("bash -c '" + Quoted(command) + "'").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  static std::string Quoted(const std::string& text) {
+    std::string quoted;
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted;
+  }
+
+  // lumet record started in the folder with these arguments, streams to out.txt and err.txt.
+  pid_t Start(const std::vector<std::string>& arguments) const {
+    const pid_t child = fork();
+    if (child == 0) {
+      if (chdir(folder_.c_str()) != 0) _exit(127);
+      const int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(out, STDOUT_FILENO);
+      dup2(err, STDERR_FILENO);
+      std::vector<std::string> all{LumetExecutable(), "record", "--quiet"};
+      all.insert(all.end(), arguments.begin(), arguments.end());
+      std::vector<char*> argv;
+      for (std::string& argument : all) argv.push_back(argument.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    return child;
+  }
+  // Waits until a temporary file in the folder holds at least bytes bytes.
+  bool WaitForTemporary(uintmax_t bytes) const {
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+      for (const auto& entry : fs::directory_iterator(folder_)) {
+        std::error_code ignored;
+        if (entry.path().filename().string().rfind(".lumet-", 0) == 0 && entry.file_size(ignored) >= bytes) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  static int ExitStatus(pid_t child) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(RecordFilesTest, AnOutputThatIsAnInputOrTheOtherOutputIsRefusedBeforeAnythingIsWritten) {
+  const std::string document = R"({"lumetDocument": 1, "host": {"channelCount": 2}})";
+  const std::vector<uint8_t> block = testing_blocks::BuildCompactBlock(testing_blocks::DefaultBlockLayout());
+  const struct {
+    const char* arguments;
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {"-d doc.json -o r.csv --plot doc.json", "doc.json", "doc.json"},
+      {"-o x.csv --plot x.csv", "x.csv", "x.csv"},
+      {"-o x.csv --plot ./x.csv", "./x.csv", "x.csv"},
+      {"-d doc.csv -o doc.csv", "doc.csv", "doc.csv"},
+      {"-d doc.json -o link.wav", "link.wav", "doc.json"},
+      {"--block b.csv -o b.csv", "b.csv", "b.csv"},
+  };
+  for (const auto& c : cases) {
+    Write("doc.json", document);
+    Write("doc.csv", document);
+    Write("b.csv", std::string(block.begin(), block.end()));
+    fs::remove(folder_ / "link.wav");
+    fs::create_symlink("doc.json", folder_ / "link.wav");
+    EXPECT_EQ(Shell(std::string("lumet record --rows 5 ") + c.arguments), 2) << c.arguments;
+    const std::string error = Read("err.txt");
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+    EXPECT_NE(error.find(std::string(c.first) + " is the same file as"), std::string::npos) << error;
+    EXPECT_NE(error.find(c.second), std::string::npos) << error;
+    EXPECT_EQ(Files(), (std::vector<std::string>{"b.csv", "doc.csv", "doc.json", "link.wav"})) << c.arguments;
+    EXPECT_EQ(Read("doc.json"), document);
+    EXPECT_EQ(Read("doc.csv"), document);
+  }
+}
+
+TEST_F(RecordFilesTest, AFailedPlotReplacesNoOutput) {
+  Write("old.csv", "old");
+  EXPECT_EQ(Shell("lumet record --rows 10 -o old.csv --plot missing/p.png"), 1);
+  EXPECT_NE(Read("err.txt").find("missing/p.png"), std::string::npos) << Read("err.txt");
+  EXPECT_EQ(Files(), std::vector<std::string>{"old.csv"});
+  EXPECT_EQ(Read("old.csv"), "old");
+}
+
+TEST_F(RecordFilesTest, AFullStandardOutputIsOneLineAndExitOneInEveryCommand) {
+  for (const char* command : {"lumet record --rows 2000 -o -", "lumet record --rows 5 -o r.csv", "lumet show",
+                              "lumet info", "lumet eval t 1 2"}) {
+    EXPECT_EQ(Shell(std::string(command) + " >/dev/full"), 1) << command;
+    const auto errors = ReadLines("err.txt");
+    ASSERT_EQ(errors.size(), 1u) << command << ": " << Read("err.txt");
+    EXPECT_EQ(errors.back(), "lumet: cannot write standard output: No space left on device") << command;
+  }
+}
+
+TEST_F(RecordFilesTest, AClosedPipeEndsTheRecordingQuietly) {
+  // SIGPIPE ignored, so the command sees the write error itself.
+  EXPECT_EQ(Shell("trap \"\" PIPE; lumet record --rows 400000 -o - | head -c 100 >/dev/null; "
+                  "exit ${PIPESTATUS[0]}"),
+            141);
+  EXPECT_EQ(Read("err.txt"), "");
+  EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(RecordFilesTest, ASignalAbandonsARunThatIsNotLiveAndReplacesNothing) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    Write("run.csv", "old");
+    const pid_t child = Start({"--rows", "2000000000", "--rate", "200000", "-o", "run.csv", "--plot", "run.png"});
+    ASSERT_TRUE(WaitForTemporary(1 << 20));
+    kill(child, signal);
+    EXPECT_EQ(ExitStatus(child), 128 + signal) << signal;
+    const auto errors = ReadLines("err.txt");
+    ASSERT_EQ(errors.size(), 1u) << Read("err.txt");
+    EXPECT_EQ(errors[0].rfind("lumet: stopped by SIG", 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find("nothing was written"), std::string::npos) << errors[0];
+    EXPECT_EQ(Files(), std::vector<std::string>{"run.csv"});
+    EXPECT_EQ(Read("run.csv"), "old");
+  }
+  // SIGKILL cannot be caught: a temporary file may stay, but the old output is whole.
+  const pid_t child = Start({"--rows", "2000000000", "--rate", "200000", "-o", "run.csv"});
+  ASSERT_TRUE(WaitForTemporary(1 << 20));
+  kill(child, SIGKILL);
+  EXPECT_EQ(ExitStatus(child), -1);
+  EXPECT_EQ(Read("run.csv"), "old");
+}
+
+TEST_F(RecordFilesTest, ASignalEndsALiveRunWithTheRowsSoFarMarkedAsStoppedEarly) {
+  const struct {
+    int signal;
+    const char* name;
+    int exitStatus;
+  } cases[] = {{SIGINT, "SIGINT", 0}, {SIGTERM, "SIGTERM", 128 + SIGTERM}, {SIGHUP, "SIGHUP", 128 + SIGHUP}};
+  for (const auto& c : cases) {
+    fs::remove(folder_ / "live.csv");
+    const pid_t child = Start({"--live", "--seconds", "100", "--rate", "1000", "--formula", "2=t", "-o", "live.csv"});
+    ASSERT_TRUE(WaitForTemporary(0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(child, c.signal);
+    EXPECT_EQ(ExitStatus(child), c.exitStatus) << c.name << ": " << Read("err.txt");
+    EXPECT_EQ(Files(), std::vector<std::string>{"live.csv"});
+    const auto lines = ReadLines("live.csv");
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "time (s),ch1 (V),ch2 (V)");
+    const std::string stop =
+        "# stopped early: " + std::string(c.name) + " after " + std::to_string(lines.size() - 2) + " of 100000 rows";
+    EXPECT_EQ(lines.back(), stop);
+  }
+  // A WAV says so in its comment, and the summary line says it too.
+  const pid_t child = Start({"--live", "--seconds", "100", "--rate", "1000", "-o", "live.wav"});
+  ASSERT_TRUE(WaitForTemporary(0));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  kill(child, SIGTERM);
+  EXPECT_EQ(ExitStatus(child), 128 + SIGTERM);
+  const std::string wav = Read("live.wav");
+  EXPECT_NE(wav.find("stopped early: SIGTERM after "), std::string::npos);
+  EXPECT_EQ(Shell("lumet record --live --rows 20 --rate 1000 -o short.csv >out.txt"), 0);
+  EXPECT_EQ(Read("out.txt").find("stopped early"), std::string::npos) << Read("out.txt");
+}
+
+TEST_F(RecordFilesTest, TheSummaryOfALiveRunSaysWhichSignalStoppedIt) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(folder_.c_str()) != 0) _exit(127);
+    const int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, STDOUT_FILENO);
+    execl(LumetExecutable().c_str(), "lumet", "record", "--live", "--seconds", "100", "-o", "s.csv", nullptr);
+    _exit(127);
+  }
+  ASSERT_TRUE(WaitForTemporary(0));
+  kill(child, SIGINT);
+  EXPECT_EQ(ExitStatus(child), 0);
+  const auto summary = ReadLines("out.txt");
+  ASSERT_EQ(summary.size(), 1u);
+  EXPECT_NE(summary[0].find("(stopped early by SIGINT)"), std::string::npos) << summary[0];
+}
+
+TEST_F(RecordFilesTest, DurationsThatAreNoNumberOrTooLongAreNamedAsSuch) {
+  EXPECT_EQ(Shell("lumet record --seconds nan -o r.csv"), 2);
+  EXPECT_NE(Read("err.txt").find("--seconds: not a number"), std::string::npos) << Read("err.txt");
+  EXPECT_EQ(Shell("lumet record --seconds 1e308 -o r.csv"), 1);
+  EXPECT_NE(Read("err.txt").find("too long"), std::string::npos) << Read("err.txt");
+  EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(RecordFilesTest, AnOutputNameOfTheLongestLengthIsWritten) {
+  const std::string name = std::string(251, 'n') + ".csv";
+  EXPECT_EQ(Shell("lumet record --rows 3 -o " + name), 0) << Read("err.txt");
+  EXPECT_EQ(Files(), std::vector<std::string>{name});
+}
+
+TEST_F(RecordFilesTest, AChannelCountADocumentCannotHoldIsRefusedByName) {
+  Write("doc.json", R"({"lumetDocument": 1, "host": {"channelCount": 1000}})");
+  EXPECT_EQ(Shell("lumet record -d doc.json --formula 40=t --rows 3 -o r.csv"), 1);
+  EXPECT_NE(Read("err.txt").find("channelCount must be an integer from 1 to 32"), std::string::npos) << Read("err.txt");
+  EXPECT_EQ(Files(), std::vector<std::string>{"doc.json"});
+}
+
+// A block whose units text holds a comma, a line break, a quote and an escape
+// sequence: the CSV header keeps its columns and the terminal is never sent the ESC.
+TEST_F(RecordFilesTest, StoredTextsNeitherAddColumnsNorReachTheTerminalRaw) {
+  testing_blocks::BlockLayout layout = testing_blocks::DefaultBlockLayout();
+  layout.entries[0] = {1, 1, 8, 2, 5.0f, -5.0f, "V,x\nfoo\"\x1b[31m", "t"};
+  const std::vector<uint8_t> block = testing_blocks::BuildCompactBlock(layout);
+  Write("b.bin", std::string(block.begin(), block.end()));
+
+  ASSERT_EQ(Shell("lumet record --block b.bin --rows 2 -o r.csv"), 0) << Read("err.txt");
+  const std::string header = "time (s),\"ch1 (V,x\nfoo\"\"\x1b[31m)\"\n";
+  EXPECT_EQ(Read("r.csv"), header + "0,0\n0.0005,0.0005\n");
+  ASSERT_EQ(Shell("lumet show --block b.bin >out.txt"), 0) << Read("err.txt");
+  const std::string shown = Read("out.txt");
+  EXPECT_EQ(shown.find('\x1b'), std::string::npos);
+  EXPECT_NE(shown.find(R"(units "V,x\x0afoo"\x1b[31m")"), std::string::npos) << shown;
+}
+
+}  // namespace

@@ -1,0 +1,305 @@
+// Channel editing: the items, workingChannel and the block records kept in
+// step; the refused change of channel with its flash; the On/Off buttons with
+// their Shift variant; the automatic switch-on; the change tolerance; the
+// status line.
+#include "extension/dialog/channel_editing.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "extension/dialog/dialog_drawing.h"
+#include "extension/dialog/dialog_items.h"
+#include "extension/entry/host_services.h"
+#include "tests/extension/dialog/dialog_fixture.h"
+#include "tests/support/pascal_text.h"
+#include "toolbox/clock.h"
+#include "toolbox/dialogs.h"
+#include "toolbox/system.h"
+#include "toolbox/text.h"
+
+namespace {
+
+using namespace dialog_items;
+
+class ChannelEditing : public DialogFixture {
+ protected:
+  // Channel n on or off with a formula, over the derived range 8.
+  void Stored(int n, bool enabled, const std::string& formula) {
+    ChannelSpec spec;
+    spec.enabled = enabled;
+    spec.formula = formula;
+    spec.explicitRange = false;
+    SetRecord(n, spec);
+  }
+  std::string FormulaOf(const ChannelSettings& ch) { return Text(ch.formula); }
+  int16_t SelectionStart() {
+    int16_t start = 0, end = 0;
+    toolbox::GetItemSelection(dialog, Formula, &start, &end);
+    return start;
+  }
+  // The status line as drawn for the text of string index of list 210.
+  std::vector<uint32_t> StatusDrawnAs(int16_t index) {
+    Rect status;
+    host::GetDialogItemRect(dialog, FormulaStatus, &status);
+    const Str255Value message = ListString(Data().stringList, index);
+    ThemeDrawingState theme;
+    BeginThemedDraw(dialog, &theme);
+    TextFont(applFont);
+    TextSize(9);
+    TETextBox(message.text + 1, message.text[0], &status, teFlushDefault);
+    TextFont(0);
+    TextSize(0);
+    EndThemedDraw(&theme);
+    return StatusPixels();
+  }
+  std::vector<uint32_t> StatusPixels() {
+    Rect status;
+    host::GetDialogItemRect(dialog, FormulaStatus, &status);
+    std::vector<uint32_t> pixels;
+    for (int y = status.top; y < status.bottom; ++y) {
+      for (int x = status.left; x < status.right; ++x) pixels.push_back(Pixel(x, y));
+    }
+    return pixels;
+  }
+};
+
+TEST_F(ChannelEditing, SelectingAChannelLoadsItIntoTheItems) {
+  OpenDialog(16);
+  ChannelSpec spec;
+  spec.formula = "2*t";
+  spec.top = 5;
+  spec.bottom = -5;
+  SetRecord(3, spec);
+  OpenAndSelect(16, 1);  // a fresh dialog: the record above is gone
+  SetRecord(3, spec);
+  SelectChannel(dialog, 3, 1, h);
+  EXPECT_EQ(Data().selectedChannel, 3);
+  EXPECT_EQ(Data().workingChannel.channelNumber, 3);
+  EXPECT_EQ(FormulaOf(Data().workingChannel), "2*t");
+  EXPECT_EQ(Text(Data().lastFormulaText), "2*t");
+  EXPECT_NE(Data().workingChannel.program, nullptr);
+  EXPECT_EQ(ItemText(Formula), "2*t");
+  EXPECT_EQ(ItemValue(ChannelPopup), 3);
+  EXPECT_EQ(ItemValue(On), 1);
+  EXPECT_EQ(ItemValue(Off), 0);
+  EXPECT_EQ(ItemValue(ExplicitRange), 1);
+  EXPECT_EQ(ItemText(TopEdit), "5.0000");
+  EXPECT_EQ(ItemText(BottomEdit), "-5.0000");
+  EXPECT_TRUE(toolbox::IsItemVisible(dialog, TopEdit));
+  EXPECT_FALSE(toolbox::IsItemVisible(dialog, TopStatic));
+  EXPECT_TRUE(toolbox::IsItemEnabled(dialog, UnitsPopup));
+  EXPECT_EQ(Data().enablePending, 1);
+  EXPECT_EQ(FormulaOf(Record(1)), "sin(\xB9*t)");
+}
+
+TEST_F(ChannelEditing, RefusedChangeOfChannelFlashesTheFaultAndKeepsTheChannel) {
+  OpenAndSelect(16, 3);
+  SetChannelEnabled(dialog, On, 0, 0, h);  // channel 3 on, its stored formula compiles
+  ASSERT_EQ(Data().workingChannel.enabled, 1);
+  TypeFormula("sin(t");  // the bracket left open: error 2 at character 5
+  Rect status;
+  host::GetDialogItemRect(dialog, FormulaStatus, &status);
+  const std::vector<uint32_t> statusBefore = StatusPixels();
+  const uint32_t beeps = BeepCount();
+  const uint32_t ticks = TickCount();
+
+  SelectChannel(dialog, 5, 1, h);
+  EXPECT_EQ(BeepCount(), beeps + 1);
+  EXPECT_EQ(TickCount(), ticks + 5);            // the status line stayed inverted for 5 ticks
+  EXPECT_TRUE(StatusPixels() == statusBefore);  // and was put back
+  EXPECT_EQ(SelectionStart(), 4);               // from the faulty character on
+  EXPECT_EQ(Data().selectedChannel, 3);
+  EXPECT_EQ(ItemValue(ChannelPopup), 5);  // the popup already shows the new channel
+  EXPECT_EQ(Data().enablePending, 1);
+  EXPECT_EQ(FormulaOf(Data().workingChannel), "sin(t");
+  EXPECT_EQ(Data().workingChannel.program, nullptr);
+  const ChannelSettings record = Record(3);
+  EXPECT_EQ(FormulaOf(record), "sin(t");
+  EXPECT_EQ(record.enabled, 1);
+}
+
+TEST_F(ChannelEditing, OffChannelWithAFaultyFormulaMayBeLeft) {
+  OpenAndSelect(16, 3);
+  SetChannelEnabled(dialog, Off, 0, 0, h);
+  TypeFormula("sin(t");
+  const uint32_t beeps = BeepCount();
+  SelectChannel(dialog, 5, 1, h);
+  EXPECT_EQ(BeepCount(), beeps);
+  EXPECT_EQ(Data().selectedChannel, 5);
+  EXPECT_EQ(Data().workingChannel.channelNumber, 5);
+  EXPECT_EQ(FormulaOf(Data().workingChannel), "sin(5*\xB9*t)");
+  EXPECT_EQ(ItemText(Formula), "sin(5*\xB9*t)");
+  const ChannelSettings record = Record(3);
+  EXPECT_EQ(FormulaOf(record), "sin(t");
+  EXPECT_EQ(record.enabled, 0);
+}
+
+TEST_F(ChannelEditing, ShiftOnSwitchesOnEveryChannelWhoseFormulaCompiles) {
+  OpenAndSelect(16, 1);
+  Stored(2, false, "sin(");
+  Stored(9, false, "2 t");
+  const uint32_t beeps = BeepCount();
+  SetChannelEnabled(dialog, On, 0, 1, h);
+  EXPECT_EQ(BeepCount(), beeps);  // the others are validated silently
+  for (int n = 1; n <= 16; ++n) EXPECT_EQ(Record(n).enabled, n != 2 && n != 9) << n;
+  EXPECT_EQ(Record(17).enabled, 0);  // beyond the host's channels
+  EXPECT_EQ(Data().workingChannel.enabled, 1);
+  EXPECT_EQ(ItemValue(On), 1);
+  // The list was redrawn: channel 5's row has its thumbnail.
+  Snapshot("editing_shift_on");
+}
+
+TEST_F(ChannelEditing, ShiftOffSwitchesEveryChannelOff) {
+  OpenAndSelect(16, 4);
+  SetChannelEnabled(dialog, On, 0, 1, h);
+  SetChannelEnabled(dialog, Off, 0, 1, h);
+  for (int n = 1; n <= 16; ++n) EXPECT_EQ(Record(n).enabled, 0) << n;
+  EXPECT_EQ(Data().workingChannel.enabled, 0);
+  EXPECT_EQ(ItemValue(Off), 1);
+  EXPECT_EQ(ItemValue(On), 0);
+  EXPECT_EQ(Data().enablePending, 0);
+}
+
+TEST_F(ChannelEditing, OnForAFaultyFormulaFlashesAndStaysOff) {
+  OpenAndSelect(16, 6);
+  TypeFormula("sin(t");  // channel 6 is off: typing does not switch it on
+  EXPECT_EQ(Data().workingChannel.enabled, 0);
+  const uint32_t beeps = BeepCount();
+  SetChannelEnabled(dialog, On, 0, 0, h);
+  EXPECT_EQ(BeepCount(), beeps + 1);
+  EXPECT_EQ(ItemValue(On), 0);
+  EXPECT_EQ(ItemValue(Off), 1);
+  EXPECT_EQ(Data().workingChannel.enabled, 0);
+  EXPECT_EQ(Record(6).enabled, 0);
+  EXPECT_EQ(FormulaOf(Record(6)), "sin(t");
+  EXPECT_EQ(Data().enablePending, 0);  // the user's click ends the automatic switch-on
+}
+
+TEST_F(ChannelEditing, TypingSwitchesAnOffChannelOnAtTheFirstTextThatCompiles) {
+  OpenAndSelect(16, 4);
+  ASSERT_EQ(Data().workingChannel.enabled, 0);
+  const uint32_t beeps = BeepCount();
+  for (const char* text : {"s", "si", "sin", "sin(", "sin(t"}) {
+    TypeFormula(text);
+    EXPECT_EQ(ItemValue(On), 0) << text;
+    EXPECT_EQ(Data().workingChannel.enabled, 0) << text;
+    EXPECT_EQ(Record(4).enabled, 0) << text;
+    EXPECT_EQ(Data().enablePending, 1) << text;
+  }
+  EXPECT_EQ(BeepCount(), beeps);  // silence while it does not compile
+  TypeFormula("sin(t)");
+  EXPECT_EQ(ItemValue(On), 1);
+  EXPECT_EQ(Data().workingChannel.enabled, 1);
+  EXPECT_EQ(FormulaOf(Data().workingChannel), "sin(t)");
+  EXPECT_EQ(Record(4).enabled, 1);
+  EXPECT_EQ(FormulaOf(Record(4)), "sin(t)");
+  EXPECT_EQ(Data().enablePending, 0);
+  EXPECT_EQ(BeepCount(), beeps);
+
+  // Once on, later edits switch nothing: off by the user, then typing again.
+  SetChannelEnabled(dialog, Off, 0, 0, h);
+  TypeFormula("sin(2*t)");
+  EXPECT_EQ(ItemValue(On), 0);
+  EXPECT_EQ(Record(4).enabled, 0);
+}
+
+TEST_F(ChannelEditing, TopAndBottomChangeOnlyBeyondTheTolerance) {
+  OpenAndSelect(16, 1);
+  ChannelSpec spec;
+  spec.top = 1.0;
+  spec.bottom = -1.0;
+  SetRecord(2, spec);
+  SelectChannel(dialog, 2, 0, h);
+  ASSERT_EQ(Data().workingChannel.top, 1.0);
+  EXPECT_FALSE(WorkingChannelChanged(dialog, h));
+  const struct {
+    const char* top;
+    bool changed;
+  } cases[] = {{"1.000001", false}, {"1.000009", false}, {"1.0001", true}, {"0.9999", true}, {"", false}, {"x", false}};
+  for (const auto& c : cases) {
+    SetItemText(TopEdit, c.top);
+    EXPECT_EQ(WorkingChannelChanged(dialog, h), c.changed) << c.top;
+  }
+  SetItemText(TopEdit, "1.0001");
+  ASSERT_TRUE(ReadChannelItems(dialog, 1, 0, h));
+  EXPECT_DOUBLE_EQ(Data().workingChannel.top, 1.0001);
+  EXPECT_FLOAT_EQ(float(Record(2).top), 1.0001f);
+  EXPECT_FALSE(WorkingChannelChanged(dialog, h));
+  SetItemText(Formula, "t");
+  EXPECT_TRUE(WorkingChannelChanged(dialog, h));
+}
+
+TEST_F(ChannelEditing, AnExplicitRangeWithTopEqualToBottomIsWidened) {
+  OpenAndSelect(16, 1);
+  host::SetDialogItemChecked(dialog, ExplicitRange, 1);
+  SetItemText(TopEdit, "5");
+  SetItemText(BottomEdit, "5");
+  ASSERT_TRUE(ReadChannelItems(dialog, 1, 0, h));
+  EXPECT_EQ(Data().workingChannel.explicitRange, 1);
+  EXPECT_EQ(Data().workingChannel.top, 6.0);
+  EXPECT_EQ(Data().workingChannel.bottom, 4.0);
+  EXPECT_EQ(Record(1).top, 6.0);
+  EXPECT_EQ(Record(1).bottom, 4.0);
+  EXPECT_EQ(ItemText(TopEdit), "6.0000");
+  EXPECT_EQ(ItemText(BottomEdit), "4.0000");
+}
+
+TEST_F(ChannelEditing, DerivedRangeFollowsTheRangePopup) {
+  OpenAndSelect(16, 1);
+  host::SetDialogItemValue(dialog, RangePopup, 12 - 4);
+  ApplyChannelEdits(dialog, 1, h);
+  EXPECT_EQ(Data().workingChannel.rangeIndex, 12);
+  EXPECT_EQ(Record(1).rangeIndex, 12);
+  EXPECT_EQ(ItemText(RangePopup), Text(RangeText(12)));
+  EXPECT_FALSE(toolbox::IsItemVisible(dialog, TopEdit));
+  EXPECT_TRUE(toolbox::IsItemVisible(dialog, TopStatic));
+  EXPECT_FALSE(toolbox::IsItemEnabled(dialog, UnitsPopup));
+  EXPECT_EQ(ItemText(TopStatic), ItemText(TopEdit));
+}
+
+TEST_F(ChannelEditing, ApplyReadsAFaultyFormulaAndFlashesIt) {
+  OpenAndSelect(16, 2);  // off
+  SetItemText(Formula, "t+");
+  const uint32_t beeps = BeepCount();
+  ApplyChannelEdits(dialog, 1, h);
+  EXPECT_EQ(BeepCount(), beeps + 1);  // validated although the channel is off
+  EXPECT_EQ(FormulaOf(Data().workingChannel), "t+");
+  EXPECT_EQ(FormulaOf(Record(2)), "t+");
+  EXPECT_EQ(Record(2).enabled, 0);
+}
+
+TEST_F(ChannelEditing, StatusLineNamesWhatIsWrong) {
+  OpenAndSelect(16, 1);
+  const struct {
+    const char* formula;
+    int16_t string;
+  } cases[] = {{"sin(t)", 10}, {"", 14}, {"t$", 11}, {"sin(t", 12}, {"foo(t)", 13}, {"2 t", 14}, {"sin", 15}};
+  for (const auto& c : cases) {
+    SetItemText(Formula, c.formula);
+    DrawFormulaStatus(dialog, FormulaStatus);
+    const std::vector<uint32_t> drawn = StatusPixels();
+    EXPECT_TRUE(drawn == StatusDrawnAs(c.string)) << c.formula;
+  }
+  // Every status text says in words what is wrong; only the two limits are numbers.
+  for (int16_t index = 10; index <= 19; ++index) {
+    const std::string text = Text(ListString(Data().stringList, index));
+    EXPECT_GT(text.size(), 8u) << index;
+    EXPECT_LT(text.size(), 90u) << index;
+    const bool namesALimit = index == 16 || index == 17;
+    EXPECT_EQ(text.find_first_of("0123456789") != std::string::npos, namesALimit) << index;
+  }
+  Snapshot("editing_status_line");
+}
+
+TEST_F(ChannelEditing, RangeTextIsTheHostsTextForTheRangesTop) {
+  OpenDialog(16);
+  RangeInfo info{};
+  host::GetRangeInfo(9, 1, &info);
+  Str255 expected;
+  host::FormatRangeText(NominalTop, &info, 1, 1, expected);
+  EXPECT_EQ(Text(RangeText(9)), Text(expected));
+  EXPECT_FALSE(Text(RangeText(9)).empty());
+}
+
+}  // namespace

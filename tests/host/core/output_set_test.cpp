@@ -1,0 +1,192 @@
+// The output rules every command follows: clashes refused before anything is
+// written, exclusive temporary files, all outputs replaced together or none.
+#include "host/core/output_set.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <regex>
+
+#include "tests/support/temp_dir_fixture.h"
+
+namespace lumet {
+namespace {
+
+namespace fs = std::filesystem;
+
+class OutputSetTest : public TempDirFixture {
+ protected:
+  void Write(const std::string& name, const std::string& text) { std::ofstream(PathOf(name)) << text; }
+  std::string Read(const std::string& name) {
+    std::ifstream in(PathOf(name));
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::vector<std::string> Files() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(OutputSetTest, TheSameFileUnderAnySpellingClashesAndTheMessageNamesBoth) {
+  Write("doc.json", "{}");
+  fs::create_directory(dir / "sub");
+  fs::create_symlink(dir / "doc.json", dir / "link.json");
+  fs::create_hard_link(dir / "doc.json", dir / "hard.json");
+  const struct {
+    std::string input;   // empty: none
+    std::string first;   // an output
+    std::string second;  // another output; empty: none
+  } clashes[] = {
+      {"doc.json", "doc.json", ""},  {"doc.json", "./doc.json", ""},    {"doc.json", "sub/../doc.json", ""},
+      {"doc.json", "link.json", ""}, {"doc.json", "hard.json", ""},     {"", "new.csv", "new.csv"},
+      {"", "new.csv", "./new.csv"},  {"", "new.csv", "sub/../new.csv"},
+  };
+  for (const auto& c : clashes) {
+    OutputSet files;
+    auto path = [&](const std::string& name) { return (dir / name).string(); };
+    if (!c.input.empty()) files.AddInput(path(c.input), "-d");
+    try {
+      files.AddOutput(path(c.first), "-o");
+      if (!c.second.empty()) files.AddOutput(path(c.second), "--plot");
+      ADD_FAILURE() << c.first << " and " << (c.second.empty() ? c.input : c.second) << " were let through";
+    } catch (const OutputClash& clash) {
+      const std::string message = clash.what();
+      EXPECT_NE(message.find(path(c.first)), std::string::npos) << message;
+      EXPECT_NE(message.find(path(c.second.empty() ? c.input : c.first)), std::string::npos) << message;
+      EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+  }
+  EXPECT_EQ(Files(), (std::vector<std::string>{"doc.json", "hard.json", "link.json", "sub"}));
+  EXPECT_EQ(Read("doc.json"), "{}");
+}
+
+TEST_F(OutputSetTest, DifferentFilesStandardOutputAndOneInPlaceDocumentPass) {
+  Write("doc.json", "{}");
+  OutputSet files;
+  files.AddInput(PathOf("doc.json"), "-d");
+  files.AddInput(PathOf("doc.json"), "--again");  // reading a file twice is no clash
+  files.AddOutput("-", "-o");
+  files.AddOutput("-", "--also");
+  files.AddOutput(PathOf("a.csv"), "-o");
+  files.AddOutput(PathOf("a.png"), "--plot");
+  OutputSet inPlace;
+  inPlace.AddInPlace(PathOf("doc.json"), "the document");
+  EXPECT_THROW(inPlace.AddOutput(PathOf("./doc.json"), "-o"), OutputClash);
+}
+
+TEST_F(OutputSetTest, AllOutputsAppearTogetherOnCommitWithTheReplacedFilesPermissions) {
+  Write("a.csv", "old");
+  ASSERT_EQ(::chmod(PathOf("a.csv").c_str(), 0640), 0);
+  OutputSet files;
+  OutputFile& csv = files.AddOutput(PathOf("a.csv"), "-o");
+  OutputFile& png = files.AddOutput(PathOf("a.png"), "--plot");
+  std::fputs("new", csv.Open());
+  std::fputs("picture", png.Open());
+  // While they are written, only the temporary files are new, each named
+  // ".lumet-" and ten random letters in the target's folder.
+  const std::regex temporary(R"(\.lumet-[a-z]{10})");
+  EXPECT_TRUE(std::regex_match(fs::path(csv.TemporaryPath()).filename().string(), temporary)) << csv.TemporaryPath();
+  EXPECT_EQ(fs::path(csv.TemporaryPath()).parent_path(), dir);
+  EXPECT_NE(csv.TemporaryPath(), png.TemporaryPath());
+  struct stat info {};
+  ASSERT_EQ(::stat(csv.TemporaryPath().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(Read("a.csv"), "old");
+  EXPECT_FALSE(fs::exists(dir / "a.png"));
+  files.Commit();
+  EXPECT_EQ(Files(), (std::vector<std::string>{"a.csv", "a.png"}));
+  EXPECT_EQ(Read("a.csv"), "new");
+  EXPECT_EQ(Read("a.png"), "picture");
+  ASSERT_EQ(::stat(PathOf("a.csv").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST_F(OutputSetTest, ASetEndedWithoutCommitReplacesNothingAndLeavesNoTemporary) {
+  Write("a.csv", "old");
+  {
+    OutputSet files;
+    std::fputs("new", files.AddOutput(PathOf("a.csv"), "-o").Open());
+    std::fputs("picture", files.AddOutput(PathOf("a.png"), "--plot").Open());
+  }
+  EXPECT_EQ(Files(), std::vector<std::string>{"a.csv"});
+  EXPECT_EQ(Read("a.csv"), "old");
+}
+
+TEST_F(OutputSetTest, PlantedLinksAreNeitherFollowedNorKept) {
+  // The names the temporaries once had, and the output itself, are links to a victim.
+  Write("victim", "precious");
+  const std::string pid = std::to_string(::getpid());
+  for (const std::string& name : {".out.csv." + pid + ".part", "out.csv.tmp" + pid, std::string("out.csv")})
+    fs::create_symlink(dir / "victim", dir / name);
+  OutputSet files;
+  std::fputs("rows", files.AddOutput(PathOf("out.csv"), "-o").Open());
+  files.Commit();
+  EXPECT_EQ(Read("victim"), "precious");
+  EXPECT_FALSE(fs::is_symlink(dir / "out.csv"));
+  EXPECT_EQ(Read("out.csv"), "rows");
+}
+
+TEST_F(OutputSetTest, ALongOutputNameStillHasRoomForItsTemporary) {
+  const std::string name = std::string(251, 'n') + ".csv";  // 255 bytes, the most a name may have
+  OutputSet files;
+  std::fputs("rows", files.AddOutput(PathOf(name), "-o").Open());
+  files.Commit();
+  EXPECT_EQ(Read(name), "rows");
+}
+
+// A sparse file stands in for a recording past 4 GiB: the offsets are 64 bits
+// wide on i386 too, so the write lands where it was asked to.
+TEST_F(OutputSetTest, OutputsPassFourGibibytes) {
+  constexpr off_t Beyond = (off_t(1) << 32) + 5;
+  OutputSet files;
+  std::FILE* stream = files.AddOutput(PathOf("big.csv"), "-o").Open();
+  ASSERT_EQ(fseeko(stream, Beyond, SEEK_SET), 0);
+  ASSERT_EQ(std::fputc('x', stream), 'x');
+  files.Commit();
+  EXPECT_EQ(fs::file_size(dir / "big.csv"), uintmax_t(Beyond) + 1);
+}
+
+TEST_F(OutputSetTest, AWriteErrorIsReportedWithTheFileAndNothingIsReplaced) {
+  OutputSet files;
+  OutputFile& output = files.AddOutput(PathOf("a.csv"), "-o");
+  std::FILE* stream = output.Open();
+  // A stream that cannot be written stands for a full disc.
+  std::FILE* full = std::freopen("/dev/full", "w", stream);
+  ASSERT_NE(full, nullptr);
+  std::fputs("rows", full);
+  std::fflush(full);
+  try {
+    output.Check();
+    ADD_FAILURE() << "the write error went unseen";
+  } catch (const OutputError& error) {
+    EXPECT_EQ(error.error, ENOSPC);
+    EXPECT_NE(std::string(error.what()).find(PathOf("a.csv")), std::string::npos) << error.what();
+  }
+  files.Abort();
+  EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(OutputSetTest, StopSignalsAreCaughtAsAFlagAndRestoredAfterwards) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    {
+      StopSignals signals;
+      ASSERT_NE(StopSignals::Flag(), nullptr);
+      EXPECT_EQ(StopSignals::Received(), 0);
+      std::raise(signal);
+      std::raise(SIGTERM);  // the first one counts
+      EXPECT_EQ(*StopSignals::Flag(), signal);
+      EXPECT_EQ(StopSignals::Received(), signal);
+    }
+    EXPECT_EQ(StopSignals::Flag(), nullptr);
+    struct sigaction now {};
+    sigaction(signal, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL) << SignalName(signal);
+  }
+}
+
+}  // namespace
+}  // namespace lumet
