@@ -1,18 +1,23 @@
 // Formula engine benchmarks: compile time per formula, and evaluation time per
-// value for the interpreter (row by row, and the block entry), the same formula as plain C++ with the same library
-// calls, and muparser where the formula is expressible there. A summary table
-// of the ratios follows the usual output.
+// value for the interpreter (row by row, and the block entry), the same formula
+// as plain C++ with the same library calls, and muparser where the formula is
+// expressible there; then GetSamples through Main1 against its plain loop. A
+// table of the ratios follows the usual output:
+//
+//   taskset -c 3 build/bin/formula_bench --benchmark_filter='Eval|GetSamples' --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bench/sampling_rig.h"
 #include "extension/entry/host_services.h"
 #include "extension/formula/evaluator_math.h"
 #include "extension/formula/formula_engine.h"
@@ -30,10 +35,11 @@ constexpr int RowsPerIteration = 1000;
 constexpr double RowInterval = 0.001;
 constexpr uint16_t Separators = uint16_t(',') | uint16_t('.') << 8;
 
-// The plain C++ form of a formula; seed is the generator state for the noises.
-// ^ is the language's power rule (pow for a positive base, exp and log for a
-// negative one), as the interpreter computes it.
-using NativeFormula = double (*)(double t, double& seed);
+// The plain C++ form of a formula; seed is the generator state for the noises,
+// which draw from the same generator in plain 32-bit arithmetic. ^ is the
+// language's power rule (pow for a positive base, exp and log for a negative
+// one), as the interpreter computes it.
+using NativeFormula = double (*)(double t, uint32_t& seed);
 
 double Pi = 3.141592653589793;
 
@@ -43,26 +49,6 @@ struct BenchFormula {
   NativeFormula native;
   const char* muparser;  // null where muparser cannot express it
 };
-
-// Uniform and Gaussian-like noise in the plain form, with the exact integer generator.
-double IntegerUniform(double amplitude, double& seed) {
-  if (amplitude <= 0.0) return 0.0;
-  uint64_t state = uint64_t(seed) * 16807u % 2147483647u;
-  seed = double(state);
-  return ((seed / 2147483647.0) - 0.5) * 2.0 * amplitude;
-}
-
-double IntegerGaussian(double amplitude, double& seed) {
-  if (amplitude <= 0.0) return 0.0;
-  uint32_t state = uint32_t(seed);
-  double sum = 0.0;
-  for (int i = 0; i < 20; ++i) {
-    state = uint32_t(uint64_t(state) * 16807u % 2147483647u);
-    sum += double(state);
-  }
-  seed = double(state);
-  return (((sum + sum) / 2147483647.0) - 20.0) * amplitude * 0.387298;
-}
 
 // Keeps the compiler from folding a constant into the operation (pow(x, 2.0)
 // would become x * x), as the interpreter cannot.
@@ -75,7 +61,7 @@ const char* LongFormula =
     "sin(t)+cos(t)*0.5+sin(2*t)*0.25+cos(3*t)*0.125+sqrt(abs(t))+exp(-t*t)+t^2*0.5+"
     "sin(4*t)*0.0625+cos(5*t)*0.03+atan(t)+tanh(t)*2+ln(1+abs(t))+log(2+t*t)+sin(6*t)-cos(7*t)+t/(1+t*t)";
 
-double LongNative(double t, double&) {
+double LongNative(double t, uint32_t&) {
   return std::sin(t) + std::cos(t) * 0.5 + std::sin(2 * t) * 0.25 + std::cos(3 * t) * 0.125 + SignedSqrt(std::fabs(t)) +
          std::exp(-t * t) + Power(t, Opaque(2.0)) * 0.5 + std::sin(4 * t) * 0.0625 + std::cos(5 * t) * 0.03 +
          std::atan(t) + std::tanh(t) * 2 + std::log(1 + std::fabs(t)) + std::log10(2 + t * t) + std::sin(6 * t) -
@@ -83,14 +69,15 @@ double LongNative(double t, double&) {
 }
 
 const BenchFormula Formulas[] = {
-    {"trig", "sin(2*\xB9*t)", [](double t, double&) { return std::sin(2 * Pi * t); }, "sin(2*_pi*t)"},
+    {"trig", "sin(2*\xB9*t)", [](double t, uint32_t&) { return std::sin(2 * Pi * t); }, "sin(2*_pi*t)"},
     {"mixed", "sin(2*\xB9*t)+0.5*cos(6*\xB9*t)-0.25",
-     [](double t, double&) { return std::sin(2 * Pi * t) + 0.5 * std::cos(6 * Pi * t) - 0.25; },
+     [](double t, uint32_t&) { return std::sin(2 * Pi * t) + 0.5 * std::cos(6 * Pi * t) - 0.25; },
      "sin(2*_pi*t)+0.5*cos(6*_pi*t)-0.25"},
     {"power", "(t*3.7-2)^2/(1+abs(t))",
-     [](double t, double&) { return Power(t * 3.7 - 2, Opaque(2.0)) / (1 + std::fabs(t)); }, "(t*3.7-2)^2/(1+abs(t))"},
-    {"noise", "noise(0.1)", [](double, double& seed) { return IntegerGaussian(0.1, seed); }, nullptr},
-    {"wnoise", "wnoise(0.1)", [](double, double& seed) { return IntegerUniform(0.1, seed); }, nullptr},
+     [](double t, uint32_t&) { return Power(t * 3.7 - 2, Opaque(2.0)) / (1 + std::fabs(t)); },
+     "(t*3.7-2)^2/(1+abs(t))"},
+    {"noise", "noise(0.1)", [](double, uint32_t& seed) { return bench::PlainGaussian(0.1, seed); }, nullptr},
+    {"wnoise", "wnoise(0.1)", [](double, uint32_t& seed) { return bench::PlainUniform(0.1, seed); }, nullptr},
     {"long", LongFormula, LongNative,
      "sin(t)+cos(t)*0.5+sin(2*t)*0.25+cos(3*t)*0.125+sqrt(abs(t))+exp(-t*t)+t^2*0.5+"
      "sin(4*t)*0.0625+cos(5*t)*0.03+atan(t)+tanh(t)*2+ln(1+abs(t))+log10(2+t*t)+sin(6*t)-cos(7*t)+t/(1+t*t)"},
@@ -153,7 +140,7 @@ void BlockBench(benchmark::State& state, const BenchFormula& formula) {
 }
 
 void NativeBench(benchmark::State& state, const BenchFormula& formula) {
-  double seed = 12345.0;
+  uint32_t seed = 12345;
   double sum = 0.0;
   NativeFormula native = formula.native;
   benchmark::DoNotOptimize(native);
@@ -182,49 +169,76 @@ void MuparserBench(benchmark::State& state, const BenchFormula& formula) {
 }
 #endif
 
-// Collects nanoseconds per value of every evaluation benchmark for the summary.
+// GetSamples for 32 channels of the first formula at the fastest rate, through
+// Main1, against the same values computed in a plain loop.
+constexpr int16_t FastestRate = 14;
+const char* const SamplingFormula[] = {Formulas[0].text};
+
+void GetSamplesBench(benchmark::State& state) { bench::RunGetSamples(state, SamplingFormula, 1, FastestRate); }
+
+void GetSamplesPlainBench(benchmark::State& state) {
+  bench::RunPlainLoop(state, FastestRate, [](int, double t) { return std::sin(2 * Pi * t); });
+}
+
+double LoadAverage() {
+  double load[1] = {-1.0};
+  return getloadavg(load, 1) == 1 ? load[0] : -1.0;
+}
+
+// Collects nanoseconds per value of every evaluation benchmark (the median of
+// the repetitions when there are any) and prints the table of ratios to the
+// plain C++ form after the usual output.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      double nanos = run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      perValue_[run.benchmark_name()] = nanos / RowsPerIteration;
+      if (run.error_occurred) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type == Run::RT_Aggregate ? !median : run.iterations == 0) continue;
+      const std::string name = run.run_name.str();
+      const double nanos = run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      const double items =
+          name.rfind("GetSamples/", 0) == 0 ? double(bench::RigRows) * bench::RigChannels : double(RowsPerIteration);
+      if (median || !perValue_.count(name)) perValue_[name] = nanos / items;
     }
   }
 
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\n%-8s %10s %10s %10s %11s %10s %10s %10s %10s\n", "formula", "interp ns", "block ns", "native ns",
-                "muparser ns", "interp/nat", "block/nat", "interp/mu", "block/mu");
+    std::printf(
+        "\nns per value; in brackets the ratio to plain C++. Load average %.2f at the start, %.2f at the end.\n",
+        loadAtStart_, LoadAverage());
+    std::printf("| formula | plain C++ | block entry | row by row | muparser |\n|---|---|---|---|---|\n");
     for (const BenchFormula& formula : Formulas) {
-      double interpreter = Lookup("Eval/" + std::string(formula.name) + "/interpreter");
-      double block = Lookup("Eval/" + std::string(formula.name) + "/block");
-      double native = Lookup("Eval/" + std::string(formula.name) + "/native");
-      double muparser = Lookup("Eval/" + std::string(formula.name) + "/muparser");
-      if (interpreter <= 0) continue;
-      std::printf("%-8s %10.2f %10.2f %10.2f ", formula.name, interpreter, block, native);
-      if (muparser > 0) {
-        std::printf("%11.2f ", muparser);
-      } else {
-        std::printf("%11s ", "-");
-      }
-      std::printf("%10.2f %10.2f ", interpreter / native, block / native);
-      if (muparser > 0) {
-        std::printf("%10.2f %10.2f\n", interpreter / muparser, block / muparser);
-      } else {
-        std::printf("%10s %10s\n", "-", "-");
-      }
+      const std::string base = "Eval/" + std::string(formula.name);
+      PrintRow(formula.name, base + "/native", base + "/block", base + "/interpreter", base + "/muparser");
     }
+    PrintRow("GetSamples, 32 x first formula", "GetSamples/plain", "GetSamples/main1", "", "");
   }
 
  private:
+  void PrintRow(const std::string& label, const std::string& native, const std::string& block,
+                const std::string& rowByRow, const std::string& muparser) const {
+    const double plain = Lookup(native);
+    if (plain <= 0.0) return;
+    std::printf("| %s | %.2f |", label.c_str(), plain);
+    for (const std::string& name : {block, rowByRow, muparser}) {
+      const double value = Lookup(name);
+      if (value > 0.0) {
+        std::printf(" %.2f (%.2f) |", value, value / plain);
+      } else {
+        std::printf(" - |");
+      }
+    }
+    std::printf("\n");
+  }
   double Lookup(const std::string& name) const {
     auto found = perValue_.find(name);
     return found == perValue_.end() ? 0.0 : found->second;
   }
   std::map<std::string, double> perValue_;
+  double loadAtStart_ = LoadAverage();
 };
 
 }  // namespace
@@ -245,6 +259,8 @@ int main(int argc, char** argv) {
     }
 #endif
   }
+  benchmark::RegisterBenchmark("GetSamples/main1", GetSamplesBench)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("GetSamples/plain", GetSamplesPlainBench)->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,5 +1,11 @@
 // Evaluation of one program over a run of rows, opcode by opcode across a
 // block of rows: the same values, bit for bit, as EvaluateFormula row by row.
+//
+// Each stack entry is a lane: either one value that holds for every row (a
+// constant, or an operation on such values alone, computed once per block) or
+// a row of values (t, and whatever depends on t or on a draw). An operation
+// makes one pass over its row operands, taking a scalar operand as it stands,
+// and computes exactly the bits that row by row evaluation gives in each row.
 #include <cmath>
 #include <cstring>
 
@@ -12,80 +18,132 @@ namespace {
 
 constexpr int BlockRows = 64;
 
+// What a pass over the code before the blocks tells about it.
+struct CodeShape {
+  bool runsByOpcode;  // see Survey
+  bool usesTime;      // t appears, so each block needs its row of times
+  int finalDepth;     // depth at the end, the same for every row
+};
+
 // Whether running the code opcode by opcode over many rows does exactly what
 // running it row by row does: every operand present, no stack overflow, and at
 // most one drawing opcode (with two, rows would interleave their draws).
-// finalDepth receives the depth at the end, the same for every row.
-bool RunsByOpcode(const uint8_t* code, int codeLength, int& finalDepth) {
+CodeShape Survey(const uint8_t* code, int codeLength) {
+  CodeShape shape{false, false, 0};
   int depth = 0;
   int draws = 0;
   for (int pos = 0; pos < codeLength; ++pos) {
     const OpcodeInfo* row = FindOpcode(code[pos]);
     if (row == nullptr) continue;  // no opcode: does nothing
     if (row->operandBytes > 0) {
-      if (pos + row->operandBytes >= codeLength) return false;
+      if (pos + row->operandBytes >= codeLength) return shape;
       pos += row->operandBytes;
     }
-    if (depth < row->arity) return false;
+    if (depth < row->arity) return shape;
     depth += row->stackEffect;
-    if (depth > StackCapacity) return false;
+    if (depth > StackCapacity) return shape;
     if (row->operation == Operation::Draw) ++draws;
+    if (row->operation == Operation::Variable) shape.usesTime = true;
   }
-  finalDepth = depth;
-  return draws <= 1;
+  shape.finalDepth = depth;
+  shape.runsByOpcode = draws <= 1;
+  return shape;
 }
 
-template <UnaryRoutine Routine>
-void Lanes(double* x, int rows) {
-  for (int i = 0; i < rows; ++i) x[i] = Routine(x[i]);
-}
+// One stack entry across the block: a row of values, or (row null) the one
+// value `scalar` of every row.
+struct Lane {
+  const double* row;
+  double scalar;
+};
 
-template <BinaryRoutine Routine>
-void PairLanes(double* a, const double* b, int rows) {
-  for (int i = 0; i < rows; ++i) a[i] = Routine(a[i], b[i]);
-}
+// The block's stack: the lanes, a row of storage for each depth (an operation
+// writes its result row into the storage of the depth the result lands on),
+// and the block's times, which t lanes point to.
+struct BlockStack {
+  Lane lanes[StackCapacity];
+  double rows[StackCapacity][BlockRows];
+  double times[BlockRows];
+};
 
 // Flattened so the generator's loop is inlined into the rows' loop: a draw is
 // too large for the compiler to inline on its own.
 template <DrawRoutine Routine>
-[[gnu::flatten]] void DrawLanes(double* x, int rows, double& seed) {
-  for (int i = 0; i < rows; ++i) x[i] = Routine(x[i], seed);
+[[gnu::flatten]] void DrawRows(const Lane& amplitude, double* out, int rows, double& seed) {
+  if (amplitude.row == nullptr) {
+    const double a = amplitude.scalar;
+    for (int i = 0; i < rows; ++i) out[i] = Routine(a, seed);
+  } else {
+    const double* x = amplitude.row;
+    for (int i = 0; i < rows; ++i) out[i] = Routine(x[i], seed);
+  }
 }
 
-using BlockStack = double[StackCapacity][BlockRows];
+template <UnaryRoutine Routine>
+void UnaryLane(Lane& x, double* out, int rows) {
+  if (x.row == nullptr) {
+    x.scalar = Routine(x.scalar);
+    return;
+  }
+  const double* in = x.row;
+  for (int i = 0; i < rows; ++i) out[i] = Routine(in[i]);
+  x.row = out;
+}
 
-// One opcode across the block's rows; RunsByOpcode has made sure its operands
-// are there and its pushes fit.
+template <BinaryRoutine Routine>
+void BinaryLane(Lane& a, const Lane& b, double* out, int rows) {
+  if (a.row == nullptr && b.row == nullptr) {
+    a.scalar = Routine(a.scalar, b.scalar);
+    return;
+  }
+  if (a.row == nullptr) {
+    const double left = a.scalar;
+    const double* right = b.row;
+    for (int i = 0; i < rows; ++i) out[i] = Routine(left, right[i]);
+  } else if (b.row == nullptr) {
+    const double* left = a.row;
+    const double right = b.scalar;
+    for (int i = 0; i < rows; ++i) out[i] = Routine(left[i], right);
+  } else {
+    const double* left = a.row;
+    const double* right = b.row;
+    for (int i = 0; i < rows; ++i) out[i] = Routine(left[i], right[i]);
+  }
+  a.row = out;
+}
+
+// One opcode across the block's rows; Survey has made sure its operands are
+// there and its pushes fit.
 template <Opcode Code>
-[[gnu::always_inline]] inline void Step(const uint8_t* code, int& pos, int& depth, double interval, int64_t firstRow,
-                                        int rows, double& seed, BlockStack& stack) {
+[[gnu::always_inline]] inline void Step(const uint8_t* code, int& pos, int& depth, int rows, double& seed,
+                                        BlockStack& stack) {
   constexpr OpcodeInfo row = InfoOf(Code);
   if constexpr (row.operation == Operation::Literal) {
     double value;
     std::memcpy(&value, code + pos + 1, sizeof value);
     pos += row.operandBytes;
-    for (int i = 0; i < rows; ++i) stack[depth][i] = value;
+    stack.lanes[depth] = Lane{nullptr, value};
   } else if constexpr (row.operation == Operation::Variable) {
-    for (int i = 0; i < rows; ++i) stack[depth][i] = double(firstRow + i) * interval;
+    stack.lanes[depth] = Lane{stack.times, 0.0};
   } else if constexpr (row.operation == Operation::Unary) {
-    Lanes<row.unary>(stack[depth - 1], rows);
+    UnaryLane<row.unary>(stack.lanes[depth - 1], stack.rows[depth - 1], rows);
   } else if constexpr (row.operation == Operation::Binary) {
-    PairLanes<row.binary>(stack[depth - 2], stack[depth - 1], rows);
+    BinaryLane<row.binary>(stack.lanes[depth - 2], stack.lanes[depth - 1], stack.rows[depth - 2], rows);
   } else {
-    DrawLanes<row.draw>(stack[depth - 1], rows, seed);
+    DrawRows<row.draw>(stack.lanes[depth - 1], stack.rows[depth - 1], rows, seed);
+    stack.lanes[depth - 1].row = stack.rows[depth - 1];
   }
   depth += row.stackEffect;
 }
 
 // One block of rows; answers the final depth.
-int RunBlock(const uint8_t* code, int codeLength, double interval, int64_t firstRow, int rows, double& seed,
-             BlockStack& stack) {
+int RunBlock(const uint8_t* code, int codeLength, int rows, double& seed, BlockStack& stack) {
   int depth = 0;
   for (int pos = 0; pos < codeLength; ++pos) {
     switch (Opcode(code[pos])) {
-#define WAVELORE_EVALUATE_OPCODE(name, ...)                                      \
-  case Opcode::name:                                                             \
-    Step<Opcode::name>(code, pos, depth, interval, firstRow, rows, seed, stack); \
+#define WAVELORE_EVALUATE_OPCODE(name, ...)                  \
+  case Opcode::name:                                         \
+    Step<Opcode::name>(code, pos, depth, rows, seed, stack); \
     break;
       WAVELORE_FORMULA_OPCODES(WAVELORE_EVALUATE_OPCODE)
 #undef WAVELORE_EVALUATE_OPCODE
@@ -94,6 +152,14 @@ int RunBlock(const uint8_t* code, int codeLength, double interval, int64_t first
     }
   }
   return depth;
+}
+
+// The times of rows firstRow.. of the block. Both integers are exact in a
+// double, and so is their sum: each time is the row number times the interval,
+// as the row by row caller computes it.
+void FillTimes(double* times, double interval, int64_t firstRow, int rows) {
+  const double first = double(firstRow);
+  for (int i = 0; i < rows; ++i) times[i] = (first + double(i)) * interval;
 }
 
 }  // namespace
@@ -107,8 +173,8 @@ bool EvaluateFormulaBlock(Handle program, double interval, int32_t firstRow, int
   int16_t codeLength;
   std::memcpy(&codeLength, block + ProgramCodeLengthOffset, sizeof codeLength);
   const uint8_t* code = block + ProgramCodeOffset;
-  int finalDepth = 0;
-  if (!RunsByOpcode(code, codeLength, finalDepth)) {
+  const CodeShape shape = Survey(code, codeLength);
+  if (!shape.runsByOpcode) {
     bool ok = true;
     for (int32_t i = 0; i < count; ++i) {
       ok = EvaluateFormula(double(int64_t(firstRow) + i) * interval, program, &values[i]);
@@ -121,9 +187,17 @@ bool EvaluateFormulaBlock(Handle program, double interval, int32_t firstRow, int
   BlockStack stack;
   for (int32_t done = 0; done < count; done += BlockRows) {
     const int rows = count - done < BlockRows ? int(count - done) : BlockRows;
-    const int depth = RunBlock(code, codeLength, interval, int64_t(firstRow) + done, rows, seed, stack);
-    for (int i = 0; i < rows; ++i) values[done + i] = depth > 0 ? stack[depth - 1][i] : 0.0;
+    if (shape.usesTime) FillTimes(stack.times, interval, int64_t(firstRow) + done, rows);
+    const int depth = RunBlock(code, codeLength, rows, seed, stack);
+    double* out = values + done;
+    if (depth == 0) {
+      for (int i = 0; i < rows; ++i) out[i] = 0.0;
+    } else if (const Lane& top = stack.lanes[depth - 1]; top.row == nullptr) {
+      for (int i = 0; i < rows; ++i) out[i] = top.scalar;
+    } else {
+      std::memcpy(out, top.row, size_t(rows) * sizeof(double));
+    }
   }
   std::memcpy(block + ProgramSeedOffset, &seed, sizeof seed);
-  return finalDepth == 1;
+  return shape.finalDepth == 1;
 }

@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace formula_math {
 
 constexpr double GeneratorModulus = 2147483647.0;
@@ -14,24 +18,39 @@ constexpr double GeneratorModulus = 2147483647.0;
 // Calls a math library function with its argument taken from an SSE register.
 // On i386 the argument goes on the stack; copied there straight from memory it
 // would be written as two 4-byte halves, which the library's 8-byte load cannot
-// forward from, costing a stall on every call.
+// forward from, costing a stall on every call. The empty statement is volatile
+// so that it stays beside the call: hoisted out of a loop (for an argument
+// that does not change) it would leave the argument in memory again.
 template <double (*Function)(double)>
 inline double CallMath(double x) {
 #if defined(__i386__)
-  asm("" : "+x"(x));
+  asm volatile("" : "+x"(x));
 #endif
   return Function(x);
+}
+
+// The same for a function of two arguments.
+template <double (*Function)(double, double)>
+inline double CallMath(double x, double y) {
+#if defined(__i386__)
+  asm volatile("" : "+x"(x), "+x"(y));
+#endif
+  return Function(x, y);
 }
 
 // x truncated through a signed 32-bit integer; outside that range (NaN too) the
 // result is INT32_MIN, as the processor's own conversion answers.
 inline int32_t TruncateToInt32(double x) {
+#if defined(__SSE2__)
+  return _mm_cvttsd_si32(_mm_set_sd(x));
+#else
   if (x >= -2147483648.0 && x < 2147483648.0) return int32_t(x);
   return INT32_MIN;
+#endif
 }
 
 // x rounded to the nearest integer, halves away from zero, as a 32-bit integer.
-inline int32_t RoundToInt32(double x) { return TruncateToInt32(std::round(x)); }
+inline int32_t RoundToInt32(double x) { return TruncateToInt32(CallMath<::round>(x)); }
 
 // One step of the minimal standard generator, seed := 16807 seed mod (2^31 - 1),
 // for a seed from 0 to 2^31 - 2: the product's high part (its multiples of 2^31)
@@ -57,7 +76,7 @@ inline double NextRandom(double seed) {
   uint32_t integer;
   if (SeedAsInteger(seed, integer)) return double(NextRandomInteger(integer));
   const double product = 16807.0 * seed;
-  double remainder = product - std::floor(product / GeneratorModulus) * GeneratorModulus;
+  double remainder = product - CallMath<::floor>(product / GeneratorModulus) * GeneratorModulus;
   if (remainder < 0.0) remainder += GeneratorModulus;
   if (remainder >= GeneratorModulus) remainder -= GeneratorModulus;
   return remainder;
@@ -73,12 +92,48 @@ inline double Abs(double x) { return std::fabs(x); }
 inline double Negate(double x) { return -x; }
 
 inline double Power(double base, double exponent) {
-  if (base > 0.0) return std::pow(base, exponent);
+  if (base > 0.0) return CallMath<::pow>(base, exponent);
   if (base < 0.0) {
-    const double magnitude = std::exp(exponent * std::log(-base));
+    const double magnitude = CallMath<::exp>(exponent * CallMath<::log>(-base));
     return (RoundToInt32(exponent) & 1) ? -magnitude : magnitude;
   }
   return base;  // zero or NaN
+}
+
+// Γ(x), exact where it is a factorial: for whole x from 1 to 23, (x - 1)! is a
+// double exactly (22! included), and the library's approximation can miss it
+// by a unit in the last place. Elsewhere the library's value.
+inline double Gamma(double x) {
+  static constexpr double Factorials[23] = {
+      1.0,
+      1.0,
+      2.0,
+      6.0,
+      24.0,
+      120.0,
+      720.0,
+      5040.0,
+      40320.0,
+      362880.0,
+      3628800.0,
+      39916800.0,
+      479001600.0,
+      6227020800.0,
+      87178291200.0,
+      1307674368000.0,
+      20922789888000.0,
+      355687428096000.0,
+      6402373705728000.0,
+      121645100408832000.0,
+      2432902008176640000.0,
+      51090942171709440000.0,
+      1124000727777607680000.0,
+  };
+  if (x >= 1.0 && x <= 23.0) {
+    const int32_t whole = int32_t(x);
+    if (double(whole) == x) return Factorials[whole - 1];
+  }
+  return CallMath<::tgamma>(x);
 }
 
 inline double SignedSqrt(double x) { return x >= 0.0 ? std::sqrt(x) : -std::sqrt(-x); }
@@ -92,7 +147,7 @@ inline double Sign(double x) {
 
 inline double Triangle(double x) {
   const double n = x >= 0.0 ? std::trunc(x + 0.5) : -std::trunc(0.5 - x);
-  if (std::fmod(n, 2.0) != 0.0) return 2.0 * n - 2.0 * x;
+  if (CallMath<::fmod>(n, 2.0) != 0.0) return 2.0 * n - 2.0 * x;
   return 2.0 * x - 2.0 * n;
 }
 

@@ -94,7 +94,7 @@ using DrawRoutine = double (*)(double, double&);
   ROW(Asinh,      45, "asinh",    Function, OperandPriority,  Unary,    CallMath<::asinh>,  "asinh")           \
   ROW(Atanh,      46, "atanh",    Function, OperandPriority,  Unary,    CallMath<::atanh>,  "atanh")           \
   ROW(Erf,        47, "erf",      Function, OperandPriority,  Unary,    CallMath<::erf>,    "erf")             \
-  ROW(Gamma,      48, "gamma",    Function, OperandPriority,  Unary,    CallMath<::tgamma>, "gamma")           \
+  ROW(Gamma,      48, "gamma",    Function, OperandPriority,  Unary,    Gamma,              "gamma")           \
   ROW(Pulse,      60, "pulse",    Function, OperandPriority,  Binary,   Pulse,              "pulse")           \
   ROW(Mod,        61, "mod",      Function, OperandPriority,  Binary,   Mod,                "mod")
 // clang-format on

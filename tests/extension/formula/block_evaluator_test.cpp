@@ -2,6 +2,7 @@
 // answer and the seed bit for bit the same as EvaluateFormula row by row.
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "extension/formula/opcode_table.h"
@@ -25,11 +26,38 @@ const char* const Formulas[] = {
     "int(t*7)+sign(t-0.5)+tri(t*3)+sqrt(t-1)+mod(t*10, 3)+pulse(t*4, 0.3)",
     "t/(t-0.5)",
     "e",
+    // Constants only: one value for every row.
+    "2*3+1",
+    "sin(1)*cos(2)^2-gamma(5)/mod(7,3)",
+    "-(-8)^(1/3)+pulse(0.3,0.5)+int(-2.7)*sign(0)+tri(2.25)",
+    "1/0",
+    // Constants around t, on either side.
+    "2*\xB9*t",
+    "t*2-3",
+    "2-t/3",
+    "(2+3)^t-ln(4)*t^0.5",
+    "mod(t,0.3)+mod(1.7,t)+pulse(0.7,t)+pulse(t,0.25)",
+    "1-t*(2*3)+sqrt(-4)*t",
+    // Constants around a noise draw.
+    "noise(0.1)*2+1",
+    "3*wnoise(2*0.5)-sin(1)",
+    "noise(0)+1",
+    "wnoise(-1)*t",
+    "sin(noise(1))/(1+2)",
+    "1/noise(2)+t",
 };
 
 constexpr int32_t FirstRow = -37;
 constexpr int32_t Rows = 200;  // several blocks and a part of one
 constexpr double Interval = 0.0125;
+
+// code with a Constant of the given value before it (first) or after it.
+std::vector<uint8_t> Literal(double value, std::vector<uint8_t> code, bool first) {
+  std::vector<uint8_t> literal(1 + sizeof value, uint8_t(Opcode::Constant));
+  std::memcpy(literal.data() + 1, &value, sizeof value);
+  code.insert(first ? code.begin() : code.end(), literal.begin(), literal.end());
+  return code;
+}
 
 class BlockEvaluatorTest : public FormulaTest {
  protected:
@@ -78,10 +106,18 @@ TEST_F(BlockEvaluatorTest, HandMadeProgramsBitForBit) {
       {uint8_t(Opcode::Time), 99, 0, 255, uint8_t(Opcode::Sin)},
       {uint8_t(Opcode::Time), uint8_t(Opcode::Noise), uint8_t(Opcode::Time), uint8_t(Opcode::Time),
        uint8_t(Opcode::Add)},
+      // A value for every row left on top of t, and t on top of a value.
+      Literal(2.5, {uint8_t(Opcode::Time)}, true),
+      Literal(2.5, {uint8_t(Opcode::Time)}, false),
+      // Only values for every row, two of them left over.
+      Literal(2.5, Literal(-1.0, {}, false), false),
+      // A draw whose amplitude is the same in every row.
+      Literal(0.5, {uint8_t(Opcode::WhiteNoise)}, true),
+      {},
   };
-  for (const std::vector<uint8_t>& code : programs) {
-    Handle program = MakeProgram(code);
-    ExpectSameAsRowByRow(program, OpcodeName(code.back()));
+  for (size_t i = 0; i < programs.size(); ++i) {
+    Handle program = MakeProgram(programs[i]);
+    ExpectSameAsRowByRow(program, ("hand-made program " + std::to_string(i)).c_str());
     host::DisposeHandle(program);
   }
 }

@@ -224,3 +224,27 @@ TEST_F(EvaluatorTest, SeedChangesOnlyThroughDraws) {
   EXPECT_EQ(SeedOf(overflowing), double(Next(7)));
   host::DisposeHandle(overflowing);
 }
+
+TEST_F(EvaluatorTest, GammaOfWholeNumbersIsTheExactFactorial) {
+  ASSERT_EQ(Compile("gamma(t)").error, 0);
+  double factorial = 1.0;  // (n - 1)!, exact in a double up to 22!
+  for (int n = 1; n <= 23; ++n) {
+    if (n > 1) factorial *= double(n - 1);
+    EXPECT_EQ(Bits(Value(double(n))), Bits(factorial)) << "gamma(" << n << ")";
+  }
+  EXPECT_EQ(ValueOf("gamma(10)"), 362880.0);
+  EXPECT_EQ(ValueOf("gamma(23)"), 1124000727777607680000.0);
+}
+
+TEST_F(EvaluatorTest, GammaElsewhereIsTheLibrarys) {
+  ASSERT_EQ(Compile("gamma(t)").error, 0);
+  for (double x : {0.5, 1.5, 22.5, 24.0, 30.0, 0.0, -0.5, -3.0, 1e-300, 200.0}) {
+    const double value = Value(x);
+    const double library = std::tgamma(x);
+    if (std::isnan(library)) {
+      EXPECT_TRUE(std::isnan(value)) << x;
+    } else {
+      EXPECT_EQ(Bits(value), Bits(library)) << x;
+    }
+  }
+}

@@ -31,6 +31,10 @@ const char* const Formulas[] = {
     "pulse(t*3,0.4)+triangle(t*7)-mod(t*100,3)",
     "t^t^0.5",
     "1/(t-0.004)",
+    "2*3-1",                     // the same value in every row
+    "sin(2*\xB9*t)*0.5+cos(1)",  // constants around t
+    "noise(0.1)*2+1",            // constants around a draw
+    "gamma(t*5000)",             // whole numbers among the arguments
 };
 
 TEST_F(SamplingEquivalenceTest, GetSamplesDeliversWhatScaleChannelOutputGivesRowByRow) {
