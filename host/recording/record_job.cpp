@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "host/recording/csv_writer.h"
+#include "host/recording/edf_writer.h"
 #include "host/recording/plot_writer.h"
 #include "host/recording/sampling_session.h"
 #include "host/recording/wav_writer.h"
@@ -35,8 +36,11 @@ std::vector<std::unique_ptr<RecordingSink>> MakeSinks(const RecordRequest& reque
     AddRecordOutputs(files, request);
   std::vector<std::unique_ptr<RecordingSink>> sinks;
   OutputFile& data = *files.OutputFor(request.output);
-  if (OutputKindFor(request.output) == OutputKind::Wav) {
+  const OutputKind kind = *OutputKindFor(request.output);
+  if (kind == OutputKind::Wav) {
     sinks.push_back(std::make_unique<WavWriter>(data));
+  } else if (kind == OutputKind::Edf || kind == OutputKind::Bdf) {
+    sinks.push_back(std::make_unique<EdfWriter>(data, kind == OutputKind::Edf ? EdfKind::Edf : EdfKind::Bdf));
   } else {
     sinks.push_back(
         std::make_unique<CsvWriter>(data, request.rawValues ? CsvValues::AsDelivered : CsvValues::ChannelUnits));
@@ -69,7 +73,23 @@ void Pause(long milliseconds) {
 std::optional<OutputKind> OutputKindFor(const std::string& path) {
   if (path == "-" || EndsWith(path, ".csv")) return OutputKind::Csv;
   if (EndsWith(path, ".wav")) return OutputKind::Wav;
+  if (EndsWith(path, ".edf")) return OutputKind::Edf;
+  if (EndsWith(path, ".bdf")) return OutputKind::Bdf;
   return std::nullopt;
+}
+
+std::string FileKindName(OutputKind kind) {
+  switch (kind) {
+    case OutputKind::Csv:
+      return "CSV";
+    case OutputKind::Wav:
+      return "WAV";
+    case OutputKind::Edf:
+      return "EDF+";
+    case OutputKind::Bdf:
+      return "BDF+";
+  }
+  return "";
 }
 
 RecordingStopped::RecordingStopped(int signalNumber, int64_t rowsSoFar)
@@ -80,8 +100,10 @@ RecordingStopped::RecordingStopped(int signalNumber, int64_t rowsSoFar)
 
 void AddRecordOutputs(OutputSet& files, const RecordRequest& request) {
   const auto kind = OutputKindFor(request.output);
-  if (!kind) throw std::runtime_error("unknown output type for " + request.output + " (use .csv, .wav or -)");
-  if (*kind == OutputKind::Wav && request.output == "-") throw std::runtime_error("a WAV recording needs a file name");
+  if (!kind)
+    throw std::runtime_error("unknown output type for " + request.output + " (use .csv, .wav, .edf, .bdf or -)");
+  if (*kind != OutputKind::Csv && request.output == "-")
+    throw std::runtime_error("a " + FileKindName(*kind) + " recording needs a file name");
   files.AddOutput(request.output, "-o");
   if (request.plot) files.AddOutput(*request.plot, "--plot");
 }
@@ -99,6 +121,8 @@ RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& requ
   RecordingHeader header;
   header.sampleInterval = SampleIntervalForIndex(host.Settings().rateIndex);
   header.plannedRows = request.rows;
+  header.givenFormulas = request.formulas;
+  header.seed = request.seed;
   for (int16_t channel : result.channels) header.channels.push_back(QueryChannelScale(host, instance, channel));
   result.sampleInterval = header.sampleInterval;
   for (auto& sink : sinks) sink->Begin(header);
@@ -138,6 +162,9 @@ RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& requ
   for (auto& sink : sinks) sink->Finish(formulas);
   // A signal while the outputs were being finished still abandons a run that is not live.
   if (const int signal = StopSignal(request); signal != 0 && !request.live) throw RecordingStopped(signal, result.rows);
+  for (auto& sink : sinks) {
+    for (std::string& note : sink->Notes()) result.notes.push_back(std::move(note));
+  }
   files.Commit();
   return result;
 }
