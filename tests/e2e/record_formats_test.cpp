@@ -13,6 +13,7 @@
 #include <optional>
 #include <sstream>
 
+#include "tests/e2e/program_path.h"
 #include "tests/support/run_command.h"
 
 namespace {
@@ -44,14 +45,8 @@ struct ReadBack {
   double duration = 0;
 };
 
-// BioSig's converter, found on the PATH (Debian's biosig-tools).
-std::string Save2gdf() {
-  std::stringstream path(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin");
-  for (std::string folder; std::getline(path, folder, ':');) {
-    if (access((folder + "/save2gdf").c_str(), X_OK) == 0) return folder + "/save2gdf";
-  }
-  return "/usr/bin/save2gdf";
-}
+// BioSig's converter (Debian's biosig-tools).
+std::string Save2gdf() { return ProgramPath("save2gdf"); }
 
 // A CSV of lumet's: every row's fields after the time, empty ones as nothing.
 using CsvRows = std::vector<std::vector<std::optional<double>>>;
@@ -288,9 +283,10 @@ TEST_F(RecordFormatsTest, LongFormulaIsSplitIntoNumberedAnnotations) {
   }
   EXPECT_GE(pieces, 2);
   EXPECT_EQ(joined, formula);
-  // Ten rows are one padded record of 0.1 s: the padding is marked.
-  EXPECT_NE(std::find(EventTexts(back).begin(), EventTexts(back).end(), "padding without data"),
-            EventTexts(back).end());
+  // A short run gets records short enough for all its annotations: ten whole ones, nothing padded.
+  const std::vector<std::string> texts = EventTexts(back);
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), "padding without data"), texts.end());
+  EXPECT_NEAR(back.duration, 0.1, 1e-9);
 }
 
 TEST_F(RecordFormatsTest, EdfNeedsAFileName) {
