@@ -45,6 +45,8 @@ struct Options {
   std::optional<std::string> plot;
   bool raw = false;
   bool live = false;
+  bool view = false;
+  std::optional<std::string> viewSnapshot;
   bool quiet = false;
 };
 Options options;
@@ -70,6 +72,9 @@ void Setup(CLI::App& command) {
   command.add_option("--plot", options.plot, "Also draw the traces into this PNG");
   command.add_flag("--raw", options.raw, "CSV: the converter values as delivered");
   command.add_flag("--live", options.live, "Record in real time, paced by the tick clock");
+  command.add_flag("--view", options.view, "With --live: show the channels arriving in a window (closing it stops)");
+  command.add_option("--view-snapshot", options.viewSnapshot,
+                     "With --view: write the window's last picture to this PNG");
   command.add_flag("--quiet", options.quiet, "No summary line and no progress bar");
 }
 
@@ -195,6 +200,8 @@ int Run(const CommandContext& context) {
   if (options.raw && OutputKindFor(output) != OutputKind::Csv) throw CommandError("--raw applies to CSV output only");
   if (output == "-" && OutputKindFor(output) == OutputKind::Wav)
     throw CommandError("a WAV recording needs a file name");
+  if (options.view && !options.live) throw CommandError("--view shows a live run: give --live too");
+  if (options.viewSnapshot && !options.view) throw CommandError("--view-snapshot needs --view");
   std::optional<std::string> plot = options.plot;
   if (!options.output && !plot) plot = "recording.png";
   std::optional<int16_t> rateIndex;
@@ -207,6 +214,9 @@ int Run(const CommandContext& context) {
   request.live = options.live;
   request.stop = StopSignals::Flag();
   request.seed = options.seed;
+  request.view = options.view;
+  request.viewSnapshot = options.viewSnapshot;
+  request.notice = [](const std::string& text) { std::fprintf(stderr, "lumet: %s\n", text.c_str()); };
 
   // Every file the run reads and writes, told apart before anything is loaded or written.
   OutputSet files;

@@ -11,6 +11,7 @@
 
 #include "host/recording/csv_writer.h"
 #include "host/recording/edf_writer.h"
+#include "host/recording/live_view.h"
 #include "host/recording/plot_writer.h"
 #include "host/recording/sampling_session.h"
 #include "host/recording/wav_writer.h"
@@ -31,8 +32,9 @@ bool EndsWith(const std::string& text, const std::string& end) {
 }
 
 std::vector<std::unique_ptr<RecordingSink>> MakeSinks(const RecordRequest& request, OutputSet& files,
-                                                      std::vector<std::string>& names) {
-  if (files.OutputFor(request.output) == nullptr || (request.plot && files.OutputFor(*request.plot) == nullptr))
+                                                      std::vector<std::string>& names, LiveView*& view) {
+  if (files.OutputFor(request.output) == nullptr || (request.plot && files.OutputFor(*request.plot) == nullptr) ||
+      (request.viewSnapshot && files.OutputFor(*request.viewSnapshot) == nullptr))
     AddRecordOutputs(files, request);
   std::vector<std::unique_ptr<RecordingSink>> sinks;
   OutputFile& data = *files.OutputFor(request.output);
@@ -49,6 +51,13 @@ std::vector<std::unique_ptr<RecordingSink>> MakeSinks(const RecordRequest& reque
   if (request.plot) {
     sinks.push_back(std::make_unique<PlotWriter>(*files.OutputFor(*request.plot)));
     names.push_back(*request.plot);
+  }
+  if (request.view) {
+    OutputFile* snapshot = request.viewSnapshot ? files.OutputFor(*request.viewSnapshot) : nullptr;
+    auto live = std::make_unique<LiveView>(snapshot, request.notice);
+    view = live.get();
+    sinks.push_back(std::move(live));
+    if (snapshot != nullptr) names.push_back(*request.viewSnapshot);
   }
   return sinks;
 }
@@ -106,11 +115,13 @@ void AddRecordOutputs(OutputSet& files, const RecordRequest& request) {
     throw std::runtime_error("a " + FileKindName(*kind) + " recording needs a file name");
   files.AddOutput(request.output, "-o");
   if (request.plot) files.AddOutput(*request.plot, "--plot");
+  if (request.view && request.viewSnapshot) files.AddOutput(*request.viewSnapshot, "--view-snapshot");
 }
 
 RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& request, OutputSet& files) {
   RecordResult result;
-  auto sinks = MakeSinks(request, files, result.files);
+  LiveView* view = nullptr;
+  auto sinks = MakeSinks(request, files, result.files, view);
 
   SamplingSession session(host, instance);
   TimebaseOf(host).comments.clear();
@@ -149,6 +160,8 @@ RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& requ
       result.rows += got;
       if (request.progress) request.progress(result.rows, request.rows);
     }
+    // The view draws only while no rows wait, so it never holds the sampling back.
+    if (view != nullptr) view->Between(got == count);
     if (request.live && result.rows < request.rows) Pause(20);
   }
 

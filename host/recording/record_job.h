@@ -16,13 +16,16 @@
 namespace lumet {
 
 struct RecordRequest {
-  int64_t rows = 0;                      // rows wanted (at the host's current rate)
-  std::string output = "recording.csv";  // .csv, .wav, .edf, .bdf, or - (CSV on standard output)
-  std::optional<std::string> plot;       // a PNG of the traces
-  bool rawValues = false;                // CSV: the converter values as delivered
-  bool live = false;                     // tick-paced in real time, rows written as they arrive
-  ChannelFormulas formulas;              // the formulas the channels were given for the run (UTF-8)
-  std::optional<uint32_t> seed;          // the noise seed, when one was given
+  int64_t rows = 0;                                // rows wanted (at the host's current rate)
+  std::string output = "recording.csv";            // .csv, .wav, .edf, .bdf, or - (CSV on standard output)
+  std::optional<std::string> plot;                 // a PNG of the traces
+  bool rawValues = false;                          // CSV: the converter values as delivered
+  bool live = false;                               // tick-paced in real time, rows written as they arrive
+  bool view = false;                               // live: a window with a scrolling chart
+  std::optional<std::string> viewSnapshot;         // the view's last picture as a PNG
+  std::function<void(const std::string&)> notice;  // told one-line remarks during the run
+  ChannelFormulas formulas;                        // the formulas the channels were given for the run (UTF-8)
+  std::optional<uint32_t> seed;                    // the noise seed, when one was given
   // The number of a signal that asks the run to stop (0 while none has come):
   // a live run then ends early and keeps its rows, any other run is abandoned.
   const volatile std::sig_atomic_t* stop = nullptr;
