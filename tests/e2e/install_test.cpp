@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/e2e/program_path.h"
+#include "tests/e2e/e2e_tools.h"
 #include "tests/support/run_command.h"
 #include "tests/support/test_paths.h"
 

@@ -7,8 +7,9 @@
 #include <fstream>
 
 #include "host/drawing/channel_colours.h"
-#include "tests/e2e/program_path.h"
+#include "tests/e2e/e2e_tools.h"
 #include "tests/support/run_command.h"
+#include "tests/support/temp_dir_fixture.h"
 #include "tests/support/test_paths.h"
 #include "toolbox/framebuffer.h"
 
@@ -16,26 +17,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class LiveViewTest : public ::testing::Test {
+class LiveViewTest : public TempDirFixture {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("wavelore-live-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-  std::string In(const std::string& name) const { return (folder_ / name).string(); }
-  static std::string Contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::string In(const std::string& name) const { return PathOf(name); }
   std::vector<std::string> Run(const std::string& output) const {
     return {"record",    "--live",           "--seconds", "2",         "--rate",
             "1000",      "--seed",           "9",         "--formula", "1=sin(2*π*t)+noise(0.05)",
             "--formula", "2=0.5*sin(6*π*t)", "-o",        In(output),  "--quiet"};
   }
-  fs::path folder_;
 };
 
 // How many pixels of the frame have exactly this colour.
@@ -62,7 +51,7 @@ TEST_F(LiveViewTest, SnapshotShowsTheTracesAndTheCsvIsThatOfARunWithoutTheView) 
   EXPECT_EQ(shown.err.find("no display"), std::string::npos) << shown.err;
   const CommandResult plain = RunLumet(Run("plain.csv"));
   ASSERT_EQ(plain.exitCode, 0) << plain.err;
-  EXPECT_EQ(Contents(In("viewed.csv")), Contents(In("plain.csv")));
+  EXPECT_EQ(FileContents(In("viewed.csv")), FileContents(In("plain.csv")));
 
   toolbox::Framebuffer frame;
   ASSERT_TRUE(toolbox::ReadPng(In("S.png"), frame));

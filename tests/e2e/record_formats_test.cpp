@@ -13,8 +13,9 @@
 #include <optional>
 #include <sstream>
 
-#include "tests/e2e/program_path.h"
+#include "tests/e2e/e2e_tools.h"
 #include "tests/support/run_command.h"
+#include "tests/support/temp_dir_fixture.h"
 
 namespace {
 
@@ -51,21 +52,9 @@ std::string Save2gdf() { return ProgramPath("save2gdf"); }
 // A CSV of lumet's: every row's fields after the time, empty ones as nothing.
 using CsvRows = std::vector<std::vector<std::optional<double>>>;
 
-class RecordFormatsTest : public ::testing::Test {
+class RecordFormatsTest : public TempDirFixture {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("wavelore-formats-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-  std::string In(const std::string& name) const { return (folder_ / name).string(); }
-
-  static std::string Contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::string In(const std::string& name) const { return PathOf(name); }
 
   CommandResult Record(std::vector<std::string> arguments, const std::string& output) const {
     arguments.insert(arguments.begin(), "record");
@@ -119,13 +108,13 @@ class RecordFormatsTest : public ::testing::Test {
     const std::string binary = In("export.bin");
     const CommandResult exported = RunCommand(Save2gdf(), {"-f=BIN", path, binary});
     EXPECT_EQ(exported.exitCode, 0) << exported.err;
-    const std::string header = Contents(binary);
+    const std::string header = FileContents(binary);
     const size_t durationAt = header.find("Duration");
     back.duration = std::strtod(header.c_str() + header.find('=', durationAt) + 1, nullptr);
     for (size_t i = 0; i < back.signals.size(); ++i) {
       char name[16];
       std::snprintf(name, sizeof(name), ".s%02zu", i + 1);
-      const std::string data = Contents(In("export") + name);
+      const std::string data = FileContents(In("export") + name);
       const bool wide = header.find("bit24") != std::string::npos;
       const size_t width = wide ? 3 : 2;
       for (size_t at = 0; at + width <= data.size(); at += width) {
@@ -171,8 +160,6 @@ class RecordFormatsTest : public ::testing::Test {
     for (const Event& event : back.events) texts.push_back(event.text);
     return texts;
   }
-
-  fs::path folder_;
 };
 
 struct FormatCase {

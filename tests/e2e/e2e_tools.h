@@ -1,9 +1,12 @@
-// Finds a program the tests run (save2gdf, cmake, readelf) on the PATH.
+// For whole-run tests: the programs they run (save2gdf, cmake, readelf) found
+// on the PATH, and a file's bytes.
 #pragma once
 
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -13,4 +16,9 @@ inline std::string ProgramPath(const std::string& name) {
     if (!folder.empty() && access((folder + "/" + name).c_str(), X_OK) == 0) return folder + "/" + name;
   }
   return "/usr/bin/" + name;
+}
+
+inline std::string FileContents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
