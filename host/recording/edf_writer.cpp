@@ -183,9 +183,9 @@ void EdfWriter::Finish(const ChannelFormulas& formulas) {
 
   // The formulas handed over, and for the other channels those the run was given.
   ChannelFormulas all = formulas;
-  for (const auto& [channel, formula] : header_.givenFormulas) {
-    if (std::none_of(all.begin(), all.end(), [&](const auto& entry) { return entry.first == channel; }))
-      all.emplace_back(channel, formula);
+  for (const auto& given : header_.givenFormulas) {
+    if (std::none_of(all.begin(), all.end(), [&](const auto& entry) { return entry.first == given.first; }))
+      all.push_back(given);
   }
   std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [channel, formula] : all) AddPieces(0, -1, ChannelLabel(channel) + " formula", formula);
