@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <vector>
 
@@ -64,7 +65,13 @@ CommandRegistration::CommandRegistration(const char* name, const char* descripti
   Commands().push_back({name, description, setup, run});
 }
 
-std::string DefaultBundlePath() { return ExecutableDirectory() + "/Wavelore.bundle"; }
+std::string DefaultBundlePath() {
+  const std::string besideExecutable = ExecutableDirectory() + "/Wavelore.bundle";
+  const std::string installed = InstalledFilesDirectory() + "/Wavelore.bundle";
+  std::error_code error;
+  if (!std::filesystem::exists(besideExecutable, error) && std::filesystem::exists(installed, error)) return installed;
+  return besideExecutable;
+}
 
 std::unique_ptr<Host> LoadCommandHost(const CommandContext& context, HostSettings settings) {
   auto host = std::make_unique<Host>(settings);
@@ -109,7 +116,7 @@ int RunCommandLine(int argc, char** argv) {
   std::sort(commands.begin(), commands.end(),
             [](const RegisteredCommand& a, const RegisteredCommand& b) { return a.name < b.name; });
   CommandContext context{DefaultBundlePath()};
-  const char* bundleHelp = "the extension bundle (default: Wavelore.bundle next to lumet)";
+  const char* bundleHelp = "the extension bundle (default: Wavelore.bundle next to lumet, or in ../lib/lumet)";
   app.add_option("--bundle", context.bundlePath, bundleHelp);  // before the command, or after it
   std::vector<std::pair<CLI::App*, RunProc>> subcommands;
   for (const RegisteredCommand& command : commands) {

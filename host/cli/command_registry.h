@@ -34,7 +34,8 @@ struct CommandRegistration {
   CommandRegistration(const char* name, const char* description, SetupProc setup, RunProc run);
 };
 
-// <executable's folder>/Wavelore.bundle.
+// <executable's folder>/Wavelore.bundle (the build tree), else the installed
+// one in <executable's folder>/../lib/lumet.
 std::string DefaultBundlePath();
 
 // A host with the context's bundle loaded, printing each alert as

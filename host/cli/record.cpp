@@ -1,5 +1,5 @@
-// lumet record: records a sampling run of an instance to a CSV or WAV file (or
-// standard output) with an optional plot, driving the run as the host does.
+// lumet record: records a sampling run of an instance to a CSV, WAV, EDF+ or
+// BDF+ file (or standard output) with an optional plot, driving the run as the host does.
 #include <signal.h>
 #include <unistd.h>
 
@@ -45,6 +45,8 @@ struct Options {
   std::optional<std::string> plot;
   bool raw = false;
   bool live = false;
+  bool view = false;
+  std::optional<std::string> viewSnapshot;
   bool quiet = false;
 };
 Options options;
@@ -64,10 +66,15 @@ void Setup(CLI::App& command) {
       ->allow_extra_args(false);
   command.add_option("--off", options.offs, "N: switch channel N off")->allow_extra_args(false);
   command.add_option("--seed", options.seed, "Reproducible noise: the microsecond clock counts from N");
-  command.add_option("-o,--output", options.output, "recording.csv (default), NAME.wav, or - for standard output");
+  command.add_option(
+      "-o,--output", options.output,
+      "recording.csv (default), NAME.wav, NAME.edf (16-bit EDF+), NAME.bdf (24-bit BDF+), or - for standard output");
   command.add_option("--plot", options.plot, "Also draw the traces into this PNG");
   command.add_flag("--raw", options.raw, "CSV: the converter values as delivered");
   command.add_flag("--live", options.live, "Record in real time, paced by the tick clock");
+  command.add_flag("--view", options.view, "With --live: show the channels arriving in a window (closing it stops)");
+  command.add_option("--view-snapshot", options.viewSnapshot,
+                     "With --view: write the window's last picture to this PNG");
   command.add_flag("--quiet", options.quiet, "No summary line and no progress bar");
 }
 
@@ -189,10 +196,12 @@ int Run(const CommandContext& context) {
   StopSignals signals;
   if (options.seconds && options.rows) throw CommandError("give --seconds or --rows, not both");
   const std::string output = options.output.value_or("recording.csv");
-  if (!OutputKindFor(output)) throw CommandError("-o: " + output + " is neither .csv, .wav nor -");
+  if (!OutputKindFor(output)) throw CommandError("-o: " + output + " is neither .csv, .wav, .edf, .bdf nor -");
   if (options.raw && OutputKindFor(output) != OutputKind::Csv) throw CommandError("--raw applies to CSV output only");
   if (output == "-" && OutputKindFor(output) == OutputKind::Wav)
     throw CommandError("a WAV recording needs a file name");
+  if (options.view && !options.live) throw CommandError("--view shows a live run: give --live too");
+  if (options.viewSnapshot && !options.view) throw CommandError("--view-snapshot needs --view");
   std::optional<std::string> plot = options.plot;
   if (!options.output && !plot) plot = "recording.png";
   std::optional<int16_t> rateIndex;
@@ -204,6 +213,10 @@ int Run(const CommandContext& context) {
   request.rawValues = options.raw;
   request.live = options.live;
   request.stop = StopSignals::Flag();
+  request.seed = options.seed;
+  request.view = options.view;
+  request.viewSnapshot = options.viewSnapshot;
+  request.notice = [](const std::string& text) { std::fprintf(stderr, "lumet: %s\n", text.c_str()); };
 
   // Every file the run reads and writes, told apart before anything is loaded or written.
   OutputSet files;
@@ -234,7 +247,10 @@ int Run(const CommandContext& context) {
   InstanceBlock rateQuery{instance};
   host.Settings().rateIndex =
       rateIndex.value_or(RateForIndex(int16_t(host.Call(int16_t(Selector::GetRateIndex), &rateQuery))).index);
-  for (const auto& [channel, request] : requests) DeliverChannelRequest(host, instance, request);
+  for (const auto& [channel, channelRequest] : requests) {
+    DeliverChannelRequest(host, instance, channelRequest);
+    if (channelRequest.formula) request.formulas.emplace_back(channel, MacRomanToUtf8(*channelRequest.formula));
+  }
 
   const double samplesPerSecond = RateForIndex(host.Settings().rateIndex).samplesPerSecond;
   request.rows =
@@ -273,6 +289,7 @@ int Run(const CommandContext& context) {
                  result.channels.size(), result.channels.size() == 1 ? "" : "s",
                  RateForIndex(host.Settings().rateIndex).label, files.c_str(), end.c_str());
   }
+  for (const std::string& note : result.notes) std::fprintf(stderr, "lumet: %s\n", note.c_str());
   if (result.overrun) {
     std::fprintf(stderr,
                  "lumet: the recording fell more than 16000 rows behind real time after %lld rows and ended; "
@@ -287,10 +304,11 @@ int Run(const CommandContext& context) {
 
 // CSV values are in each channel's units (range-derived channels in the
 // range's unit); values the extension marks as none (not a number, failed, far
-// out of range) are empty fields. --raw and WAV keep the values as delivered.
+// out of range) are empty fields. --raw and WAV keep the values as delivered;
+// EDF+ and BDF+ hold them in the channel's units as 16- or 24-bit steps of its range.
 CommandRegistration recordCommand{
     "record",
-    "Record a sampling run to a CSV or WAV file (default recording.csv with the plot recording.png); "
+    "Record a sampling run to a CSV, WAV, EDF+ or BDF+ file (default recording.csv with the plot recording.png); "
     "CSV values in each channel's units, empty where the extension delivers no value",
     Setup, Run};
 

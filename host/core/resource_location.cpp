@@ -13,15 +13,15 @@ std::string ExecutableDirectory() {
   return executable.parent_path().string();
 }
 
+std::string InstalledFilesDirectory() { return ExecutableDirectory() + "/../lib/lumet"; }
+
 std::string FindHostResourceFile() {
   namespace fs = std::filesystem;
   std::error_code error;
   std::string candidates[3];
   if (const char* dir = std::getenv("LUMET_RESOURCE_DIR"); dir != nullptr && *dir != '\0') candidates[0] = dir;
   candidates[1] = ExecutableDirectory();
-#ifdef LUMET_RESOURCE_DIR
-  candidates[2] = LUMET_RESOURCE_DIR;
-#endif
+  candidates[2] = InstalledFilesDirectory();
   for (const std::string& dir : candidates) {
     if (dir.empty()) continue;
     fs::path file = fs::path(dir) / "lumet.rsrc";

@@ -8,8 +8,8 @@
 //   # stopped early: SIGINT after 2 of 2000 rows   (only when the run was cut short)
 //
 // A value the extension marks as none (2^31, ±1e8) is an empty field, unless
-// the values are written as delivered. Times and values are the shortest texts
-// that read back to the same double (time, in plain decimals) and float (values).
+// the values are written as delivered. Times are exact decimals (row ÷ rate);
+// values the shortest texts that read back to the same float.
 #include "host/recording/csv_writer.h"
 
 #include <unistd.h>
@@ -23,13 +23,6 @@
 namespace lumet {
 
 namespace {
-
-// Times in plain decimals (never an exponent); at most 24 digits after the point for the rates in use.
-void PutTime(std::FILE* file, double value) {
-  char text[64];
-  const auto result = std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed);
-  std::fwrite(text, 1, size_t(result.ptr - text), file);
-}
 
 void PutNumber(std::FILE* file, float value) {
   char text[32];
@@ -74,6 +67,7 @@ CsvWriter::CsvWriter(OutputFile& output, CsvValues values) : output_(output), va
 
 void CsvWriter::Begin(const RecordingHeader& header) {
   header_ = header;
+  times_ = RowTimeText(header.sampleInterval);
   file_ = output_.Open();
   // On a terminal a stored text's control characters are shown, not obeyed.
   toTerminal_ = output_.IsStandardOutput() && isatty(STDOUT_FILENO);
@@ -95,7 +89,8 @@ void CsvWriter::Begin(const RecordingHeader& header) {
 void CsvWriter::WriteRows(int64_t firstRow, const float* values, int rows) {
   const size_t width = header_.channels.size();
   for (int r = 0; r < rows; ++r) {
-    PutTime(file_, RowTime(firstRow + r, header_.sampleInterval));
+    char time[RowTimeText::MaxLength];
+    std::fwrite(time, 1, times_.Format(firstRow + r, time), file_);
     const float* row = values + size_t(r) * width;
     for (size_t c = 0; c < width; ++c) {
       std::fputc(',', file_);

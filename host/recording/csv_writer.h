@@ -7,6 +7,7 @@
 
 #include "host/core/output_set.h"
 #include "host/recording/recording_sink.h"
+#include "host/recording/row_time.h"
 
 namespace lumet {
 
@@ -28,6 +29,7 @@ class CsvWriter : public RecordingSink {
   OutputFile& output_;
   CsvValues values_;
   RecordingHeader header_;
+  RowTimeText times_{0.0};
   std::string stopNote_;
   bool toTerminal_ = false;
   std::FILE* file_ = nullptr;

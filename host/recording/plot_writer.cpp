@@ -21,13 +21,14 @@ namespace lumet {
 
 namespace {
 
-constexpr int PlotWidth = 1000;
+constexpr int PlotWidth = ChartWidth;
 constexpr int LeftMargin = 80;
 constexpr int RightMargin = 24;
 constexpr int TopMargin = 30;
 constexpr int BottomMargin = 44;
 constexpr int PanelGap = 14;
 constexpr int TraceWidth = PlotWidth - LeftMargin - RightMargin;
+static_assert(TraceWidth == ChartTraceColumns);
 constexpr int LabelSize = 11;
 constexpr int TitleSize = 12;
 constexpr int PixelsPerValueMark = 24;  // the least room between two value marks
@@ -109,6 +110,14 @@ TraceColumns::TraceColumns(int columns, int64_t plannedRows)
       low_(size_t(columns), std::numeric_limits<float>::infinity()),
       high_(size_t(columns), -std::numeric_limits<float>::infinity()) {}
 
+void TraceColumns::ShiftLeft(int columns) {
+  const size_t by = size_t(std::clamp(columns, 0, Columns()));
+  std::move(low_.begin() + std::ptrdiff_t(by), low_.end(), low_.begin());
+  std::move(high_.begin() + std::ptrdiff_t(by), high_.end(), high_.begin());
+  std::fill(low_.end() - std::ptrdiff_t(by), low_.end(), std::numeric_limits<float>::infinity());
+  std::fill(high_.end() - std::ptrdiff_t(by), high_.end(), -std::numeric_limits<float>::infinity());
+}
+
 void TraceColumns::Add(int64_t row, float value) {
   if (IsOutOfBand(value) || !std::isfinite(value)) return;
   const int column = int(std::min<int64_t>(row * int64_t(low_.size()) / plannedRows_, int64_t(low_.size()) - 1));
@@ -130,11 +139,17 @@ void PlotWriter::WriteRows(int64_t firstRow, const float* values, int rows) {
   }
 }
 
-toolbox::Framebuffer PlotWriter::Render() const {
+int ChartHeight(size_t channels, int panel) { return TopMargin + int(channels) * (panel + PanelGap) + BottomMargin; }
+
+int ChartPanelHeight(size_t channels, int mostHeight) {
+  const int fits = (mostHeight - TopMargin - BottomMargin) / int(std::max<size_t>(channels, 1)) - PanelGap;
+  return std::max(12, std::min(PanelHeight(channels), fits));
+}
+
+void DrawRecordingChart(const RecordingHeader& header_, const std::vector<TraceColumns>& traces_, double start,
+                        double span, int panel, const std::string& title) {
   const size_t channels = traces_.size();
-  const int panel = PanelHeight(channels);
-  const int height = TopMargin + int(channels) * (panel + PanelGap) + BottomMargin;
-  PlotPort port(PlotWidth, height);
+  const int height = ChartHeight(channels, panel);
   PenNormal();
   RGBBackColor(&White);
   RGBForeColor(&Ink);
@@ -143,16 +158,14 @@ toolbox::Framebuffer PlotWriter::Render() const {
   SetRect(&whole, 0, 0, int16_t(PlotWidth), int16_t(height));
   EraseRect(&whole);
 
-  const double duration = double(header_.plannedRows) * header_.sampleInterval;
   const int right = LeftMargin + TraceWidth;
   const RGBColor grid = ChannelColour(GridColourIndex);
-  const std::vector<AxisTick> timeTicks = AxisTicks(0.0, duration, TraceWidth / PixelsPerTimeMark, "");
-  auto xFor = [&](double time) { return LeftMargin + int(std::lround(time / duration * (TraceWidth - 1))); };
+  const std::vector<AxisTick> timeTicks = AxisTicks(start, start + span, TraceWidth / PixelsPerTimeMark, "");
+  auto xFor = [&](double time) { return LeftMargin + int(std::lround((time - start) / span * (TraceWidth - 1))); };
 
   TextSize(TitleSize);
   TextFace(bold);
-  DrawLabel("Recording: " + ShortNumber(duration) + " s at " + ShortNumber(1.0 / header_.sampleInterval) + " samples/s",
-            LeftMargin, 19, TextJustification::Left);
+  DrawLabel(title, LeftMargin, 19, TextJustification::Left);
   TextFace(normal);
   TextSize(LabelSize);
 
@@ -240,6 +253,15 @@ toolbox::Framebuffer PlotWriter::Render() const {
     DrawLabel(tick.label, x, axis + 17, TextJustification::Centre);
   }
   DrawLabel("time (s)", right, axis + 34, TextJustification::Right);
+}
+
+toolbox::Framebuffer PlotWriter::Render() const {
+  const int panel = PanelHeight(traces_.size());
+  PlotPort port(PlotWidth, ChartHeight(traces_.size(), panel));
+  const double duration = double(header_.plannedRows) * header_.sampleInterval;
+  DrawRecordingChart(
+      header_, traces_, 0.0, duration, panel,
+      "Recording: " + ShortNumber(duration) + " s at " + ShortNumber(1.0 / header_.sampleInterval) + " samples/s");
   return port.Pixels();
 }
 

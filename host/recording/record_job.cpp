@@ -10,6 +10,8 @@
 #include <stdexcept>
 
 #include "host/recording/csv_writer.h"
+#include "host/recording/edf_writer.h"
+#include "host/recording/live_view.h"
 #include "host/recording/plot_writer.h"
 #include "host/recording/sampling_session.h"
 #include "host/recording/wav_writer.h"
@@ -30,13 +32,17 @@ bool EndsWith(const std::string& text, const std::string& end) {
 }
 
 std::vector<std::unique_ptr<RecordingSink>> MakeSinks(const RecordRequest& request, OutputSet& files,
-                                                      std::vector<std::string>& names) {
-  if (files.OutputFor(request.output) == nullptr || (request.plot && files.OutputFor(*request.plot) == nullptr))
+                                                      std::vector<std::string>& names, LiveView*& view) {
+  if (files.OutputFor(request.output) == nullptr || (request.plot && files.OutputFor(*request.plot) == nullptr) ||
+      (request.viewSnapshot && files.OutputFor(*request.viewSnapshot) == nullptr))
     AddRecordOutputs(files, request);
   std::vector<std::unique_ptr<RecordingSink>> sinks;
   OutputFile& data = *files.OutputFor(request.output);
-  if (OutputKindFor(request.output) == OutputKind::Wav) {
+  const OutputKind kind = *OutputKindFor(request.output);
+  if (kind == OutputKind::Wav) {
     sinks.push_back(std::make_unique<WavWriter>(data));
+  } else if (kind == OutputKind::Edf || kind == OutputKind::Bdf) {
+    sinks.push_back(std::make_unique<EdfWriter>(data, kind == OutputKind::Edf ? EdfKind::Edf : EdfKind::Bdf));
   } else {
     sinks.push_back(
         std::make_unique<CsvWriter>(data, request.rawValues ? CsvValues::AsDelivered : CsvValues::ChannelUnits));
@@ -45,6 +51,13 @@ std::vector<std::unique_ptr<RecordingSink>> MakeSinks(const RecordRequest& reque
   if (request.plot) {
     sinks.push_back(std::make_unique<PlotWriter>(*files.OutputFor(*request.plot)));
     names.push_back(*request.plot);
+  }
+  if (request.view) {
+    OutputFile* snapshot = request.viewSnapshot ? files.OutputFor(*request.viewSnapshot) : nullptr;
+    auto live = std::make_unique<LiveView>(snapshot, request.notice);
+    view = live.get();
+    sinks.push_back(std::move(live));
+    if (snapshot != nullptr) names.push_back(*request.viewSnapshot);
   }
   return sinks;
 }
@@ -69,7 +82,23 @@ void Pause(long milliseconds) {
 std::optional<OutputKind> OutputKindFor(const std::string& path) {
   if (path == "-" || EndsWith(path, ".csv")) return OutputKind::Csv;
   if (EndsWith(path, ".wav")) return OutputKind::Wav;
+  if (EndsWith(path, ".edf")) return OutputKind::Edf;
+  if (EndsWith(path, ".bdf")) return OutputKind::Bdf;
   return std::nullopt;
+}
+
+std::string FileKindName(OutputKind kind) {
+  switch (kind) {
+    case OutputKind::Csv:
+      return "CSV";
+    case OutputKind::Wav:
+      return "WAV";
+    case OutputKind::Edf:
+      return "EDF+";
+    case OutputKind::Bdf:
+      return "BDF+";
+  }
+  return "";
 }
 
 RecordingStopped::RecordingStopped(int signalNumber, int64_t rowsSoFar)
@@ -80,15 +109,19 @@ RecordingStopped::RecordingStopped(int signalNumber, int64_t rowsSoFar)
 
 void AddRecordOutputs(OutputSet& files, const RecordRequest& request) {
   const auto kind = OutputKindFor(request.output);
-  if (!kind) throw std::runtime_error("unknown output type for " + request.output + " (use .csv, .wav or -)");
-  if (*kind == OutputKind::Wav && request.output == "-") throw std::runtime_error("a WAV recording needs a file name");
+  if (!kind)
+    throw std::runtime_error("unknown output type for " + request.output + " (use .csv, .wav, .edf, .bdf or -)");
+  if (*kind != OutputKind::Csv && request.output == "-")
+    throw std::runtime_error("a " + FileKindName(*kind) + " recording needs a file name");
   files.AddOutput(request.output, "-o");
   if (request.plot) files.AddOutput(*request.plot, "--plot");
+  if (request.view && request.viewSnapshot) files.AddOutput(*request.viewSnapshot, "--view-snapshot");
 }
 
 RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& request, OutputSet& files) {
   RecordResult result;
-  auto sinks = MakeSinks(request, files, result.files);
+  LiveView* view = nullptr;
+  auto sinks = MakeSinks(request, files, result.files, view);
 
   SamplingSession session(host, instance);
   TimebaseOf(host).comments.clear();
@@ -99,6 +132,8 @@ RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& requ
   RecordingHeader header;
   header.sampleInterval = SampleIntervalForIndex(host.Settings().rateIndex);
   header.plannedRows = request.rows;
+  header.givenFormulas = request.formulas;
+  header.seed = request.seed;
   for (int16_t channel : result.channels) header.channels.push_back(QueryChannelScale(host, instance, channel));
   result.sampleInterval = header.sampleInterval;
   for (auto& sink : sinks) sink->Begin(header);
@@ -125,6 +160,8 @@ RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& requ
       result.rows += got;
       if (request.progress) request.progress(result.rows, request.rows);
     }
+    // The view draws only while no rows wait, so it never holds the sampling back.
+    if (view != nullptr) view->Between(got == count);
     if (request.live && result.rows < request.rows) Pause(20);
   }
 
@@ -138,6 +175,9 @@ RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& requ
   for (auto& sink : sinks) sink->Finish(formulas);
   // A signal while the outputs were being finished still abandons a run that is not live.
   if (const int signal = StopSignal(request); signal != 0 && !request.live) throw RecordingStopped(signal, result.rows);
+  for (auto& sink : sinks) {
+    for (std::string& note : sink->Notes()) result.notes.push_back(std::move(note));
+  }
   files.Commit();
   return result;
 }

@@ -11,15 +11,21 @@
 
 #include "host/core/host.h"
 #include "host/core/output_set.h"
+#include "host/recording/recording_sink.h"
 
 namespace lumet {
 
 struct RecordRequest {
-  int64_t rows = 0;                      // rows wanted (at the host's current rate)
-  std::string output = "recording.csv";  // .csv, .wav, or - (CSV on standard output)
-  std::optional<std::string> plot;       // a PNG of the traces
-  bool rawValues = false;                // CSV: the converter values as delivered
-  bool live = false;                     // tick-paced in real time, rows written as they arrive
+  int64_t rows = 0;                                // rows wanted (at the host's current rate)
+  std::string output = "recording.csv";            // .csv, .wav, .edf, .bdf, or - (CSV on standard output)
+  std::optional<std::string> plot;                 // a PNG of the traces
+  bool rawValues = false;                          // CSV: the converter values as delivered
+  bool live = false;                               // tick-paced in real time, rows written as they arrive
+  bool view = false;                               // live: a window with a scrolling chart
+  std::optional<std::string> viewSnapshot;         // the view's last picture as a PNG
+  std::function<void(const std::string&)> notice;  // told one-line remarks during the run
+  ChannelFormulas formulas;                        // the formulas the channels were given for the run (UTF-8)
+  std::optional<uint32_t> seed;                    // the noise seed, when one was given
   // The number of a signal that asks the run to stop (0 while none has come):
   // a live run then ends early and keeps its rows, any other run is abandoned.
   const volatile std::sig_atomic_t* stop = nullptr;
@@ -35,6 +41,7 @@ struct RecordResult {
   bool interrupted = false;  // stopped before all rows were in
   int stopSignal = 0;        // the signal that ended a live run early
   std::vector<std::string> files;
+  std::vector<std::string> notes;  // one-line remarks of the outputs (what a format could not keep)
 };
 
 // A run other than a live one abandoned on a signal: nothing was replaced.
@@ -56,7 +63,9 @@ void AddRecordOutputs(OutputSet& files, const RecordRequest& request);
 RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& request, OutputSet& files);
 
 // The kind of output a file name asks for.
-enum class OutputKind { Csv, Wav };
+enum class OutputKind { Csv, Wav, Edf, Bdf };
 std::optional<OutputKind> OutputKindFor(const std::string& path);
+// "CSV", "WAV", "EDF+" or "BDF+".
+std::string FileKindName(OutputKind kind);
 
 }  // namespace lumet

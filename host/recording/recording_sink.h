@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,14 +12,16 @@
 
 namespace lumet {
 
+// Channel number and formula (UTF-8).
+using ChannelFormulas = std::vector<std::pair<int16_t, std::string>>;
+
 struct RecordingHeader {
   double sampleInterval = 0.0;         // seconds; row r is at r × sampleInterval
   std::vector<ChannelScale> channels;  // the columns of every row
   int64_t plannedRows = 0;             // rows the run is meant to record
+  ChannelFormulas givenFormulas;       // the formulas the run was started with (the command line's)
+  std::optional<uint32_t> seed;        // the noise seed, when one was given
 };
-
-// Channel number and formula (UTF-8), as the host was given them at the end of the run.
-using ChannelFormulas = std::vector<std::pair<int16_t, std::string>>;
 
 class RecordingSink {
  public:
@@ -31,8 +34,11 @@ class RecordingSink {
   // note says how. Called before Finish; the output records it where it can.
   virtual void MarkStoppedEarly(const std::string& /*note*/) {}
   // The output is complete (written, synced and closed) once this returns; the
-  // run's OutputSet then renames every output into place together.
+  // run's OutputSet then renames every output into place together. formulas
+  // are those the host was given at the end of the run.
   virtual void Finish(const ChannelFormulas& formulas) = 0;
+  // One-line remarks on the finished output for the person (what a format could not keep).
+  virtual std::vector<std::string> Notes() const { return {}; }
 };
 
 // The time of row r: one multiplication, so times never drift.

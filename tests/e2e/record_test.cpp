@@ -153,8 +153,12 @@ TEST_F(RecordRunTest, CsvHoldsExactRowTimesAndTheFormulasOwnValues) {
   for (size_t r = 0; r < 20000; ++r) {
     const auto fields = SplitFields(lines[r + 1]);
     ASSERT_EQ(fields.size(), 3u) << lines[r + 1];
-    const double t = std::strtod(fields[0].c_str(), nullptr);
-    ASSERT_EQ(t, double(r) * interval) << "row " << r;
+    // r ÷ 4000 = r × 25 hundred-thousandths, written as the exact decimal.
+    std::string exact = std::to_string(r * 25 / 100000) + "." + std::to_string(100000 + r * 25 % 100000).substr(1);
+    while (exact.back() == '0') exact.pop_back();
+    if (exact.back() == '.') exact.pop_back();
+    ASSERT_EQ(fields[0], exact) << "row " << r;
+    const double t = double(r) * interval;
     const double v1 = 150 * std::sin(2 * M_PI * t), v3 = 5 + t;
     ASSERT_NEAR(std::strtod(fields[1].c_str(), nullptr), v1, 200 * 2e-7) << "row " << r;
     ASSERT_NEAR(std::strtod(fields[2].c_str(), nullptr), v3, 1 * 2e-7 + 6 * 1.2e-7) << "row " << r;

@@ -53,20 +53,32 @@ TEST_F(CsvWriterTest, FormulasHandedOverLeadTheFileAsComments) {
   EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"f.csv"});
 }
 
-TEST_F(CsvWriterTest, RowTimesAreRowTimesIntervalExactlyAfterReadingBack) {
-  RecordingHeader header = TwoChannels(0);
-  header.sampleInterval = 1.0 / 40000.0;
-  OutputSet files;
-  CsvWriter writer(files.AddOutput(PathOf("t.csv"), "-o"), CsvValues::AsDelivered);
-  writer.Begin(header);
-  std::vector<float> rows(2 * 5000, 0.0f);
-  writer.WriteRows(123456789, rows.data(), 5000);
-  writer.Finish({});
-  files.Commit();
-  const auto lines = Lines(PathOf("t.csv"));
-  for (int r = 0; r < 5000; ++r) {
-    const double t = std::strtod(lines[size_t(r) + 1].c_str(), nullptr);
-    ASSERT_EQ(t, double(123456789 + r) * header.sampleInterval) << "row " << r;
+// Row k's time is k ÷ rate written as the exact decimal, at every rate of the host.
+TEST_F(CsvWriterTest, RowTimesAreExactDecimals) {
+  struct Case {
+    double rate;
+    int64_t row;
+    const char* time;
+  };
+  const Case cases[] = {
+      {100, 0, "0"},          {100, 7, "0.07"},        {100, 2147483647, "21474836.47"},
+      {2000, 9, "0.0045"},    {2000, 2000, "1"},       {2000, 2001, "1.0005"},
+      {40000, 1, "0.000025"}, {200000, 3, "0.000015"}, {200000, 2147483647, "10737.418235"},
+      {400, 3, "0.0075"},     {200000, 200000, "1"},   {200000, 1234567, "6.172835"},
+  };
+  for (const Case& c : cases) {
+    RecordingHeader header = TwoChannels(0);
+    header.sampleInterval = 1.0 / c.rate;
+    OutputSet files;
+    CsvWriter writer(files.AddOutput(PathOf("t.csv"), "-o"), CsvValues::AsDelivered);
+    writer.Begin(header);
+    const float row[] = {0.0f, 0.0f};
+    writer.WriteRows(c.row, row, 1);
+    writer.Finish({});
+    files.Commit();
+    const auto lines = Lines(PathOf("t.csv"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], std::string(c.time) + ",0,0") << c.rate << "/s row " << c.row;
   }
 }
 

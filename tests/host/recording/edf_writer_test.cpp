@@ -1,0 +1,150 @@
+#include "host/recording/edf_writer.h"
+
+#include <stdexcept>
+
+#include "tests/host/recording/recording_files_fixture.h"
+
+namespace lumet {
+namespace {
+
+using EdfWriterTest = RecordingFiles;
+
+// Record lengths stay within the format's limits at every rate and size of run.
+TEST(EdfRecordLayoutTest, RecordsFitTheFormatAtEveryRate) {
+  for (EdfKind kind : {EdfKind::Edf, EdfKind::Bdf}) {
+    for (int64_t rate : {100, 200, 400, 1000, 2000, 4000, 10000, 20000, 40000, 100000, 200000}) {
+      for (int64_t rows : {int64_t(1), int64_t(10), rate, int64_t(2147483647)}) {
+        const EdfRecordLayout layout = ChooseEdfRecordLayout(rate, 32, kind, rows, 700);
+        const std::string what = std::to_string(rate) + "/s, " + std::to_string(rows) + " rows";
+        ASSERT_GE(layout.samplesPerRecord, 1) << what;
+        EXPECT_LE(32 * int64_t(layout.samplesPerRecord) * FormatOf(kind).bytesPerSample + 64 * 120,
+                  FormatOf(kind).recordLimit)
+            << what;
+        EXPECT_LE(layout.records, MaxDataRecords) << what;
+        EXPECT_EQ(layout.microseconds * rate, int64_t(layout.samplesPerRecord) * 1000000) << what;
+        EXPECT_GE(layout.microseconds, 1) << what;
+        EXPECT_LE(layout.microseconds, 60000000) << what;
+        // Room for the annotations, else the records are as short as the rate allows
+        // (and the writer adds padding records).
+        if (layout.records * layout.annotationSignals < 700) {
+          EXPECT_NE(layout.samplesPerRecord % 10, 0) << what;
+        }
+        EXPECT_LE(layout.annotationSignals, MaxAnnotationSignals) << what;
+      }
+    }
+  }
+  // A long run keeps the usual 0.1 s record and one annotation signal.
+  const EdfRecordLayout usual = ChooseEdfRecordLayout(2000, 4, EdfKind::Edf, 2000 * 600, 700);
+  EXPECT_EQ(usual.samplesPerRecord, 200);
+  EXPECT_EQ(usual.annotationSignals, 1);
+}
+
+TEST(EdfNumbersTest, RangesWidenOutwardsToEightCharactersOrAreRefused) {
+  struct Case {
+    double low, high;
+    const char* lowText;  // nullptr: refused
+    const char* highText;
+  };
+  const Case cases[] = {
+      {-1, 1, "-1", "1"},
+      {-1.953125, 1.953125, "-1.95313", "1.953125"},
+      {3.9760000000000004, 6.024, "3.976", "6.024"},
+      {1.0 / 3, 2.0 / 3, "0.333333", "0.666667"},
+      {-1234567.8, 12345678.9, "-1234568", "12345679"},
+      {-12345678.9, 1, nullptr, nullptr},  // nine characters
+      {-1e9, 1e9, nullptr, nullptr},
+      {-1e-9, 1e-9, nullptr, nullptr},
+      {5, 5, nullptr, nullptr},
+      {2, -2, "2", "-2"},  // a falling scale keeps its direction
+  };
+  for (const Case& c : cases) {
+    const auto range = EdfPhysicalRange(c.low, c.high);
+    if (c.lowText == nullptr) {
+      EXPECT_FALSE(range) << c.low << " to " << c.high;
+      continue;
+    }
+    ASSERT_TRUE(range) << c.low << " to " << c.high;
+    EXPECT_EQ(range->minimumText, c.lowText);
+    EXPECT_EQ(range->maximumText, c.highText);
+    EXPECT_LE(range->minimumText.size(), 8u);
+    EXPECT_LE(range->maximumText.size(), 8u);
+  }
+}
+
+TEST(EdfNumbersTest, UnitsBecomeEightAsciiCharacters) {
+  struct Case {
+    const char* units;
+    const char* header;
+    bool complete;
+  };
+  const Case cases[] = {
+      {"V", "V", true},
+      {"µV", "uV", true},
+      {"\u00A0", "", true},
+      {"°C", "degC", true},
+      {"kΩ", "kOhm", true},
+      {"mmHg", "mmHg", true},
+      {"breaths/min", "breaths/", false},
+      {"€", "?", false},
+  };
+  for (const Case& c : cases) {
+    const EdfUnits units = EdfUnitsText(c.units);
+    EXPECT_EQ(units.header, c.header) << c.units;
+    EXPECT_EQ(units.complete, c.complete) << c.units;
+  }
+}
+
+TEST(EdfNumbersTest, AnnotationPiecesHoldAtMostFortyBytesAndNeverCutACharacter) {
+  EXPECT_EQ(AnnotationPieces("ch1 formula", "sin(2*π*t)"), std::vector<std::string>{"ch1 formula: sin(2*π*t)"});
+  std::string text;
+  for (int i = 0; i < 127; ++i) text += "π";
+  const auto pieces = AnnotationPieces("ch32 formula", text);
+  std::string joined;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    EXPECT_LE(pieces[i].size(), MaxAnnotationBytes) << pieces[i];
+    const std::string head = "ch32 formula " + std::to_string(i + 1) + "/" + std::to_string(pieces.size()) + ": ";
+    ASSERT_EQ(pieces[i].substr(0, head.size()), head);
+    const std::string part = pieces[i].substr(head.size());
+    EXPECT_EQ(part.size() % 2, 0u);  // whole two-byte characters only
+    joined += part;
+  }
+  EXPECT_EQ(joined, text);
+}
+
+// A range the header cannot hold is refused in one line before any file is made.
+TEST_F(EdfWriterTest, RangeTooWideForTheHeaderIsRefused) {
+  RecordingHeader header = TwoChannels(10);
+  header.channels[1].unitsPerConverter = 2e9;
+  OutputSet files;
+  EdfWriter writer(files.AddOutput(PathOf("wide.edf"), "-o"), EdfKind::Edf);
+  try {
+    writer.Begin(header);
+    FAIL() << "accepted";
+  } catch (const std::runtime_error& error) {
+    const std::string message = error.what();
+    EXPECT_NE(message.find("channel 3's range"), std::string::npos) << message;
+    EXPECT_NE(message.find("8 characters"), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos);
+  }
+  files.Abort();
+  EXPECT_EQ(FilesInFolder(), std::vector<std::string>{});
+}
+
+TEST_F(EdfWriterTest, AnUnfinishedRecordingLeavesNoFile) {
+  {
+    OutputSet files;
+    EdfWriter writer(files.AddOutput(PathOf("gone.bdf"), "-o"), EdfKind::Bdf);
+    writer.Begin(TwoChannels(1000));
+    std::vector<float> rows(2 * 500, 0.25f);
+    writer.WriteRows(0, rows.data(), 500);
+  }
+  EXPECT_EQ(FilesInFolder(), std::vector<std::string>{});
+}
+
+TEST_F(EdfWriterTest, StandardOutputIsRefused) {
+  OutputSet files;
+  EXPECT_THROW(EdfWriter(files.AddOutput("-", "-o"), EdfKind::Edf), OutputError);
+}
+
+}  // namespace
+}  // namespace lumet
