@@ -27,13 +27,13 @@ class AutoRangeTest : public DialogFixture {
   void Show(const std::string& formula, bool explicitRange, int16_t rangeIndex = 8, double top = 1,
             double bottom = -1) {
     OpenAndSelect(16, 1);
-    ChannelSpec spec;
-    spec.formula = formula;
-    spec.explicitRange = explicitRange;
-    spec.rangeIndex = rangeIndex;
-    spec.top = top;
-    spec.bottom = bottom;
-    SetRecord(2, spec);
+    StoredChannel stored;
+    stored.formula = formula;
+    stored.explicitRange = explicitRange;
+    stored.rangeIndex = rangeIndex;
+    stored.top = top;
+    stored.bottom = bottom;
+    SetRecord(2, stored);
     SelectChannel(dialog, 2, 1, h);
     ASSERT_EQ(Data().selectedChannel, 2);
   }
@@ -177,11 +177,11 @@ TEST_F(AutoRangeTest, AFormulaThatDoesNotCompileIsFlashedAndNothingComputed) {
 
 TEST_F(AutoRangeTest, AnOffChannelIsSwitchedOnFirstAfterAChangeOfChannel) {
   OpenAndSelect(16, 1);
-  ChannelSpec spec;
-  spec.enabled = false;
-  spec.formula = "3*sin(2*\xB9*t)";
-  spec.explicitRange = false;
-  SetRecord(4, spec);
+  StoredChannel stored;
+  stored.enabled = false;
+  stored.formula = "3*sin(2*\xB9*t)";
+  stored.explicitRange = false;
+  SetRecord(4, stored);
   SelectChannel(dialog, 4, 1, h);
   AutoRange(dialog, h);
   EXPECT_EQ(Data().workingChannel.enabled, 1);

@@ -26,11 +26,11 @@ class ChannelEditing : public DialogFixture {
  protected:
   // Channel n on or off with a formula, over the derived range 8.
   void Stored(int n, bool enabled, const std::string& formula) {
-    ChannelSpec spec;
-    spec.enabled = enabled;
-    spec.formula = formula;
-    spec.explicitRange = false;
-    SetRecord(n, spec);
+    StoredChannel stored;
+    stored.enabled = enabled;
+    stored.formula = formula;
+    stored.explicitRange = false;
+    SetRecord(n, stored);
   }
   std::string FormulaOf(const ChannelSettings& ch) { return Text(ch.formula); }
   int16_t SelectionStart() {
@@ -66,13 +66,13 @@ class ChannelEditing : public DialogFixture {
 
 TEST_F(ChannelEditing, SelectingAChannelLoadsItIntoTheItems) {
   OpenDialog(16);
-  ChannelSpec spec;
-  spec.formula = "2*t";
-  spec.top = 5;
-  spec.bottom = -5;
-  SetRecord(3, spec);
+  StoredChannel stored;
+  stored.formula = "2*t";
+  stored.top = 5;
+  stored.bottom = -5;
+  SetRecord(3, stored);
   OpenAndSelect(16, 1);  // a fresh dialog: the record above is gone
-  SetRecord(3, spec);
+  SetRecord(3, stored);
   SelectChannel(dialog, 3, 1, h);
   EXPECT_EQ(Data().selectedChannel, 3);
   EXPECT_EQ(Data().workingChannel.channelNumber, 3);
@@ -206,10 +206,10 @@ TEST_F(ChannelEditing, TypingSwitchesAnOffChannelOnAtTheFirstTextThatCompiles) {
 
 TEST_F(ChannelEditing, TopAndBottomChangeOnlyBeyondTheTolerance) {
   OpenAndSelect(16, 1);
-  ChannelSpec spec;
-  spec.top = 1.0;
-  spec.bottom = -1.0;
-  SetRecord(2, spec);
+  StoredChannel stored;
+  stored.top = 1.0;
+  stored.bottom = -1.0;
+  SetRecord(2, stored);
   SelectChannel(dialog, 2, 0, h);
   ASSERT_EQ(Data().workingChannel.top, 1.0);
   EXPECT_FALSE(WorkingChannelChanged(dialog, h));

@@ -31,9 +31,9 @@ class ChannelList : public DialogFixture {
   }
   // Channel n on with a constant formula over the explicit range -1..1.
   void Constant(int n, const char* value) {
-    ChannelSpec spec;
-    spec.formula = value;
-    SetRecord(n, spec);
+    StoredChannel stored;
+    stored.formula = value;
+    SetRecord(n, stored);
   }
   // Pixels in the rectangle that differ from the given one.
   int Differing(const Rect& area, uint32_t pixel) {
@@ -143,7 +143,7 @@ TEST_F(ChannelList, ThumbnailMapsTheChannelsRangeOntoItsEdges) {
 
 TEST_F(ChannelList, DisabledChannelShowsItsNumberAndTheOffText) {
   OpenDialog(12);
-  ChannelSpec off;
+  StoredChannel off;
   off.enabled = false;
   SetRecord(4, off);
   DrawList();

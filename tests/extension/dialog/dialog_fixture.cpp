@@ -114,17 +114,17 @@ void DialogFixture::CloseDialog() {
   }
 }
 
-void DialogFixture::SetRecord(int n, const ChannelSpec& spec) {
+void DialogFixture::SetRecord(int n, const StoredChannel& stored) {
   ChannelSettings ch{};
   ch.channelNumber = int16_t(n);
-  ch.enabled = spec.enabled;
-  ch.explicitRange = spec.explicitRange;
-  ch.rangeIndex = spec.rangeIndex;
+  ch.enabled = stored.enabled;
+  ch.explicitRange = stored.explicitRange;
+  ch.rangeIndex = stored.rangeIndex;
   ch.decimals = 4;
-  SetText(ch.formula, spec.formula);
+  SetText(ch.formula, stored.formula);
   SetText(ch.units, "V");
-  ch.top = spec.top;
-  ch.bottom = spec.bottom;
+  ch.top = stored.top;
+  ch.bottom = stored.bottom;
   ChannelToRecord(&ch, DialogChannelRecord(h, n));
 }
 

@@ -26,7 +26,7 @@ class DialogFixture : public HostFixture {
 
   // Channel n's record in the dialog's block: on or off, the formula, and the
   // explicit range top..bottom or (explicitRange false) the range of rangeIndex.
-  struct ChannelSpec {
+  struct StoredChannel {
     bool enabled = true;
     std::string formula = "sin(2*\xB9*t)";  // Mac OS Roman
     bool explicitRange = true;
@@ -34,7 +34,7 @@ class DialogFixture : public HostFixture {
     double bottom = -1.0;
     int16_t rangeIndex = 8;
   };
-  void SetRecord(int n, const ChannelSpec& spec);
+  void SetRecord(int n, const StoredChannel& stored);
 
   // Makes channel n the one on show, as selecting it does: selectedChannel,
   // workingChannel from its record, prepared and compiled.

@@ -27,11 +27,11 @@ class PreviewGraph : public DialogFixture {
  protected:
   // Channel 1 on show with formula over the explicit range top..bottom.
   void Show(const std::string& formula, double top = 1.0, double bottom = -1.0) {
-    ChannelSpec spec;
-    spec.formula = formula;
-    spec.top = top;
-    spec.bottom = bottom;
-    SetRecord(1, spec);
+    StoredChannel stored;
+    stored.formula = formula;
+    stored.top = top;
+    stored.bottom = bottom;
+    SetRecord(1, stored);
     ShowChannel(1);
   }
   void Draw() {
