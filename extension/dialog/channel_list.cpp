@@ -25,10 +25,7 @@ constexpr int16_t DisabledString = 4;
 constexpr int16_t ThumbnailInset = 3;
 constexpr int16_t ThumbnailLeft = 25;
 constexpr int16_t FocusInset = 3;
-constexpr int16_t ChannelColourBase = 100;
 constexpr int16_t GraphicsStateKind = 2;
-
-constexpr double NonFinite = double(NonFiniteSample);
 
 // How many values a thumbnail draws and how far apart, in time and in pixels.
 struct ThumbnailSteps {
@@ -59,7 +56,6 @@ void DrawThumbnail(int16_t n, const Rect& thumb, const ChannelSettings& channel,
   const double yScale = (thumb.top - thumb.bottom) / (NominalTop - NominalBottom);
   const double yBase = thumb.bottom - NominalBottom * yScale;
   auto rowOf = [&](double v) { return PinnedPixel(v * yScale + yBase); };
-  auto drawable = [](double v) { return v != NonFinite && v == v; };
 
   GraphicsStateSave savedState;
   host::SaveGraphicsState(GraphicsStateKind, 1, &savedState);
@@ -72,12 +68,12 @@ void DrawThumbnail(int16_t n, const Rect& thumb, const ChannelSettings& channel,
   host::SetChannelForeColor(int16_t(ChannelColourBase + n));
 
   double v = ScaleChannelOutput(0.0, channel);
-  bool lifted = !drawable(v);
+  bool lifted = !IsDrawableValue(v);
   if (!lifted) MoveTo(thumb.left, rowOf(v));
   ClipRect(&thumb);
   for (int32_t i = 1; i <= steps.count; ++i) {
     v = ScaleChannelOutput(i * steps.timeStep, channel);
-    if (!drawable(v)) {
+    if (!IsDrawableValue(v)) {
       lifted = true;
       continue;
     }

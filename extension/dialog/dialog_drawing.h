@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "extension/settings/local_data.h"
+#include "lumet/wire_codes.h"
 #include "toolbox/types.h"
 
 // What SaveBackground kept for RestoreBackground.
@@ -26,6 +27,19 @@ void EraseToWhite(const Rect& rect);
 // Makes the background white for erasing, keeping what RestoreBackground needs.
 void SaveBackground(ThemeSave* save);
 void RestoreBackground(ThemeSave* save);
+
+// The host's colour of channel n is ChannelColourBase + n.
+constexpr int16_t ChannelColourBase = 100;
+
+// The popup arrow below the preview's time axis, as DrawThemeArrow draws it.
+constexpr int16_t SpanArrowKind = 7031;
+constexpr int16_t ArrowNormal = 0;
+constexpr int16_t ArrowPressed = 1;
+constexpr int16_t ArrowInactive = 2;
+
+// Whether a channel's value in converter units can be drawn: not 2^31 (a value
+// that was not finite) and not NaN.
+inline bool IsDrawableValue(double value) { return value == value && value != double(NonFiniteSample); }
 
 // A pixel coordinate from a double: rounded (halves away from zero) and pinned
 // to -32000..32000, so that far values stay drawable and are cut by the clip.

@@ -23,9 +23,6 @@ using namespace dialog_items;
 constexpr int16_t StandardFilterValue = 201;  // GetHostValue: the host's standard dialog filter
 constexpr int16_t SpanCursorShape = 11;
 constexpr int16_t ArrowCursorShape = 0;
-constexpr int16_t SpanArrowKind = 7031;
-constexpr int16_t ArrowPressed = 1;
-constexpr int16_t ArrowNormal = 0;
 constexpr int16_t GraphMenuItemPart = 2;  // GraphClick: the last item of menu 214 was chosen
 constexpr int32_t CommandKeyBit = 256;
 

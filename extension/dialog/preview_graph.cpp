@@ -29,9 +29,6 @@ constexpr int16_t PlotInsetRight = 5;
 constexpr int16_t SpanArrowWidth = 14;
 constexpr int16_t SpanArrowHeight = 12;
 constexpr int16_t AxisLabelOverhang = 16;  // more than half the widest time label
-constexpr int16_t PopupArrowKind = 7031;
-constexpr int16_t ArrowNormal = 0;
-constexpr int16_t ArrowInactive = 2;
 
 // Graph control options set at creation.
 constexpr int32_t GraphFlagA = 128, GraphFlagB = 32, GraphFlagC = 64, GraphFlagD = 4, GraphFlagE = 8;
@@ -43,9 +40,6 @@ constexpr int16_t AxisLabelDecimals = 2;
 constexpr int16_t LabelGap = 2;         // pixels on each side of a label kept clear
 constexpr int16_t AxisTitleString = 5;  // "Time", followed by " (s)"
 constexpr int16_t GridColour = 100;     // the host's colour of grid dots
-constexpr int16_t ChannelColourBase = 100;
-
-constexpr double NonFinite = double(NonFiniteSample);
 
 // The x mapping of the time axis (step 5 of the drawing): timePerPoint afresh
 // from the span menu, xScale and xOrigin over the axis; answers the span and the
@@ -149,7 +143,7 @@ void DrawCurve(const ChannelSettings& channel, int32_t lastIndex, double timeSte
   bool lifted = true;
   for (int32_t i = 0; i <= lastIndex; ++i) {
     const double v = ScaleChannelOutput(i * timeStep, channel);
-    if (v == NonFinite || v != v) {
+    if (!IsDrawableValue(v)) {
       lifted = true;
       continue;
     }
@@ -346,7 +340,7 @@ void DrawPreview(DialogRef dialog, int16_t) {
   DrawTimeTicks(h, axis);
   DrawAxisTitle(h);
   const Rect arrow = (*h)->spanPopupRect;
-  host::DrawThemeArrow(PopupArrowKind, DialogIsActive(dialog) ? ArrowNormal : ArrowInactive, arrow.left, arrow.top, 0);
+  host::DrawThemeArrow(SpanArrowKind, DialogIsActive(dialog) ? ArrowNormal : ArrowInactive, arrow.left, arrow.top, 0);
   if ((*h)->graph != nullptr) host::GraphInvalidate((*h)->graph, 1);
 
   // The plot and the column just right of it, where the last value lies.
