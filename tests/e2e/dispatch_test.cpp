@@ -11,6 +11,7 @@
 #include "extension/settings/local_data.h"
 #include "extension/settings/settings_block.h"
 #include "lumet/selectors.h"
+#include "tests/e2e/settings_probe.h"
 #include "tests/extension/entry/service_spy.h"
 #include "tests/support/host_fixture.h"
 #include "toolbox/resources.h"
@@ -178,14 +179,7 @@ TEST_F(InstanceDispatch, ChannelStateAnswersOneWhateverTheChannel) {
 
 TEST_F(InstanceDispatch, SettingsStayShutWhileTheDialogIsNotAllowed) {
   Record().dialogAllowed = 0;
-  // Opening the dialog needs memory and the extension's resources; either
-  // would fail loudly here.
-  host().ThrowFromService(host::NewHandleSlot, true);
-  host().ThrowFromService(host::UseExtensionResourcesSlot, true);
-  OpenSettingsBlock block{instance, 1};
-  EXPECT_EQ(host().Call(16, &block), 0);
-  host().ThrowFromService(host::UseExtensionResourcesSlot, false);
-  host().ThrowFromService(host::NewHandleSlot, false);
+  OpenSettingsExpectingNothing(host(), instance);
   EXPECT_TRUE(host().Alerts().empty());
 }
 

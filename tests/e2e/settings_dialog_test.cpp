@@ -12,6 +12,7 @@
 #include "host/dialog/dialog_host_state.h"
 #include "host/drawing/channel_colours.h"
 #include "host/settings/settings_host.h"
+#include "tests/e2e/settings_probe.h"
 #include "tests/support/host_fixture.h"
 #include "tests/support/pascal_text.h"
 #include "toolbox/event_script.h"
@@ -324,13 +325,7 @@ TEST_F(SettingsDialogTest, OkFromTheSettingsCommandTellsTheHostTheName) {
   int allowedDuringNotify = -1;
   keeper().SetNotifyCallback([&](const lumet::HostNotification&) {
     allowedDuringNotify = Data().dialogAllowed;
-    // Opening the dialog would need memory and the extension's resources.
-    host().ThrowFromService(host::NewHandleSlot, true);
-    host().ThrowFromService(host::UseExtensionResourcesSlot, true);
-    OpenSettingsBlock block{instance, 1};
-    EXPECT_EQ(host().Call(16, &block), 0);
-    host().ThrowFromService(host::UseExtensionResourcesSlot, false);
-    host().ThrowFromService(host::NewHandleSlot, false);
+    OpenSettingsExpectingNothing(host(), instance);
   });
   // Every channel switched off in the dialog: the instance's channel 1 was on as it opened.
   Run("click 8 shift\nexpect drawn 3 \"" + ListTexts(16, {}) + "\"\nclick 1\nexpect ended 1\n", 0, true);
