@@ -28,9 +28,6 @@ void EraseToWhite(const Rect& rect);
 void SaveBackground(ThemeSave* save);
 void RestoreBackground(ThemeSave* save);
 
-// The host's colour of channel n is ChannelColourBase + n.
-constexpr int16_t ChannelColourBase = 100;
-
 // The popup arrow below the preview's time axis, as DrawThemeArrow draws it.
 constexpr int16_t SpanArrowKind = 7031;
 constexpr int16_t ArrowNormal = 0;

@@ -39,7 +39,6 @@ constexpr int16_t AxisTextSize = 9;
 constexpr int16_t AxisLabelDecimals = 2;
 constexpr int16_t LabelGap = 2;         // pixels on each side of a label kept clear
 constexpr int16_t AxisTitleString = 5;  // "Time", followed by " (s)"
-constexpr int16_t GridColour = 100;     // the host's colour of grid dots
 
 // The x mapping of the time axis (step 5 of the drawing): timePerPoint afresh
 // from the span menu, xScale and xOrigin over the axis; answers the span and the

@@ -7,9 +7,6 @@
 #include "extension/settings/local_data.h"
 #include "toolbox/types.h"
 
-// The longest formula the dialog lets the user type.
-constexpr int16_t MaxFormulaLength = FormulaCapacity - 1;
-
 // Runs the dialog for instance h. channel >= 1 shows that channel first; 0 or
 // less shows the channel shown last. channel -1 marks a run started by the
 // host's settings command. OK stores the edited settings with the host (the

@@ -7,14 +7,12 @@
 
 #include "extension/formula/compile_context.h"
 #include "extension/formula/opcode_table.h"
+#include "toolbox/mac_roman.h"
 
 namespace {
 
 constexpr double EulerNumber = 2.718281828459045;
 constexpr double Pi = 3.141592653589793;
-constexpr uint8_t NoBreakSpace = 0xCA;
-constexpr uint8_t PiCharacter = 0xB9;
-constexpr uint8_t ProductCharacter = 0xB8;  // read as pi as well
 
 // Rebuilt by every compilation; the compiler is not re-entrant.
 CharSet gDigits;

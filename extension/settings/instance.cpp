@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int16_t ExtensionStringList = 210;
 constexpr int16_t NameString = 1;
 constexpr int16_t SettingsCommandString = 2;
 constexpr uint8_t ExtensionItemKind = 32;

@@ -6,6 +6,7 @@
 
 #include "lumet/host_records.h"
 #include "lumet/wire_codes.h"
+#include "toolbox/mac_roman.h"
 #include "toolbox/types.h"
 
 // One channel's settings and the values derived from them by PrepareChannel.
@@ -23,8 +24,8 @@ struct ChannelSettings {
   double top;         // maps to NominalTop
   double bottom;      // maps to NominalBottom
 };
-constexpr int FormulaCapacity = 128;  // bytes of the formula field, length byte included
-constexpr int UnitsCapacity = 26;
+constexpr int FormulaCapacity = MaxFormulaLength + 1;  // bytes of the formula field, length byte included
+constexpr int UnitsCapacity = MaxUnitsLength + 1;
 
 struct LocalDataType {
   Handle stringList;  // the extension's string list 210
@@ -72,8 +73,6 @@ struct LocalDataType {
 using InstanceHandle = LocalDataType**;
 
 // Defaults of a fresh instance and the bounds its stored values are held to.
-constexpr int16_t DefaultRangeIndex = 8;
-constexpr int16_t DefaultDecimals = 4;
 constexpr int16_t DefaultRateIndex = 8;
 constexpr int16_t DefaultPreviewSpanItem = 2;
 constexpr int16_t MinRangeIndex = 5;
@@ -82,7 +81,6 @@ constexpr int16_t MinRateIndex = 4;
 constexpr int16_t MaxRateIndex = 14;
 constexpr int16_t MinPreviewSpanItem = 1;
 constexpr int16_t MaxPreviewSpanItem = 100;
-constexpr uint8_t NoBreakSpace = 0xCA;  // Mac OS Roman
 
 // The number of channels that every loop over "1 to channelCount" visits
 // (preparation, storing, sampling, the formula hand-over): the host's count held

@@ -3,6 +3,7 @@
 #include "host/core/service_registry.h"
 #include "host/drawing/channel_colours.h"
 #include "host/drawing/text_drawing.h"
+#include "lumet/wire_codes.h"
 #include "toolbox/pascal_text.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/text.h"
@@ -10,7 +11,6 @@
 namespace lumet {
 namespace {
 
-constexpr int16_t PopupArrowKind = 7031;
 constexpr int16_t ArrowWidth = 14;  // the area the arrow is drawn in
 constexpr int16_t ArrowHeight = 12;
 

@@ -6,29 +6,25 @@
 #include <cstring>
 
 #include "host/core/range_table.h"
+#include "lumet/host_records.h"
 #include "lumet/wire_codes.h"
+#include "toolbox/mac_roman.h"
 
 namespace lumet {
 
-namespace {
-constexpr int16_t DefaultRange = 8;
-constexpr uint8_t NoBreakSpace = 0xCA;
-constexpr char Pi = char(0xB9);
-}  // namespace
-
 std::string DefaultFormula(int16_t channel) {
-  if (channel == 1) return std::string("sin(") + Pi + "*t)";
-  return "sin(" + std::to_string(channel) + "*" + Pi + "*t)";
+  if (channel == 1) return std::string("sin(") + char(PiCharacter) + "*t)";
+  return "sin(" + std::to_string(channel) + "*" + char(PiCharacter) + "*t)";
 }
 
 void BuildChannelRecord(const ChannelRequest& request, uint8_t* record) {
   std::memset(record, 0, ChannelRecordSize);
   RangeInfo range{};
-  const int16_t rangeIndex = request.rangeIndex.value_or(DefaultRange);
+  const int16_t rangeIndex = request.rangeIndex.value_or(DefaultRangeIndex);
   FillRangeInfo(rangeIndex, range);
   const float top = float(range.fullScale * NominalTop);
   const float bottom = float(range.fullScale * NominalBottom);
-  const int16_t decimals = 4;
+  const int16_t decimals = DefaultDecimals;
   record[0] = request.off ? 0 : 1;
   record[1] = 0;  // top and bottom follow the range
   std::memcpy(record + 2, &rangeIndex, 2);

@@ -112,8 +112,21 @@ struct GraphicsStateSave {
 //   14 text 26  units (at most 25 characters)
 //   40 text 128 formula (at most 127 characters)
 constexpr int ChannelRecordSize = 168;
+constexpr int ChannelRecordEnabledOffset = 0;
+constexpr int ChannelRecordExplicitRangeOffset = 1;
+constexpr int ChannelRecordRangeIndexOffset = 2;
+constexpr int ChannelRecordDecimalsOffset = 4;
+constexpr int ChannelRecordTopOffset = 6;
+constexpr int ChannelRecordBottomOffset = 10;
 constexpr int ChannelRecordUnitsOffset = 14;
 constexpr int ChannelRecordFormulaOffset = 40;
+constexpr int MaxUnitsLength = 25;     // characters of the units text
+constexpr int MaxFormulaLength = 127;  // characters of the formula text
+
+// What a fresh instance puts into a channel record, and so what a host that
+// builds a record of its own starts from.
+constexpr int16_t DefaultRangeIndex = 8;
+constexpr int16_t DefaultDecimals = 4;
 
 // The record that selector 9 points to.
 //   0 int16   sub-code (message 57346)

@@ -37,6 +37,10 @@ constexpr int16_t DecimalSeparatorValue = 4;
 constexpr int16_t ListSeparatorValue = 5;
 constexpr int MaxChannels = 32;
 
+// The two separators as the formula compiler takes them: the list separator in
+// the low byte, the decimal separator in the high byte.
+constexpr uint16_t PackSeparators(uint8_t list, uint8_t decimal) { return uint16_t(list | decimal << 8); }
+
 // The channel count a host value offers, held to 0..MaxChannels: the one rule
 // every loop over channels uses.
 constexpr int16_t OfferedChannelCount(int32_t offered) {
@@ -57,3 +61,18 @@ constexpr double ConverterMin = -32767.0 / 32768.0;
 
 // The answer of the block swap procedure for an empty block.
 constexpr int32_t EmptyBlockResult = -4940;
+
+// The host's colours by index: ChannelColourBase + n is channel n's (n from 1
+// to 32), and the base itself is the grey of the grid dots.
+constexpr int16_t ChannelColourBase = 100;
+constexpr int16_t GridColour = ChannelColourBase;
+
+// The theme's kind of the popup arrow drawn by DrawThemeArrow.
+constexpr int16_t PopupArrowKind = 7031;
+
+// The extension's string list ('STR#'), the one resource the host reads from the
+// extension's file: string 1 is the extension's name, and string
+// FaultDescriptionBase + E describes compiler result E (E = 0: the formula compiles).
+constexpr int16_t ExtensionStringList = 210;
+constexpr int16_t FaultDescriptionBase = 10;
+constexpr int16_t FaultDescriptionString(int16_t result) { return int16_t(FaultDescriptionBase + result); }

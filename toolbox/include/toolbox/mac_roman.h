@@ -3,8 +3,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+// The Mac OS Roman bytes that formulas and number texts give a meaning of their own.
+constexpr uint8_t PiCharacter = 0xB9;       // π
+constexpr uint8_t ProductCharacter = 0xB8;  // ∏
+constexpr uint8_t NoBreakSpace = 0xCA;      // a blank wherever numbers are read
 
 // Every Mac OS Roman byte has a Unicode character, so this always succeeds.
 std::string MacRomanToUtf8(std::string_view macRoman);

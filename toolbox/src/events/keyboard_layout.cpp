@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "toolbox/mac_roman.h"
 #include "toolbox/types.h"
 
 namespace toolbox {
@@ -10,13 +11,12 @@ namespace {
 
 constexpr char Unshifted[] = "`1234567890-=[]\\;',./";
 constexpr char Shifted[] = "~!@#$%^&*()_+{}|:\"<>?";
-constexpr uint8_t Pi = 0xB9, Product = 0xB8;  // π and ∏ in Mac Roman
 
 }  // namespace
 
 uint8_t TypedCharacter(uint8_t base, uint16_t modifiers) {
   bool shift = (modifiers & shiftKey) != 0;
-  if ((modifiers & optionKey) != 0 && (base == 'p' || base == 'P')) return shift ? Product : Pi;
+  if ((modifiers & optionKey) != 0 && (base == 'p' || base == 'P')) return shift ? ProductCharacter : PiCharacter;
   if (!shift) return base;
   if (base >= 'a' && base <= 'z') return uint8_t(base - 32);
   if (base != 0)
@@ -26,9 +26,9 @@ uint8_t TypedCharacter(uint8_t base, uint16_t modifiers) {
 
 bool KeyOfCharacter(uint8_t character, uint8_t* base, uint16_t* modifiers) {
   *modifiers = 0;
-  if (character == Pi || character == Product) {
+  if (character == PiCharacter || character == ProductCharacter) {
     *base = 'p';
-    *modifiers = uint16_t(optionKey | (character == Product ? shiftKey : 0));
+    *modifiers = uint16_t(optionKey | (character == ProductCharacter ? shiftKey : 0));
     return true;
   }
   if (character >= 'A' && character <= 'Z') {
