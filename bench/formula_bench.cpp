@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "bench/sampling_rig.h"
-#include "extension/entry/host_services.h"
 #include "extension/formula/evaluator_math.h"
 #include "extension/formula/formula_engine.h"
+#include "extension/support/host_link.h"
 #include "host/core/host.h"
 
 #if WAVELORE_HAVE_MUPARSER

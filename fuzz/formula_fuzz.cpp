@@ -10,9 +10,10 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "extension/entry/host_services.h"
 #include "extension/formula/formula_engine.h"
 #include "extension/formula/program_layout.h"
+#include "extension/settings/channel_output.h"
+#include "extension/support/host_link.h"
 #include "fuzz/fuzz_host_services.h"
 
 HostServiceTable* gHostServices = nullptr;

@@ -2,7 +2,7 @@
 // answering as the host does (the host's own library is i386-only).
 #pragma once
 
-#include "extension/entry/host_services.h"
+#include "extension/support/host_link.h"
 
 namespace fuzz_host {
 

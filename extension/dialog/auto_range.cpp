@@ -7,8 +7,8 @@
 #include "extension/dialog/channel_list.h"
 #include "extension/dialog/dialog_items.h"
 #include "extension/dialog/preview_graph.h"
-#include "extension/entry/host_services.h"
 #include "extension/formula/formula_engine.h"
+#include "extension/support/host_link.h"
 #include "lumet/wire_codes.h"
 
 namespace {

@@ -6,10 +6,9 @@
 #include "extension/dialog/dialog_block.h"
 #include "extension/dialog/dialog_drawing.h"
 #include "extension/dialog/dialog_items.h"
-#include "extension/entry/extension_classes.h"
-#include "extension/entry/host_services.h"
-#include "extension/formula/formula_engine.h"
 #include "extension/settings/channel_info.h"
+#include "extension/settings/channel_output.h"
+#include "extension/support/host_link.h"
 #include "extension/support/resources.h"
 #include "extension/support/strings.h"
 #include "lumet/wire_codes.h"
@@ -287,9 +286,9 @@ void SetUpPreview(DialogRef dialog, InstanceHandle h) {
     host::GraphSetFlag(graph, GraphFlagD, 1);
     host::GraphSetFlag(graph, GraphFlagE, 0);
     host::GraphSetFont(graph, AxisTextSize, AxisLabelFont, AxisTextSize, applFont);
-    TheExtension().UseExtensionResources();
+    TheHostLink().UseExtensionResources();
     MenuRef graphMenu = LoadMenuCopy(GraphMenuId);
-    TheExtension().RestoreHostResources();
+    TheHostLink().RestoreHostResources();
     (*h)->graphMenu = graphMenu;
     if (graphMenu != nullptr) {
       host::GraphAttachMenu(graph, graphMenu, 1);
@@ -305,9 +304,9 @@ void SetUpPreview(DialogRef dialog, InstanceHandle h) {
           axis.bottom);
   (*h)->spanPopupRect = arrow;
 
-  TheExtension().UseExtensionResources();
+  TheHostLink().UseExtensionResources();
   MenuRef spanMenu = LoadMenuCopy(SpanMenuId);
-  TheExtension().RestoreHostResources();
+  TheHostLink().RestoreHostResources();
   (*h)->spanMenu = spanMenu;
   if (spanMenu != nullptr) {
     const uint16_t count = CountMenuItems(spanMenu);

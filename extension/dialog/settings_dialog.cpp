@@ -9,10 +9,9 @@
 #include "extension/dialog/dialog_items.h"
 #include "extension/dialog/event_filter.h"
 #include "extension/dialog/preview_graph.h"
-#include "extension/entry/extension_classes.h"
-#include "extension/entry/host_services.h"
 #include "extension/settings/instance.h"
 #include "extension/settings/settings_block.h"
+#include "extension/support/host_link.h"
 #include "extension/support/resources.h"
 #include "extension/support/strings.h"
 #include "toolbox/clock.h"
@@ -127,15 +126,15 @@ bool OpenSettingsDialog(int16_t channel, InstanceHandle h, RunParts& run) {
   if (!BuildFixedBlock(h)) return false;
   GetPort(&run.savedPort);
 
-  const WaveloreExtension& extension = TheExtension();
-  extension.UseExtensionResources();
-  run.dialog = extension.NewExtensionDialog(SettingsDialogId);
+  const HostLink& link = TheHostLink();
+  link.UseExtensionResources();
+  run.dialog = link.NewExtensionDialog(SettingsDialogId);
   if (run.dialog != nullptr) {
     Str255 name;
-    extension.GetExtensionName(name);
+    link.GetExtensionName(name);
     host::PlaceDialogWindow(GetDialogWindow(run.dialog), name, DialogResourceType, SettingsDialogId, 0, 8);
   }
-  extension.RestoreHostResources();
+  link.RestoreHostResources();
   if (run.dialog == nullptr) {
     host::UnlockHandle((*h)->settingsBlock);
     ReleaseHandle((*h)->settingsBlock);

@@ -31,15 +31,6 @@ int32_t LumetExtensionBase::DispatchRoot(int16_t selector, void* params) {
 
 int32_t LumetExtensionBase::Dispatch(int16_t selector, void* params) { return DispatchRoot(selector, params); }
 
-void LumetExtensionBase::UseExtensionResources() const { host::UseExtensionResources(extensionRef); }
-void LumetExtensionBase::RestoreHostResources() const { host::RestoreHostResources(extensionRef); }
-uint16_t LumetExtensionBase::MapExtensionId(uint16_t id) const { return host::MapExtensionId(id, extensionRef); }
-void LumetExtensionBase::GetExtensionName(StringPtr out) const { host::GetExtensionName(extensionRef, out); }
-
 void LumetExtensionBase::InstallBlockSwapper(uint16_t hostId, BlockSwapProc swapper) const {
   host::InstallBlockSwapper(hostId, swapper);
-}
-
-DialogRef LumetExtensionBase::NewExtensionDialog(int16_t resourceId) const {
-  return host::NewExtensionDialog(resourceId);
 }

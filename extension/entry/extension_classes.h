@@ -5,10 +5,12 @@
 
 #include <cstdint>
 
-#include "extension/entry/host_services.h"
 #include "extension/settings/local_data.h"
+#include "extension/support/host_link.h"
 
-class LumetExtensionBase {
+// The root holds the reference number and its services through HostLink, the
+// part of the extension object that the floors below the entry see.
+class LumetExtensionBase : public HostLink {
  public:
   virtual ~LumetExtensionBase() = default;
 
@@ -25,17 +27,8 @@ class LumetExtensionBase {
   // The whole dispatch; the simulation layer overrides it and calls the root first.
   virtual int32_t Dispatch(int16_t selector, void* params);
 
-  // Host services that take the extension's reference number.
-  void UseExtensionResources() const;
-  void RestoreHostResources() const;
-  uint16_t MapExtensionId(uint16_t id) const;
-  void GetExtensionName(StringPtr out) const;
-  void InstallBlockSwapper(uint16_t id, BlockSwapProc swapper) const;
-  // The extension's own dialog from its resource file (the host's NewExtensionDialog);
-  // call it between UseExtensionResources and RestoreHostResources.
-  DialogRef NewExtensionDialog(int16_t resourceId) const;
-
-  int16_t extensionRef = 0;
+  // Registers the procedure that swaps the byte order of the host's block hostId.
+  void InstallBlockSwapper(uint16_t hostId, BlockSwapProc swapper) const;
 };
 
 template <class InstanceHandleType>

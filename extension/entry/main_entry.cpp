@@ -4,8 +4,6 @@
 #include "extension/support/strings.h"
 #include "lumet/selectors.h"
 
-HostServiceTable* gHostServices = nullptr;
-
 namespace {
 
 // The host's own message for an operation cut short: string 5 of its list 2015.

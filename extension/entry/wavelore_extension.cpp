@@ -15,6 +15,7 @@ constinit WaveloreExtension theExtension;
 }  // namespace
 
 WaveloreExtension& TheExtension() { return theExtension; }
+const HostLink& TheHostLink() { return theExtension; }
 
 bool WaveloreExtension::OnSelector2() { return true; }
 void WaveloreExtension::OnSelector4() {
@@ -25,7 +26,14 @@ void WaveloreExtension::OnSelector3() {}
 LocalDataType** WaveloreExtension::CreateInstance() { return ::CreateInstance(); }
 void WaveloreExtension::DisposeInstance(LocalDataType** h) { ::DisposeInstance(h); }
 void WaveloreExtension::GetName(int16_t flags, StringPtr out, LocalDataType** h) { ::GetName(flags, out, h); }
-void WaveloreExtension::HandleMessage(MessageBlock* message, LocalDataType** h) { ::HandleMessage(message, h); }
+// The settings command opens the dialog; every other message is the settings'.
+void WaveloreExtension::HandleMessage(MessageBlock* message, LocalDataType** h) {
+  if (static_cast<MessageCode>(message->code) == MessageCode::SettingsCommand) {
+    RunSettingsDialog(-1, h);
+    return;
+  }
+  ::HandleMessage(message, h);
+}
 
 void WaveloreExtension::ControlSampling(int16_t code, int32_t argument, LocalDataType** h) {
   ::ControlSampling(code, argument, h);

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "extension/settings/local_data.h"
 #include "lumet/service_table.h"
 #include "toolbox/types.h"
 
@@ -44,6 +43,3 @@ bool EvaluateFormulaBlock(Handle program, double interval, int32_t firstRow, int
 // the sampling loop pays one call per block rather than per value.
 void ScaleFormulaValues(bool evaluated, const double* values, int32_t count, double scale, double offset, float* out,
                         int32_t stride);
-
-// The channel's value at t in converter units, with the fixed out-of-band values.
-float ScaleChannelOutput(double t, const ChannelSettings& channel);

@@ -30,11 +30,3 @@ void ScaleFormulaValues(bool evaluated, const double* values, int32_t count, dou
   }
   for (int32_t i = 0; i < count; ++i, out += stride) *out = ScaledValue(values[i], scale, offset);
 }
-
-float ScaleChannelOutput(double t, const ChannelSettings& channel) {
-  double value;
-  const bool evaluated = EvaluateFormula(t, channel.program, &value);
-  float out;
-  ScaleFormulaValues(evaluated, &value, 1, channel.scale, channel.offset, &out, 1);
-  return out;
-}

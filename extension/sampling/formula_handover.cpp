@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "extension/entry/host_services.h"
 #include "extension/sampling/timebase_link.h"
+#include "extension/support/host_link.h"
 
 namespace {
 

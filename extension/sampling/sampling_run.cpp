@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "extension/entry/host_services.h"
 #include "extension/formula/formula_engine.h"
 #include "extension/sampling/formula_handover.h"
 #include "extension/sampling/timebase_link.h"
 #include "extension/settings/instance.h"
+#include "extension/support/host_link.h"
 #include "lumet/wire_codes.h"
 #include "toolbox/clock.h"
 

@@ -2,7 +2,7 @@
 // and kept for as long as the bundle is loaded.
 #include "extension/sampling/timebase_link.h"
 
-#include "extension/entry/host_services.h"
+#include "extension/support/host_link.h"
 
 namespace {
 TimebaseRef gTimebase = nullptr;

@@ -2,7 +2,7 @@
 // display record the preview graph shares.
 #include "extension/settings/channel_info.h"
 
-#include "extension/entry/host_services.h"
+#include "extension/support/host_link.h"
 #include "extension/support/strings.h"
 
 namespace {

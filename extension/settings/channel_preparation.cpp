@@ -2,9 +2,9 @@
 // top and bottom, decimals, output scaling and the compiled formula.
 #include <cmath>
 
-#include "extension/entry/host_services.h"
 #include "extension/formula/formula_engine.h"
 #include "extension/settings/instance.h"
+#include "extension/support/host_link.h"
 #include "extension/support/strings.h"
 
 namespace {

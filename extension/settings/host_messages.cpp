@@ -1,12 +1,10 @@
-// The messages the host delivers through selector 9: formulas, channel records,
-// the rate, the settings command, the name notification and stored blocks.
+// The messages the host delivers through selector 9 that the settings answer:
+// formulas, channel records, the rate, the name notification and stored blocks.
 #include <cstring>
 
-#include "extension/dialog/settings_dialog.h"
-#include "extension/entry/extension_classes.h"
-#include "extension/entry/host_services.h"
 #include "extension/settings/instance.h"
 #include "extension/settings/settings_block.h"
+#include "extension/support/host_link.h"
 #include "extension/support/strings.h"
 #include "lumet/wire_codes.h"
 
@@ -46,7 +44,7 @@ void SetChannelRecord(const MessageBlock& message, InstanceHandle h) {
 // the instance's dialog could never open again.
 void NotifyName(InstanceHandle h) {
   Str255 name;
-  TheExtension().GetExtensionName(name);
+  TheHostLink().GetExtensionName(name);
   struct DialogBarrier {
     InstanceHandle h;
     explicit DialogBarrier(InstanceHandle instance) : h(instance) { (*h)->dialogAllowed = 0; }
@@ -79,9 +77,6 @@ void HandleMessage(MessageBlock* message, InstanceHandle h) {
       break;
     case MessageCode::SetFormula:
       SetFormula(*message, h);
-      break;
-    case MessageCode::SettingsCommand:
-      RunSettingsDialog(-1, h);
       break;
     case MessageCode::NotifyName:
       NotifyName(h);

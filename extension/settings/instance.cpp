@@ -4,8 +4,7 @@
 
 #include <cstring>
 
-#include "extension/entry/extension_classes.h"
-#include "extension/entry/host_services.h"
+#include "extension/support/host_link.h"
 #include "extension/support/resources.h"
 #include "extension/support/strings.h"
 #include "lumet/wire_codes.h"
@@ -56,7 +55,7 @@ InstanceHandle CreateInstance() {
   LocalDataType& data = **h;
 
   data.stringList = LoadStringList(ExtensionStringList);
-  uint16_t commandId = TheExtension().MapExtensionId(uint16_t(MessageCode::SettingsCommand));
+  uint16_t commandId = TheHostLink().MapExtensionId(uint16_t(MessageCode::SettingsCommand));
   data.commandRef =
       host::RegisterExtensionItem(ListString(data.stringList, SettingsCommandString), ExtensionItemKind, commandId);
 

@@ -4,9 +4,8 @@
 
 #include <cstring>
 
-#include "extension/entry/extension_classes.h"
-#include "extension/entry/host_services.h"
 #include "extension/settings/instance.h"
+#include "extension/support/host_link.h"
 #include "extension/support/strings.h"
 #include "lumet/wire_codes.h"
 
@@ -71,7 +70,7 @@ void StoreCompactBlock(InstanceHandle h, int16_t dialogChannelArgument) {
 
   host::SetHandleSize(block, compactLength);
   host::LockHandle(block);
-  uint16_t blockId = TheExtension().MapExtensionId(uint16_t(MessageCode::SettingsBlock));
+  uint16_t blockId = TheHostLink().MapExtensionId(uint16_t(MessageCode::SettingsBlock));
   host::StoreSettingsBlock(blockId, 0, static_cast<int16_t>(host::GetHandleSize(block)), *block);
   host::UnlockHandle(block);
 
@@ -79,7 +78,7 @@ void StoreCompactBlock(InstanceHandle h, int16_t dialogChannelArgument) {
   int count = ActiveChannelCount(**h);
   for (int n = 1; n <= count; ++n) {
     if ((*h)->channels[n - 1].enabled) {
-      host::PostExtensionMessage(TheExtension().MapExtensionId(uint16_t(MessageCode::NotifyName)), 0);
+      host::PostExtensionMessage(TheHostLink().MapExtensionId(uint16_t(MessageCode::NotifyName)), 0);
       return;
     }
   }

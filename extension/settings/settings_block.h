@@ -16,6 +16,8 @@ void StoreCompactBlock(InstanceHandle h, int16_t dialogChannelArgument);
 // announces, shows string 6 and leaves the instance as it was.
 void LoadSettingsBlock(const uint8_t* block, int32_t length, InstanceHandle h);
 void RewriteSeparators(uint8_t storedList, uint8_t storedDecimal, InstanceHandle h);
+// A message of selector 9 other than the settings command, which opens the
+// dialog and so is routed by the entry.
 void HandleMessage(MessageBlock* message, InstanceHandle h);
 // String 6 of the extension's list: the settings could not be read.
 void ShowUnreadableSettings(InstanceHandle h);

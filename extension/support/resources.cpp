@@ -2,7 +2,7 @@
 // dialog. Every release routine leaves its variable null.
 #include "extension/support/resources.h"
 
-#include "extension/entry/host_services.h"
+#include "extension/support/host_link.h"
 #include "extension/support/strings.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/menus.h"

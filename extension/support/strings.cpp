@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "extension/entry/host_services.h"
+#include "extension/support/host_link.h"
 #include "toolbox/resources.h"
 #include "toolbox/text_utils.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "extension/entry/host_services.h"
+#include "extension/support/host_link.h"
 #include "host/core/host.h"
 #include "lumet/selectors.h"
 

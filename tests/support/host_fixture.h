@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "extension/entry/host_services.h"
+#include "extension/support/host_link.h"
 #include "host/core/host.h"
 
 class HostFixture : public ::testing::Test {

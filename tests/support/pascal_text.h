@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "extension/entry/host_services.h"
+#include "extension/support/host_link.h"
 #include "toolbox/pascal_text.h"
 
 // The characters of a length-prefixed text.

@@ -9,9 +9,9 @@
 
 #include "extension/dialog/channel_editing.h"
 #include "extension/dialog/dialog_items.h"
-#include "extension/entry/host_services.h"
 #include "extension/formula/formula_engine.h"
 #include "extension/settings/instance.h"
+#include "extension/support/host_link.h"
 #include "tests/extension/dialog/dialog_fixture.h"
 #include "tests/support/pascal_text.h"
 #include "toolbox/system.h"

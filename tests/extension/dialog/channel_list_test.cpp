@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "extension/dialog/dialog_items.h"
-#include "extension/entry/host_services.h"
+#include "extension/support/host_link.h"
 #include "tests/extension/dialog/dialog_fixture.h"
 #include "toolbox/appearance.h"
 #include "toolbox/dialogs.h"

@@ -10,7 +10,7 @@
 
 #include "extension/dialog/dialog_drawing.h"
 #include "extension/dialog/dialog_items.h"
-#include "extension/entry/host_services.h"
+#include "extension/support/host_link.h"
 #include "extension/support/resources.h"
 #include "tests/extension/dialog/dialog_fixture.h"
 #include "tests/support/pascal_text.h"

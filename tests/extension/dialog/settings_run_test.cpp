@@ -6,7 +6,7 @@
 #include "extension/dialog/dialog_items.h"
 #include "extension/dialog/event_filter.h"
 #include "extension/dialog/settings_dialog.h"
-#include "extension/entry/host_services.h"
+#include "extension/support/host_link.h"
 #include "tests/extension/dialog/dialog_fixture.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/quickdraw.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "extension/entry/host_services.h"
+#include "extension/support/host_link.h"
 #include "lumet/selectors.h"
 #include "tests/support/test_paths.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "extension/entry/host_services.h"
 #include "extension/formula/formula_engine.h"
+#include "extension/support/host_link.h"
 #include "host/core/host.h"
 
 namespace formula_test {

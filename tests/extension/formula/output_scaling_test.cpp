@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "extension/settings/channel_output.h"
 #include "tests/extension/formula/formula_fixture.h"
 
 using namespace formula_test;

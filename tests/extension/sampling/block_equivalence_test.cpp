@@ -1,3 +1,4 @@
+#include "extension/settings/channel_output.h"
 #include "tests/extension/sampling/sampling_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string>
 
-#include "extension/entry/host_services.h"
+#include "extension/support/host_link.h"
 #include "tests/support/host_fixture.h"
 #include "toolbox/resources.h"
 

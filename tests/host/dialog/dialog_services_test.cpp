@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "extension/entry/host_services.h"
+#include "extension/support/host_link.h"
 #include "host/core/host.h"
 #include "host/core/service_registry.h"
 #include "host/dialog/alert_window.h"

@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "extension/entry/host_services.h"
+#include "extension/support/host_link.h"
 #include "host/core/host.h"
 #include "host/core/service_registry.h"
 #include "tests/support/host_fixture.h"

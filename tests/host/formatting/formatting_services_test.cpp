@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "extension/entry/host_services.h"
+#include "extension/support/host_link.h"
 #include "host/core/host.h"
 #include "host/formatting/value_text.h"
 #include "lumet/wire_codes.h"

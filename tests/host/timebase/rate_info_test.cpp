@@ -5,7 +5,7 @@
 #include <cmath>
 #include <set>
 
-#include "extension/entry/host_services.h"
+#include "extension/support/host_link.h"
 #include "host/core/host.h"
 #include "host/core/service_registry.h"
 
