@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr double FailedValue = -1e8;
 constexpr double InfiniteExtreme = 1000.0;
 constexpr int16_t RoundNearest = 0;
 constexpr int16_t RoundMagnitudeUp = 2048;
@@ -43,7 +42,7 @@ WaveformExtremes FindWaveformExtremes(Handle program, int32_t points, double tim
   for (int32_t i = 0; i < points; ++i) {
     double v = 0.0;
     if (!EvaluateFormula(double(i) * timePerPoint, program, &v)) {
-      v = FailedValue;
+      v = double(FailedSample);
     } else if (v == double(NonFiniteSample)) {
       continue;
     }

@@ -8,8 +8,8 @@
 #include "toolbox/types.h"
 
 // The smallest and largest of the channel's values at the preview's points,
-// with the out-of-band rules: a failed evaluation counts as -1e8, a value of
-// exactly 2^31 and a NaN are left out, an infinite extreme becomes ±1000; with
+// with the out-of-band rules: a failed evaluation counts as FailedSample, a value of
+// exactly NonFiniteSample and a NaN are left out, an infinite extreme becomes ±1000; with
 // no value counted, min is 1000 and max -1000.
 struct WaveformExtremes {
   double min;

@@ -23,14 +23,11 @@ namespace {
 
 using namespace dialog_items;
 
-constexpr int16_t StatusStringBase = 10;  // string 10 + E describes compiler result E
 constexpr int16_t StatusTextSize = 9;
 constexpr uint32_t FlashTicks = 5;
 constexpr int16_t ToTextEnd = 32767;
 
-uint16_t FormulaSeparators(InstanceHandle h) {
-  return static_cast<uint16_t>((*h)->separators[0] | (*h)->separators[1] << 8);
-}
+uint16_t FormulaSeparators(InstanceHandle h) { return PackSeparators((*h)->separators[0], (*h)->separators[1]); }
 
 // Compiles a formula into *program (reused, or made), answering the compiler's result.
 int16_t Compile(ConstStr255Param formula, Handle* program, int16_t* position, InstanceHandle h) {
@@ -264,7 +261,7 @@ void DrawFormulaStatus(DialogRef dialog, int16_t item) {
   Str255 text;
   ItemText(dialog, Formula, text);
   const int16_t code = CheckFormula(text, h);
-  const Str255Value message = ListString((*h)->stringList, int16_t(StatusStringBase + code));
+  const Str255Value message = ListString((*h)->stringList, FaultDescriptionString(code));
   TextFont(applFont);
   TextSize(StatusTextSize);
   TETextBox(message.text + 1, message.text[0], &status, teFlushDefault);

@@ -29,7 +29,6 @@ void SaveBackground(ThemeSave* save);
 void RestoreBackground(ThemeSave* save);
 
 // The popup arrow below the preview's time axis, as DrawThemeArrow draws it.
-constexpr int16_t SpanArrowKind = 7031;
 constexpr int16_t ArrowNormal = 0;
 constexpr int16_t ArrowPressed = 1;
 constexpr int16_t ArrowInactive = 2;

@@ -8,12 +8,12 @@ namespace dialog_items {
 
 constexpr int16_t Ok = 1;
 constexpr int16_t Cancel = 2;
-constexpr int16_t ChannelList = 3;  // user item: one row per channel
-constexpr int16_t RatePopup = 5;    // value = rateIndex - RatePopupOffset
-constexpr int16_t HiddenA = 7;
-constexpr int16_t Off = 8;  // radio buttons of the shown channel
+constexpr int16_t ChannelList = 3;    // user item: one row per channel
+constexpr int16_t RatePopup = 5;      // value = rateIndex - RatePopupOffset
+constexpr int16_t SpareRateText = 7;  // an empty static text, hidden when the dialog opens
+constexpr int16_t Off = 8;            // radio buttons of the shown channel
 constexpr int16_t On = 9;
-constexpr int16_t Formula = 11;        // editable, at most 127 characters
+constexpr int16_t Formula = 11;        // editable, at most MaxFormulaLength characters
 constexpr int16_t FormulaStatus = 12;  // user item: the status line
 constexpr int16_t RangePopup = 14;     // value = rangeIndex - RangePopupOffset
 constexpr int16_t ExplicitRange = 15;  // check box
@@ -27,9 +27,9 @@ constexpr int16_t RangePanel = 24;  // user item: the titled group box
 constexpr int16_t SendFormulas = 25;
 constexpr int16_t Preview = 26;  // user item: plot, time axis and span arrow
 constexpr int16_t Apply = 27;
-constexpr int16_t HostUserItem = 28;  // drawn by the host
-constexpr int16_t ChannelPopup = 29;  // value = the channel number
-constexpr int16_t HiddenB = 30;
+constexpr int16_t HostUserItem = 28;      // drawn by the host
+constexpr int16_t ChannelPopup = 29;      // value = the channel number
+constexpr int16_t SpareChannelText = 30;  // an empty static text, hidden when the dialog opens
 
 constexpr int16_t RatePopupOffset = 3;
 constexpr int16_t RangePopupOffset = 4;

@@ -79,11 +79,11 @@ bool SpanPopup(DialogRef dialog, InstanceHandle h) {
   const Rect arrow = (*h)->spanPopupRect;
   const Point position = GlobalPoint(dialog, Point{arrow.bottom, arrow.left});
   host::SetCursorShape(ArrowCursorShape);
-  host::DrawThemeArrow(SpanArrowKind, ArrowPressed, arrow.left, arrow.top, 0);
+  host::DrawThemeArrow(PopupArrowKind, ArrowPressed, arrow.left, arrow.top, 0);
   const int32_t result = PopUpMenuSelect(menu, position.v, int16_t(position.h + 2), int16_t(current + 1));
   DeleteMenu(GetMenuID(menu));
   host::AfterPopupMenu();
-  host::DrawThemeArrow(SpanArrowKind, ArrowNormal, arrow.left, arrow.top, 0);
+  host::DrawThemeArrow(PopupArrowKind, ArrowNormal, arrow.left, arrow.top, 0);
 
   const int16_t menuId = int16_t(result >> 16);
   const int16_t item = int16_t(result & 0xFFFF);

@@ -29,8 +29,15 @@ constexpr int16_t SpanArrowWidth = 14;
 constexpr int16_t SpanArrowHeight = 12;
 constexpr int16_t AxisLabelOverhang = 16;  // more than half the widest time label
 
-// Graph control options set at creation.
-constexpr int32_t GraphFlagA = 128, GraphFlagB = 32, GraphFlagC = 64, GraphFlagD = 4, GraphFlagE = 8;
+// The display options of the host's graph control as the preview sets them at
+// creation, each a flag bit and its state: what a bit shows is the host's to say.
+// Some are set before the control is moved to its bounds, the rest after.
+struct GraphOption {
+  int32_t flag;
+  uint8_t on;
+};
+constexpr GraphOption OptionsBeforeBounds[] = {{128, 0}, {32, 1}, {64, 1}};
+constexpr GraphOption OptionsAfterBounds[] = {{4, 1}, {8, 0}};
 constexpr int16_t GraphBoundsMode = 16;
 
 constexpr int16_t AxisLabelFont = kFontIDHelvetica;
@@ -279,12 +286,9 @@ void SetUpPreview(DialogRef dialog, InstanceHandle h) {
   GraphRef graph = host::NewGraph(&graphBounds, NominalTop, NominalBottom, 1, 1);
   (*h)->graph = graph;
   if (graph != nullptr) {
-    host::GraphSetFlag(graph, GraphFlagA, 0);
-    host::GraphSetFlag(graph, GraphFlagB, 1);
-    host::GraphSetFlag(graph, GraphFlagC, 1);
+    for (const GraphOption& option : OptionsBeforeBounds) host::GraphSetFlag(graph, option.flag, option.on);
     host::GraphSetBounds(graph, &graphBounds, 1, GraphBoundsMode);
-    host::GraphSetFlag(graph, GraphFlagD, 1);
-    host::GraphSetFlag(graph, GraphFlagE, 0);
+    for (const GraphOption& option : OptionsAfterBounds) host::GraphSetFlag(graph, option.flag, option.on);
     host::GraphSetFont(graph, AxisTextSize, AxisLabelFont, AxisTextSize, applFont);
     TheHostLink().UseExtensionResources();
     MenuRef graphMenu = LoadMenuCopy(GraphMenuId);
@@ -338,7 +342,7 @@ void DrawPreview(DialogRef dialog, int16_t) {
   DrawTimeTicks(h, axis);
   DrawAxisTitle(h);
   const Rect arrow = (*h)->spanPopupRect;
-  host::DrawThemeArrow(SpanArrowKind, DialogIsActive(dialog) ? ArrowNormal : ArrowInactive, arrow.left, arrow.top, 0);
+  host::DrawThemeArrow(PopupArrowKind, DialogIsActive(dialog) ? ArrowNormal : ArrowInactive, arrow.left, arrow.top, 0);
   if ((*h)->graph != nullptr) host::GraphInvalidate((*h)->graph, 1);
 
   // The plot and the column just right of it, where the last value lies.

@@ -144,8 +144,8 @@ bool OpenSettingsDialog(int16_t channel, InstanceHandle h, RunParts& run) {
   DialogRef dialog = run.dialog;
   host::SetupDialogItem(dialog, ChannelPopup, 1, 0, 0);
   SetWRefCon(GetDialogWindow(dialog), SRefCon(reinterpret_cast<intptr_t>(h)));
-  host::ShowDialogItem(dialog, HiddenA, 0);
-  host::ShowDialogItem(dialog, HiddenB, 0);
+  host::ShowDialogItem(dialog, SpareRateText, 0);
+  host::ShowDialogItem(dialog, SpareChannelText, 0);
   SetPortDialogPort(dialog);
   host::SetUserItemProc(dialog, HostUserItem,
                         reinterpret_cast<UserItemUPP>(gHostServices->slots[host::DrawDefaultUserItemSlot]));

@@ -4,12 +4,13 @@
 #include <cmath>
 
 #include "extension/formula/formula_engine.h"
+#include "lumet/wire_codes.h"
 
 namespace {
 
-constexpr double FailureValue = -1e8;
-constexpr double UpperLimit = 1e8;
-constexpr double NonFiniteValue = 2147483648.0;  // 2^31
+constexpr double FailureValue = FailedSample;
+constexpr double UpperLimit = OverRangeSample;
+constexpr double NonFiniteValue = NonFiniteSample;
 
 // One value; the routine below applies it across a block.
 inline float ScaledValue(double value, double scale, double offset) {

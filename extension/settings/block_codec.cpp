@@ -217,10 +217,10 @@ int32_t SwapSettingsBlock(void* block, int32_t, int32_t length) {
   // visits the same entries in either byte order.
   int64_t start = SettingsHeaderSize;
   for (int entry = 0; entry < MaxChannels && start < length; ++entry) {
-    ReverseField(bytes, length, start + 2, 2);
-    ReverseField(bytes, length, start + 4, 2);
-    ReverseField(bytes, length, start + 6, 4);
-    ReverseField(bytes, length, start + 10, 4);
+    ReverseField(bytes, length, start + ChannelRecordRangeIndexOffset, 2);
+    ReverseField(bytes, length, start + ChannelRecordDecimalsOffset, 2);
+    ReverseField(bytes, length, start + ChannelRecordTopOffset, 4);
+    ReverseField(bytes, length, start + ChannelRecordBottomOffset, 4);
     int64_t unitsAt = start + CompactEntryFixedSize;
     if (unitsAt >= length) break;
     int64_t formulaAt = unitsAt + 1 + bytes[unitsAt];

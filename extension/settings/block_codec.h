@@ -27,7 +27,7 @@ enum class BlockForm : int16_t {
 };
 constexpr int32_t SettingsHeaderSize = 10;
 constexpr int32_t FixedBlockSize = SettingsHeaderSize + MaxChannels * ChannelRecordSize;
-constexpr int32_t CompactEntryFixedSize = 14;  // the record's fields before the texts
+constexpr int32_t CompactEntryFixedSize = ChannelRecordUnitsOffset;  // the record's fields before the texts
 
 enum class ByteOrder { Little, Big };
 constexpr ByteOrder NativeByteOrder = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? ByteOrder::Big : ByteOrder::Little;
@@ -95,7 +95,7 @@ SettingsHeader ReadSettingsHeader(BlockReader& reader);
 int CompactEntryCount(int16_t form);
 
 // Channel record (168 bytes) from a channel: top and bottom rounded to float32,
-// units cut to 25 characters, formula cut to 127.
+// units cut to MaxUnitsLength characters, formula to MaxFormulaLength.
 void ChannelToRecord(const ChannelSettings* ch, uint8_t* record);
 // The reverse (decimals as stored); then scale and offset from top and bottom.
 // channelNumber and program are left alone.

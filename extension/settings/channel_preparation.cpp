@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int16_t FormulaErrorString = 8;
-constexpr int16_t ErrorDescriptionBase = 10;  // string 10 + code describes compiler error code
 
 double DecimalLog(double value) { return std::log(value) / 2.30259; }
 
@@ -19,7 +18,7 @@ void ShowFormulaError(const ChannelSettings& ch, int16_t error, int16_t position
   Str255 params[4];
   CopyString(params[0], NumberText(ch.channelNumber));
   CopyString(params[1], ch.formula);
-  CopyString(params[2], ListString((*h)->stringList, static_cast<int16_t>(ErrorDescriptionBase + error)));
+  CopyString(params[2], ListString((*h)->stringList, FaultDescriptionString(error)));
   CopyString(params[3], NumberText(position));
   Str255 message;
   CopyString(message, ListString((*h)->stringList, FormulaErrorString));
@@ -60,7 +59,7 @@ void PrepareChannel(ChannelSettings* ch, bool compileAlways, bool showError, boo
   ch->offset = (ch->top + ch->bottom) * 0.5;
   if (!ch->enabled && !compileAlways) return;
 
-  uint16_t separators = static_cast<uint16_t>((*h)->separators[0] | (*h)->separators[1] << 8);
+  uint16_t separators = PackSeparators((*h)->separators[0], (*h)->separators[1]);
   int16_t position = 0;
   int16_t error = CompileFormula(*gHostServices, ch->formula, separators, &ch->program, &position);
   if (error == 0) return;

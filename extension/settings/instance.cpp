@@ -8,6 +8,7 @@
 #include "extension/support/resources.h"
 #include "extension/support/strings.h"
 #include "lumet/wire_codes.h"
+#include "toolbox/mac_roman.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ constexpr uint8_t ExtensionItemKind = 32;
 constexpr uint8_t Ellipsis = 0xC9;  // Mac OS Roman
 
 // "sin(π*t)" and the template of the other channels' formulas, in Mac OS Roman.
-constexpr unsigned char FirstFormula[] = "\x08sin(\xB9*t)";
-constexpr unsigned char FormulaTemplate[] = "\x0Bsin(^0*\xB9*t)";
+constexpr unsigned char FirstFormula[] = {8, 's', 'i', 'n', '(', PiCharacter, '*', 't', ')'};
+constexpr unsigned char FormulaTemplate[] = {11, 's', 'i', 'n', '(', '^', '0', '*', PiCharacter, '*', 't', ')'};
 
 void SetDefaultChannel(ChannelSettings* ch, int16_t number) {
   ch->channelNumber = number;

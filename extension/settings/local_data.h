@@ -9,6 +9,9 @@
 #include "toolbox/mac_roman.h"
 #include "toolbox/types.h"
 
+constexpr int FormulaCapacity = MaxFormulaLength + 1;  // bytes of the formula field, length byte included
+constexpr int UnitsCapacity = MaxUnitsLength + 1;
+
 // One channel's settings and the values derived from them by PrepareChannel.
 struct ChannelSettings {
   int16_t channelNumber;  // 1 to 32; never changes
@@ -16,19 +19,17 @@ struct ChannelSettings {
   uint8_t explicitRange;  // 0: top and bottom follow from rangeIndex
   int16_t rangeIndex;     // the host input range
   int16_t decimals;
-  Str255 formula;     // only 128 bytes are used: at most 127 characters
-  Handle program;     // the compiled formula, or null
-  double scale;       // (NominalTop - NominalBottom) / (top - bottom)
-  double offset;      // (top + bottom) / 2
-  uint8_t units[26];  // at most 25 characters
-  double top;         // maps to NominalTop
-  double bottom;      // maps to NominalBottom
+  Str255 formula;  // only FormulaCapacity bytes are used
+  Handle program;  // the compiled formula, or null
+  double scale;    // (NominalTop - NominalBottom) / (top - bottom)
+  double offset;   // (top + bottom) / 2
+  uint8_t units[UnitsCapacity];
+  double top;     // maps to NominalTop
+  double bottom;  // maps to NominalBottom
 };
-constexpr int FormulaCapacity = MaxFormulaLength + 1;  // bytes of the formula field, length byte included
-constexpr int UnitsCapacity = MaxUnitsLength + 1;
 
 struct LocalDataType {
-  Handle stringList;  // the extension's string list 210
+  Handle stringList;  // the extension's string list ExtensionStringList
   int32_t commandRef;
   int16_t channelCount;
   uint8_t separators[2];  // [0] list separator, [1] decimal separator

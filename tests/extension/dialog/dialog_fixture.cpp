@@ -58,8 +58,8 @@ void DialogFixture::OpenAndSelect(int16_t channelCount, int16_t n) {
   OpenDialog(channelCount);
   SetTestClock(1000000000ull);
   host::SetupDialogItem(dialog, dialog_items::ChannelPopup, 1, 0, 0);
-  host::ShowDialogItem(dialog, dialog_items::HiddenA, 0);
-  host::ShowDialogItem(dialog, dialog_items::HiddenB, 0);
+  host::ShowDialogItem(dialog, dialog_items::SpareRateText, 0);
+  host::ShowDialogItem(dialog, dialog_items::SpareChannelText, 0);
   host::SetUserItemProc(dialog, dialog_items::FormulaStatus, DrawFormulaStatus);
   Data().selectedChannel = -1;
   SelectChannel(dialog, n, 0, h);
