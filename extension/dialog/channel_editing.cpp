@@ -5,9 +5,10 @@
 
 #include "extension/dialog/channel_list.h"
 #include "extension/dialog/dialog_block.h"
-#include "extension/dialog/dialog_drawing.h"
 #include "extension/dialog/dialog_items.h"
+#include "extension/dialog/dialog_window.h"
 #include "extension/dialog/preview_graph.h"
+#include "extension/dialog/theme_drawing.h"
 #include "extension/formula/formula_engine.h"
 #include "extension/settings/instance.h"
 #include "extension/support/host_link.h"

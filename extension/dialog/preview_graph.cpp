@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "extension/dialog/dialog_block.h"
-#include "extension/dialog/dialog_drawing.h"
 #include "extension/dialog/dialog_items.h"
+#include "extension/dialog/dialog_window.h"
+#include "extension/dialog/plot_coordinates.h"
+#include "extension/dialog/theme_drawing.h"
 #include "extension/settings/channel_info.h"
 #include "extension/settings/channel_output.h"
 #include "extension/support/host_link.h"

@@ -5,7 +5,6 @@
 #include "extension/dialog/channel_editing.h"
 #include "extension/dialog/channel_list.h"
 #include "extension/dialog/dialog_block.h"
-#include "extension/dialog/dialog_drawing.h"
 #include "extension/dialog/dialog_items.h"
 #include "extension/dialog/event_filter.h"
 #include "extension/dialog/preview_graph.h"

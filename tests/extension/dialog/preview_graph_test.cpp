@@ -8,8 +8,8 @@
 #include <cmath>
 #include <vector>
 
-#include "extension/dialog/dialog_drawing.h"
 #include "extension/dialog/dialog_items.h"
+#include "extension/dialog/theme_drawing.h"
 #include "extension/support/host_link.h"
 #include "extension/support/resources.h"
 #include "tests/extension/dialog/dialog_fixture.h"

@@ -1,24 +1,11 @@
 // Theme state, white erasing and clipping for the dialog's views.
-#include "extension/dialog/dialog_drawing.h"
+#include "extension/dialog/theme_drawing.h"
 
-#include <cmath>
-
+#include "extension/dialog/dialog_window.h"
 #include "toolbox/appearance.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/windows.h"
-
-InstanceHandle DialogInstance(DialogRef dialog) {
-  return reinterpret_cast<InstanceHandle>(GetWRefCon(GetDialogWindow(dialog)));
-}
-
-bool ConsumeRedrawSkip(InstanceHandle h) {
-  if ((*h)->redrawSkips <= 0) return false;
-  --(*h)->redrawSkips;
-  return true;
-}
-
-bool DialogIsActive(DialogRef dialog) { return IsWindowHilited(GetDialogWindow(dialog)); }
 
 void BeginThemedDraw(DialogRef dialog, ThemeDrawingState* state) {
   *state = nullptr;
@@ -66,11 +53,4 @@ void ClipToWindow(WindowRef window) {
   Rect bounds;
   GetWindowPortBounds(window, &bounds);
   ClipRect(&bounds);
-}
-
-int16_t PinnedPixel(double coordinate) {
-  constexpr double Limit = 32000.0;
-  if (!(coordinate > -Limit)) return coordinate != coordinate ? int16_t(Limit) : int16_t(-Limit);
-  if (coordinate > Limit) return int16_t(Limit);
-  return int16_t(std::round(coordinate));
 }
