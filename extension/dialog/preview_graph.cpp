@@ -48,9 +48,9 @@ constexpr int16_t AxisLabelDecimals = 2;
 constexpr int16_t LabelGap = 2;         // pixels on each side of a label kept clear
 constexpr int16_t AxisTitleString = 5;  // "Time", followed by " (s)"
 
-// The x mapping of the time axis (step 5 of the drawing): timePerPoint afresh
-// from the span menu, xScale and xOrigin over the axis; answers the span and the
-// tick step.
+// The x mapping of the time axis, made afresh whenever the axis or the grid is
+// drawn: timePerPoint from the span menu, xScale and xOrigin over the axis;
+// answers the span and the tick step.
 struct TimeAxis {
   double span;
   double step;

@@ -118,7 +118,12 @@ struct RunParts {
   ModalFilterUPP filter = nullptr;
 };
 
-// Steps 1 to 15 of the opening; false when the run ends before the loop.
+// Opens the run: prepares every channel and builds the fixed block, creates and
+// places the dialog, hides the spare items, installs the draw procedures, sets
+// up the rate, the preview and the first channel shown, and begins the modal
+// dialog with its event filter. False when the fixed block or the dialog cannot
+// be had (the block is released again when the dialog could not be made); the
+// modal loop then does not run.
 bool OpenSettingsDialog(int16_t channel, InstanceHandle h, RunParts& run) {
   const int count = ActiveChannelCount(**h);
   for (int n = 1; n <= count; ++n) PrepareChannelInPlace(n, true, false, true, h);
