@@ -11,6 +11,6 @@
 SettingsHeader DialogBlockHeader(InstanceHandle h);
 // Writes the header fields into the block (nothing while there is no block).
 void SetDialogBlockHeader(InstanceHandle h, const SettingsHeader& header);
-// Channel n's record (168 bytes) in the block; null when there is no block or n
+// Channel n's record (ChannelRecordSize bytes) in the block; null when there is no block or n
 // is not a channel number (1 to 32).
 uint8_t* DialogChannelRecord(InstanceHandle h, int n);

@@ -144,7 +144,7 @@ void DrawGrid(InstanceHandle h) {
 }
 
 // Values 0 to lastIndex of the channel at i × timeStep, joined by lines; a value
-// that cannot be drawn (2^31, or NaN) lifts the pen until the next one.
+// that cannot be drawn (NonFiniteSample, or NaN) lifts the pen until the next one.
 void DrawCurve(const ChannelSettings& channel, int32_t lastIndex, double timeStep, double xScale, double xOrigin,
                double yScale, double yOrigin) {
   bool lifted = true;

@@ -94,7 +94,7 @@ SettingsHeader ReadSettingsHeader(BlockReader& reader);
 // How many compact entries a form announces: 32, 16, or 0 for a form the loader refuses.
 int CompactEntryCount(int16_t form);
 
-// Channel record (168 bytes) from a channel: top and bottom rounded to float32,
+// Channel record (ChannelRecordSize bytes) from a channel: top and bottom rounded to float32,
 // units cut to MaxUnitsLength characters, formula to MaxFormulaLength.
 void ChannelToRecord(const ChannelSettings* ch, uint8_t* record);
 // The reverse (decimals as stored); then scale and offset from top and bottom.
@@ -114,7 +114,7 @@ bool ReadCompactEntry(BlockReader& cursor, ChannelSettings* ch);
 bool ReadStoredBlock(const uint8_t* block, int32_t length, SettingsHeader* header, ChannelSettings* channels);
 
 // Converts a stored block between byte orders in place, touching only bytes in
-// [block, block + length). Applying it twice restores the block. 0, or -4940
+// [block, block + length). Applying it twice restores the block. 0, or EmptyBlockResult
 // when the block is empty.
 int32_t SwapSettingsBlock(void* block, int32_t ignored, int32_t length);
 
