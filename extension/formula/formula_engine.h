@@ -43,3 +43,7 @@ bool EvaluateFormulaBlock(Handle program, double interval, int32_t firstRow, int
 // the sampling loop pays one call per block rather than per value.
 void ScaleFormulaValues(bool evaluated, const double* values, int32_t count, double scale, double offset, float* out,
                         int32_t stride);
+
+// The program's value at t in converter units: EvaluateFormula, then the
+// scaling of ScaleFormulaValues for that one value.
+float ScaleFormulaOutput(double t, Handle program, double scale, double offset);

@@ -31,3 +31,11 @@ void ScaleFormulaValues(bool evaluated, const double* values, int32_t count, dou
   }
   for (int32_t i = 0; i < count; ++i, out += stride) *out = ScaledValue(values[i], scale, offset);
 }
+
+float ScaleFormulaOutput(double t, Handle program, double scale, double offset) {
+  double value;
+  const bool evaluated = EvaluateFormula(t, program, &value);
+  float out;
+  ScaleFormulaValues(evaluated, &value, 1, scale, offset, &out, 1);
+  return out;
+}
