@@ -25,7 +25,8 @@ namespace host {
 }  // namespace host
 
 // The reference number the host gave the extension (0 until it does), and the
-// host services that take it. The extension object is one; TheHostLink() is it.
+// host services that take it. The root of the extension's class chain derives
+// from it, so the one extension object carries the one link.
 class HostLink {
  public:
   void UseExtensionResources() const;
@@ -39,5 +40,6 @@ class HostLink {
   int16_t extensionRef = 0;
 };
 
-// The one extension object's link to the host, for every floor below the entry.
+// The one extension object's link to the host, for every floor below the entry;
+// defined beside that object in the entry.
 const HostLink& TheHostLink();
