@@ -28,16 +28,25 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// ".lumet-" and ten random lower-case letters: short, and not to be guessed.
-std::string RandomTemporaryName() {
-  uint8_t bytes[10];
+void SystemRandomBytes(uint8_t* bytes, size_t count) {
   size_t got = 0;
-  while (got < sizeof bytes) {
-    const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+  while (got < count) {
+    const ssize_t n = getrandom(bytes + got, count - got, 0);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) throw OutputError(std::string("cannot draw a temporary name: ") + std::strerror(errno));
     got += size_t(n);
   }
+}
+
+RandomBytesSource& NameSource() {
+  static RandomBytesSource source = SystemRandomBytes;
+  return source;
+}
+
+// ".lumet-" and ten random lower-case letters: short, and not to be guessed.
+std::string RandomTemporaryName() {
+  uint8_t bytes[10];
+  NameSource()(bytes, sizeof bytes);
   std::string name = ".lumet-";
   for (uint8_t byte : bytes) name += char('a' + byte % 26);
   return name;
@@ -204,6 +213,12 @@ void OutputSet::Commit() {
 
 void OutputSet::Abort() {
   for (auto& output : outputs_) output->Remove();
+}
+
+RandomBytesSource SetTemporaryNameSource(RandomBytesSource source) {
+  RandomBytesSource previous = std::move(NameSource());
+  NameSource() = source ? std::move(source) : RandomBytesSource(SystemRandomBytes);
+  return previous;
 }
 
 void ReplaceFileContents(const std::string& path, const std::string& contents) {

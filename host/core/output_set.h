@@ -33,7 +33,9 @@
 #include <sys/types.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -140,6 +142,12 @@ class OutputSet {
   std::vector<std::unique_ptr<OutputFile>> outputs_;
   bool committed_ = false;
 };
+
+// Where the letters of temporary names come from: the system's random
+// generator, unless a test installs a source of its own to know the names in
+// advance (an empty source brings the system's back). Answers the previous one.
+using RandomBytesSource = std::function<void(uint8_t* bytes, size_t count)>;
+RandomBytesSource SetTemporaryNameSource(RandomBytesSource source);
 
 // Writes a whole small file (a document) through a set of its own: temporary,
 // fsync, rename. Throws OutputError.

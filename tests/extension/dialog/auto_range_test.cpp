@@ -73,7 +73,7 @@ TEST_F(AutoRangeTest, ExplicitRangeOffCentre) {
   ASSERT_EQ(centre, 5.0);
   const double half = Nice(0.1, 2048);
   ExpectKept(centre + half, centre - half, 8);
-  Snapshot("auto_range_off_centre");
+  CompareWithGolden("auto_range_off_centre");
 }
 
 TEST_F(AutoRangeTest, DerivedRangeStaysInItsGroup) {

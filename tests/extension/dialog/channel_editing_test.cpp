@@ -117,6 +117,7 @@ TEST_F(ChannelEditing, RefusedChangeOfChannelFlashesTheFaultAndKeepsTheChannel) 
   const ChannelSettings record = Record(3);
   EXPECT_EQ(FormulaOf(record), "sin(t");
   EXPECT_EQ(record.enabled, 1);
+  CompareWithGolden("error_flash_refused_channel");
 }
 
 TEST_F(ChannelEditing, OffChannelWithAFaultyFormulaMayBeLeft) {

@@ -73,7 +73,10 @@ TEST_F(ChannelList, RowsShareTheListsHeightAndLeaveTheRestBlank) {
     for (int16_t n = 1; n <= c.channels; ++n) {
       EXPECT_GT(CountPixels(ThumbnailRect(RowRect(dialog, n)), ColourPixel(int16_t(100 + n))), 10) << n;
     }
-    if (c.channels == 32) Snapshot("list_32_channels");
+    if (c.channels == 32) {
+      ShowChannel(1);  // the whole dialog as it opens on these channels
+      CompareWithGolden("list_32_channels");
+    }
     if (c.channels == 12) Snapshot("list_12_channels");
   }
 }

@@ -1,6 +1,9 @@
 // The dialog fixture.
 #include "tests/extension/dialog/dialog_fixture.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -15,13 +18,68 @@
 #include "extension/support/resources.h"
 #include "host/drawing/channel_colours.h"
 #include "tests/support/pascal_text.h"
+#include "tests/support/test_paths.h"
 #include "toolbox/clock.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/windows.h"
 
+namespace {
+
+namespace fs = std::filesystem;
+
+// The test clock's reading when a dialog opens.
+constexpr uint64_t OpeningMicroseconds = 1000000000ull;
+
+fs::path SnapshotFolder() { return fs::current_path() / "snapshots" / "dialog"; }
+
+fs::path GoldenFolder() { return fs::path(TestSourceDir()) / "extension" / "dialog" / "golden"; }
+
+uint32_t RgbAt(const toolbox::Framebuffer& frame, int x, int y) { return frame.At(x, y) & 0xFFFFFF; }
+
+// Compared over the larger of the two sizes: a pixel only one image has differs.
+struct Difference {
+  int count = 0;
+  int firstX = -1, firstY = -1;
+  toolbox::Framebuffer image;
+};
+
+Difference Compare(const toolbox::Framebuffer& snapshot, const toolbox::Framebuffer& golden) {
+  constexpr uint32_t Marked = 0xFF0000;
+  Difference difference;
+  const int width = std::max(snapshot.width, golden.width), height = std::max(snapshot.height, golden.height);
+  difference.image = toolbox::Framebuffer(width, height, Marked);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const bool both = snapshot.Contains(x, y) && golden.Contains(x, y);
+      if (both && RgbAt(snapshot, x, y) == RgbAt(golden, x, y)) {
+        // A quarter of the reference's colour over light grey: never pure red.
+        const uint32_t pixel = RgbAt(golden, x, y);
+        difference.image.At(x, y) = 0xC0C0C0 + ((pixel >> 2) & 0x3F3F3F);
+        continue;
+      }
+      if (difference.count++ == 0) {
+        difference.firstX = x;
+        difference.firstY = y;
+      }
+    }
+  }
+  return difference;
+}
+
+std::string Hex(uint32_t pixel) {
+  char text[16];
+  std::snprintf(text, sizeof text, "#%06X", unsigned(pixel & 0xFFFFFF));
+  return text;
+}
+
+}  // namespace
+
 void DialogFixture::OpenDialog(int16_t channelCount, int16_t previewWidth) {
   CloseDialog();
+  // The test clock stands still, so every formula compiled from here on gets
+  // the same noise seed and a snapshot is the same on every run.
+  SetTestClock(OpeningMicroseconds);
   lumet::HostSettings settings;
   settings.channelCount = channelCount;
   LoadHost(settings);
@@ -56,7 +114,6 @@ void DialogFixture::OpenDialog(int16_t channelCount, int16_t previewWidth) {
 
 void DialogFixture::OpenAndSelect(int16_t channelCount, int16_t n) {
   OpenDialog(channelCount);
-  SetTestClock(1000000000ull);
   host::SetupDialogItem(dialog, dialog_items::ChannelPopup, 1, 0, 0);
   host::ShowDialogItem(dialog, dialog_items::SpareRateText, 0);
   host::ShowDialogItem(dialog, dialog_items::SpareChannelText, 0);
@@ -129,12 +186,8 @@ void DialogFixture::SetRecord(int n, const StoredChannel& stored) {
 }
 
 void DialogFixture::ShowChannel(int n) {
-  ChannelSettings ch = Data().workingChannel;
-  ch.channelNumber = int16_t(n);
-  RecordToChannel(DialogChannelRecord(h, n), &ch);
-  PrepareChannel(&ch, true, false, false, h);
-  Data().workingChannel = ch;
-  Data().selectedChannel = int16_t(n);
+  Data().selectedChannel = -1;
+  SelectChannel(dialog, int16_t(n), 0, h);
 }
 
 void DialogFixture::SetShowSampled(bool on) {
@@ -153,6 +206,7 @@ void DialogFixture::SetRateIndex(int16_t rateIndex) {
   SettingsHeader header = DialogBlockHeader(h);
   header.rateIndex = rateIndex;
   SetDialogBlockHeader(h, header);
+  host::SetDialogItemValue(dialog, dialog_items::RatePopup, int16_t(rateIndex - dialog_items::RatePopupOffset));
 }
 
 toolbox::Framebuffer& DialogFixture::Frame() { return *toolbox::GetWindowFramebuffer(GetDialogWindow(dialog)); }
@@ -164,9 +218,36 @@ uint32_t DialogFixture::ColourPixel(int16_t index) { return toolbox::PixelFromCo
 void DialogFixture::Snapshot(const std::string& name) {
   Data().redrawSkips = 0;
   DrawDialog(dialog);
-  const std::filesystem::path directory = std::filesystem::current_path() / "snapshots" / "dialog";
-  std::filesystem::create_directories(directory);
-  EXPECT_TRUE(toolbox::WritePng(Frame(), (directory / (name + ".png")).string()));
+  fs::create_directories(SnapshotFolder());
+  EXPECT_TRUE(toolbox::WritePng(Frame(), (SnapshotFolder() / (name + ".png")).string()));
+}
+
+void DialogFixture::CompareWithGolden(const std::string& name) {
+  Snapshot(name);
+  const fs::path snapshot = SnapshotFolder() / (name + ".png");
+  const fs::path golden = GoldenFolder() / (name + ".png");
+  const fs::path diff = SnapshotFolder() / (name + ".diff.png");
+  fs::remove(diff);
+  toolbox::Framebuffer reference;
+  const bool found = toolbox::ReadPng(golden.string(), reference);
+  const Difference difference = Compare(Frame(), reference);
+  if (std::getenv("WAVELORE_REGENERATE_GOLDENS") != nullptr) {
+    if (found && difference.count == 0) return;  // the file stays byte for byte
+    ASSERT_TRUE(toolbox::WritePng(Frame(), golden.string())) << "cannot write " << golden;
+    std::printf("regenerated %s\n", golden.c_str());
+    return;
+  }
+  ASSERT_TRUE(found) << "no reference image " << golden << " for the snapshot " << snapshot
+                     << "; scripts/regenerate-goldens makes the snapshots the reference images";
+  if (difference.count == 0) return;
+  ASSERT_TRUE(toolbox::WritePng(difference.image, diff.string())) << "cannot write " << diff;
+  const int x = difference.firstX, y = difference.firstY;
+  ADD_FAILURE() << "the snapshot " << snapshot << " (" << Frame().width << "x" << Frame().height
+                << ") differs from its reference image " << golden << " (" << reference.width << "x" << reference.height
+                << ") in " << difference.count << " pixels, the first at (" << x << ", " << y
+                << "): " << (Frame().Contains(x, y) ? Hex(Frame().At(x, y)) : "none") << " where the reference has "
+                << (reference.Contains(x, y) ? Hex(reference.At(x, y)) : "none") << "; they differ where " << diff
+                << " is red. If the change is meant, scripts/regenerate-goldens makes it the reference.";
 }
 
 int DialogFixture::CountPixels(const Rect& area, uint32_t pixel) {

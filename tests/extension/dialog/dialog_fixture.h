@@ -19,7 +19,9 @@ class DialogFixture : public HostFixture {
   // Opens the dialog for a host offering channelCount channels, with the draw
   // procedures of items 3, 24 and 26 installed. When previewWidth is positive,
   // item 26 is first made that many pixels wide (its plot 55 fewer).
-  // A dialog already open is closed first.
+  // A dialog already open is closed first. The toolbox's test clock is set to a
+  // fixed reading first and stands still unless a test moves it, so every
+  // formula compiled gets the same noise seed on every run.
   void OpenDialog(int16_t channelCount = 16, int16_t previewWidth = 0);
   // Releases what the dialog's run holds (graph, menus, dialog, block) and the instance.
   void CloseDialog();
@@ -36,13 +38,13 @@ class DialogFixture : public HostFixture {
   };
   void SetRecord(int n, const StoredChannel& stored);
 
-  // Makes channel n the one on show, as selecting it does: selectedChannel,
-  // workingChannel from its record, prepared and compiled.
+  // Makes channel n the one on show as selecting it in the dialog does, without
+  // drawing: its record loaded into workingChannel (prepared and compiled) and
+  // into the items.
   void ShowChannel(int n);
 
   // Opens the dialog as its run does before the modal loop: item 29 made the
   // channel popup, items 7 and 30 hidden, and channel n selected (nothing drawn).
-  // The toolbox's test clock runs from here on.
   void OpenAndSelect(int16_t channelCount, int16_t n);
 
   // One keystroke's worth of typing into the formula item, as the dialog's
@@ -55,7 +57,7 @@ class DialogFixture : public HostFixture {
   void SetItemText(int16_t item, const std::string& text);
   int16_t ItemValue(int16_t item);
 
-  // The block's header fields.
+  // The block's header fields (the rate also in its popup, as the dialog shows it).
   void SetShowSampled(bool on);
   void SetSpanItem(int16_t item);
   void SetRateIndex(int16_t rateIndex);
@@ -68,6 +70,12 @@ class DialogFixture : public HostFixture {
   // Draws the whole dialog (the user items through their draw procedures) and
   // writes its window to <build>/tests/snapshots/dialog/<name>.png.
   void Snapshot(const std::string& name);
+  // Snapshot, then the window compared pixel for pixel with its reference image
+  // tests/extension/dialog/golden/<name>.png. A difference fails the test naming
+  // both files and writes <name>.diff.png beside the snapshot: the reference
+  // faded, every differing pixel pure red. With WAVELORE_REGENERATE_GOLDENS=1 in
+  // the environment the snapshot becomes the reference image instead.
+  void CompareWithGolden(const std::string& name);
   // Pixels of the given colour in [left, right) x [top, bottom).
   int CountPixels(const Rect& area, uint32_t pixel);
 

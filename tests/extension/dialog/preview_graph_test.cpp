@@ -156,7 +156,7 @@ TEST_F(PreviewGraph, SampledCurveInDialog220sOwnPlot) {
   // The continuous curve is black, the sampled one in the channel's colour.
   EXPECT_GT(CountPixels(Data().plotRect, 0x000000), 200);
   EXPECT_GT(CountPixels(Data().plotRect, Curve()), 200);
-  Snapshot("preview_noisy_sine_sampled");
+  CompareWithGolden("preview_noisy_sine_sampled");
 }
 
 TEST_F(PreviewGraph, PlansThatCannotBeDrawn) {

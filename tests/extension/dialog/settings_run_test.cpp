@@ -55,6 +55,8 @@ class SettingsRun : public DialogFixture {
   int CurvePixels(int16_t item, int n) { return CountPixels(ItemRect(item), ColourPixel(int16_t(100 + n))); }
 };
 
+TEST_F(SettingsRun, TheOpenedDialogLooksAsItsReferenceImage) { CompareWithGolden("dialog_opened"); }
+
 TEST_F(SettingsRun, TheRatePopupSetToItsOwnValueOnlySetsTheSkips) {
   const SettingsHeader before = DialogBlockHeader(h);
   host::SetDialogItemValue(dialog, RatePopup, int16_t(before.rateIndex - RatePopupOffset));

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <regex>
 
@@ -116,18 +117,51 @@ TEST_F(OutputSetTest, ASetEndedWithoutCommitReplacesNothingAndLeavesNoTemporary)
   EXPECT_EQ(Read("a.csv"), "old");
 }
 
-TEST_F(OutputSetTest, PlantedLinksAreNeitherFollowedNorKept) {
-  // The names the temporaries once had, and the output itself, are links to a victim.
-  Write("victim", "precious");
-  const std::string pid = std::to_string(::getpid());
-  for (const std::string& name : {".out.csv." + pid + ".part", "out.csv.tmp" + pid, std::string("out.csv")})
-    fs::create_symlink(dir / "victim", dir / name);
-  OutputSet files;
-  std::fputs("rows", files.AddOutput(PathOf("out.csv"), "-o").Open());
-  files.Commit();
-  EXPECT_EQ(Read("victim"), "precious");
-  EXPECT_FALSE(fs::is_symlink(dir / "out.csv"));
-  EXPECT_EQ(Read("out.csv"), "rows");
+// While one lives, the temporary names are known in advance: each draw is ten
+// copies of the next byte, so the names run ".lumet-aaaaaaaaaa", ".lumet-bbbbbbbbbb", ...
+class ChosenTemporaryNames {
+ public:
+  ChosenTemporaryNames() {
+    previous_ = SetTemporaryNameSource([this](uint8_t* bytes, size_t count) { std::memset(bytes, next_++, count); });
+  }
+  ~ChosenTemporaryNames() { SetTemporaryNameSource(std::move(previous_)); }
+
+ private:
+  uint8_t next_ = 0;
+  RandomBytesSource previous_;
+};
+
+TEST_F(OutputSetTest, NamesPlantedWhereTheTemporaryWillBeAreNeitherFollowedNorReused) {
+  // Someone who guessed the first temporary name put a link to a victim there,
+  // or a file of their own; the output itself is a link to the victim too.
+  const struct {
+    std::string folder;
+    bool link;
+  } plants[] = {{"link", true}, {"file", false}};
+  for (const auto& plant : plants) {
+    SCOPED_TRACE(plant.folder);
+    fs::create_directory(dir / plant.folder);
+    Write(plant.folder + "/victim", "precious");
+    const fs::path planted = dir / plant.folder / ".lumet-aaaaaaaaaa";
+    if (plant.link)
+      fs::create_symlink(dir / plant.folder / "victim", planted);
+    else
+      Write(plant.folder + "/.lumet-aaaaaaaaaa", "planted");
+    fs::create_symlink(dir / plant.folder / "victim", dir / plant.folder / "out.csv");
+
+    ChosenTemporaryNames names;
+    OutputSet files;
+    OutputFile& output = files.AddOutput(PathOf(plant.folder + "/out.csv"), "-o");
+    std::fputs("rows", output.Open());
+    EXPECT_EQ(output.TemporaryPath(), PathOf(plant.folder + "/.lumet-bbbbbbbbbb"));
+    files.Commit();
+
+    EXPECT_EQ(Read(plant.folder + "/victim"), "precious");
+    EXPECT_FALSE(fs::is_symlink(dir / plant.folder / "out.csv"));
+    EXPECT_EQ(Read(plant.folder + "/out.csv"), "rows");
+    EXPECT_EQ(fs::is_symlink(planted), plant.link);
+    EXPECT_EQ(Read(plant.folder + "/.lumet-aaaaaaaaaa"), plant.link ? "precious" : "planted");
+  }
 }
 
 TEST_F(OutputSetTest, ALongOutputNameStillHasRoomForItsTemporary) {

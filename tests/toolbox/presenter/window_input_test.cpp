@@ -9,6 +9,7 @@
 #include "tests/toolbox/fixtures/demo_resources.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/events.h"
+#include "toolbox/mac_roman.h"
 #include "toolbox/pascal_text.h"
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"
@@ -78,7 +79,7 @@ TEST(WindowInput, KeysAndClicksBecomePlatformEvents) {
     hit = 0;
     ModalDialog(RecordKeys, &hit);
   } while (hit != demo::OK);
-  EXPECT_EQ(Text(dialog, demo::Name), "\xB9+");  // π+ in Mac OS Roman
+  EXPECT_EQ(Text(dialog, demo::Name), std::string(1, char(PiCharacter)) + "+");
   ASSERT_EQ(keys.size(), 6u);
   EXPECT_EQ(keys[3].message & charCodeMask, uint32_t(kBackspaceCharCode));
   EXPECT_EQ(keys[4].message & charCodeMask, uint32_t(kLeftArrowCharCode));

@@ -10,16 +10,14 @@
 namespace {
 
 struct Pair {
-  const char* utf8;
-  const char* macRoman;
+  std::string utf8;
+  std::string macRoman;
 };
 
 const Pair Pairs[] = {
-    {"2*π*t", "2*\xB9*t"},
-    {"∏", "\xB8"},
-    {"1\u00A0000",
-     "1\xCA"
-     "000"},
+    {"2*π*t", std::string("2*") + char(PiCharacter) + "*t"},
+    {"∏", std::string(1, char(ProductCharacter))},
+    {"1\u00A0000", std::string("1") + char(NoBreakSpace) + "000"},
     {"Settings…", "Settings\xC9"},
     {"°C",
      "\xA1"
@@ -39,6 +37,12 @@ TEST(MacRoman, ConvertsBothWays) {
     EXPECT_EQ(out, pair.macRoman) << pair.utf8;
     EXPECT_EQ(MacRomanToUtf8(pair.macRoman), pair.utf8);
   }
+}
+
+TEST(MacRoman, NamedBytesAreTheSetsPiProductAndNoBreakSpace) {
+  EXPECT_EQ(MacRomanToUnicode(PiCharacter), U'\u03C0');
+  EXPECT_EQ(MacRomanToUnicode(ProductCharacter), U'\u220F');
+  EXPECT_EQ(MacRomanToUnicode(NoBreakSpace), U'\u00A0');
 }
 
 TEST(MacRoman, LookAlikeLettersMapToTheSetsSigns) {

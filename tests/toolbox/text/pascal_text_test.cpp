@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "toolbox/mac_roman.h"
+
 namespace {
 
 TEST(FromPascal, ReadsTheLengthByteAndNoMore) {
@@ -18,8 +20,8 @@ TEST(FromPascal, ReadsTheLengthByteAndNoMore) {
 }
 
 TEST(FromPascal, KeepsZeroBytesAndTheUpperHalf) {
-  const unsigned char text[] = {3, 'a', 0, 0xB9};
-  EXPECT_EQ(FromPascal(text), std::string("a\0\xB9", 3));
+  const unsigned char text[] = {3, 'a', 0, PiCharacter};
+  EXPECT_EQ(FromPascal(text), std::string("a\0", 2) + char(PiCharacter));
 }
 
 struct CutCase {

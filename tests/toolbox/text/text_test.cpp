@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "toolbox/framebuffer.h"
+#include "toolbox/mac_roman.h"
 #include "toolbox/pascal_text.h"
 #include "toolbox/quickdraw.h"
 
@@ -119,7 +120,8 @@ TEST_F(TextPort, TextTakesTheForeColour) {
 
 TEST_F(TextPort, MacRomanCharactersHaveGlyphs) {
   Str255 pi;
-  Pascal("\xB9", pi);  // π in Mac OS Roman
+  const char piText[] = {char(PiCharacter), 0};
+  Pascal(piText, pi);
   EXPECT_GT(StringWidth(pi), 3);
   MoveTo(5, 20);
   DrawString(pi);

@@ -11,6 +11,7 @@
 
 #include "tests/support/scratch_files.h"
 #include "tests/support/test_paths.h"
+#include "toolbox/mac_roman.h"
 #include "toolbox/resource_file.h"
 
 namespace {
@@ -66,8 +67,9 @@ TEST_F(RezcFixture, StringListIsCountThenMacRomanStrings) {
   const ResourceEntry* list = Find(entries_, "STR#", 128);
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->name, "Fixture strings");
-  const std::string expected = Bytes({0, 4}) + Bytes({3, '2', 0xE1, 0xB9}) + Bytes({4, 'a', 0xCA, 'b', 0xC9}) +
-                               Bytes({4, 'C', 'a', 'f', 0x8E}) + Bytes({10}) + "tab\there A";
+  const std::string expected = Bytes({0, 4}) + Bytes({3, '2', 0xE1, PiCharacter}) +
+                               Bytes({4, 'a', NoBreakSpace, 'b', 0xC9}) + Bytes({4, 'C', 'a', 'f', 0x8E}) +
+                               Bytes({10}) + "tab\there A";
   EXPECT_EQ(list->data, expected);
 }
 
@@ -77,8 +79,8 @@ TEST_F(RezcFixture, MenuHasHeaderEnableFlagsAndItems) {
   // Enabled: the menu (bit 0), item 1 and item 4; item 2 is disabled, item 3 the separator.
   const std::string expected = Bytes({0, 130, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x13}) + Bytes({4}) + "Pick" +
                                Bytes({3}) + "One" + Bytes({0, '1', 0, 0}) + Bytes({3}) + "Two" +
-                               Bytes({0, 0, 0x12, 0}) + Bytes({1, '-', 0, 0, 0, 0}) + Bytes({1, 0xB8, 0, 0, 0, 0}) +
-                               Bytes({0});
+                               Bytes({0, 0, 0x12, 0}) + Bytes({1, '-', 0, 0, 0, 0}) +
+                               Bytes({1, ProductCharacter, 0, 0, 0, 0}) + Bytes({0});
   EXPECT_EQ(menu->data, expected);
 }
 
