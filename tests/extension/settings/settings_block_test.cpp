@@ -19,7 +19,7 @@ namespace {
 
 const char UnreadableText[] = "The stored Wavelore settings could not be read. The current settings were kept.";
 
-class LoadingTest : public HostFixture {
+class SettingsBlockLoading : public HostFixture {
  protected:
   void SetUp() override {
     HostFixture::SetUp();
@@ -45,7 +45,7 @@ class LoadingTest : public HostFixture {
   Handle instance = nullptr;
 };
 
-TEST_F(LoadingTest, HeaderFieldsAreTakenAndClamped) {
+TEST_F(SettingsBlockLoading, HeaderFieldsAreTakenAndClamped) {
   struct Case {
     int16_t rate, span;
     int16_t keptRate, keptSpan;
@@ -65,7 +65,7 @@ TEST_F(LoadingTest, HeaderFieldsAreTakenAndClamped) {
   EXPECT_TRUE(host().Alerts().empty());
 }
 
-TEST_F(LoadingTest, EntryDecimalsAreClampedThenRecomputedForPreparedChannels) {
+TEST_F(SettingsBlockLoading, EntryDecimalsAreClampedThenRecomputedForPreparedChannels) {
   lumet::HostSettings settings;
   settings.channelCount = 4;
   host().DisposeInstance(instance);
@@ -78,7 +78,7 @@ TEST_F(LoadingTest, EntryDecimalsAreClampedThenRecomputedForPreparedChannels) {
   EXPECT_EQ(Channel(5).decimals, 8) << "channel 5 not prepared: the clamped stored value";
 }
 
-TEST_F(LoadingTest, SixteenEntryFormsLeaveChannels17To32) {
+TEST_F(SettingsBlockLoading, SixteenEntryFormsLeaveChannels17To32) {
   for (int16_t form : {4291, 4292}) {
     Deliver(BuildCompactBlock(DefaultBlockLayout(32)));
     BlockLayout layout = DefaultBlockLayout(16);
@@ -94,7 +94,7 @@ TEST_F(LoadingTest, SixteenEntryFormsLeaveChannels17To32) {
   EXPECT_TRUE(host().Alerts().empty());
 }
 
-TEST_F(LoadingTest, SeparatorsOfTheWritingMachineAreRewritten) {
+TEST_F(SettingsBlockLoading, SeparatorsOfTheWritingMachineAreRewritten) {
   // Written with ',' for lists and '.' for decimals; this host uses the reverse.
   lumet::HostSettings settings;
   settings.listSeparator = '.';
@@ -120,7 +120,7 @@ TEST_F(LoadingTest, SeparatorsOfTheWritingMachineAreRewritten) {
   EXPECT_EQ(Text(Channel(1).formula), "mod(t.2,5)");
 }
 
-TEST_F(LoadingTest, BlockOfTheOtherByteOrderLoadsAfterTheRegisteredSwap) {
+TEST_F(SettingsBlockLoading, BlockOfTheOtherByteOrderLoadsAfterTheRegisteredSwap) {
   BlockSwapProc swap = lumet::SettingsHost::Of(host()).SettingsBlockSwapper();
   ASSERT_NE(swap, nullptr) << "selector 4 registers the swap procedure";
   BlockLayout layout = DefaultBlockLayout();
@@ -144,7 +144,7 @@ TEST_F(LoadingTest, BlockOfTheOtherByteOrderLoadsAfterTheRegisteredSwap) {
 }
 
 // Every broken block: string 6 is shown and the instance is byte for byte as it was.
-TEST_F(LoadingTest, BrokenBlocksAreRefusedWhole) {
+TEST_F(SettingsBlockLoading, BrokenBlocksAreRefusedWhole) {
   std::vector<uint8_t> good = BuildCompactBlock(DefaultBlockLayout());
   // The last formula, "sin(32*t)", ends the block; its length byte claims 200 characters.
   const size_t lastFormulaLength = std::strlen("sin(32*t)");
@@ -187,7 +187,7 @@ TEST_F(LoadingTest, BrokenBlocksAreRefusedWhole) {
   }
 }
 
-TEST_F(LoadingTest, OverlongStoredTextsAreCutToTheirFields) {
+TEST_F(SettingsBlockLoading, OverlongStoredTextsAreCutToTheirFields) {
   BlockLayout layout = DefaultBlockLayout();
   layout.entries[0].units = std::string(60, 'u');
   layout.entries[0].formula = std::string(255, 't');

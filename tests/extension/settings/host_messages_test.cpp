@@ -14,7 +14,7 @@ using namespace testing_settings;
 
 namespace {
 
-class MessagesTest : public HostFixture {
+class HostMessagesTest : public HostFixture {
  protected:
   void SetUp() override {
     HostFixture::SetUp();
@@ -32,7 +32,7 @@ class MessagesTest : public HostFixture {
   Handle instance = nullptr;
 };
 
-TEST_F(MessagesTest, SendFormulasTakesTheByteAtEight) {
+TEST_F(HostMessagesTest, SendFormulasTakesTheByteAtEight) {
   MessageBlock message = Message(6);
   message.payload[0] = 1;
   Deliver(message);
@@ -42,7 +42,7 @@ TEST_F(MessagesTest, SendFormulasTakesTheByteAtEight) {
   EXPECT_EQ(Data(instance).sendFormulas, 0);
 }
 
-TEST_F(MessagesTest, FormulaIsSetAndCompiled) {
+TEST_F(HostMessagesTest, FormulaIsSetAndCompiled) {
   Deliver(FormulaMessage(1, "cos(t)+1"));
   EXPECT_EQ(Text(Channel(1).formula), "cos(t)+1");
   EXPECT_EQ(Channel(1).enabled, 1);
@@ -54,7 +54,7 @@ TEST_F(MessagesTest, FormulaIsSetAndCompiled) {
   EXPECT_TRUE(host().Alerts().empty());
 }
 
-TEST_F(MessagesTest, OverlongFormulaIsCutToItsField) {
+TEST_F(HostMessagesTest, OverlongFormulaIsCutToItsField) {
   ChannelSettings& ch = Channel(2);
   std::memset(ch.formula + FormulaCapacity, 0x5A, sizeof ch.formula - FormulaCapacity);
   Deliver(FormulaMessage(2, std::string(200, 't')));
@@ -62,13 +62,13 @@ TEST_F(MessagesTest, OverlongFormulaIsCutToItsField) {
   for (size_t i = FormulaCapacity; i < sizeof ch.formula; ++i) ASSERT_EQ(Channel(2).formula[i], 0x5A) << i;
 }
 
-TEST_F(MessagesTest, FormulaForAChannelOutsideOneTo32IsIgnored) {
+TEST_F(HostMessagesTest, FormulaForAChannelOutsideOneTo32IsIgnored) {
   LocalDataType before = Data(instance);
   for (int32_t channel : {0, 33, -1, 65537}) Deliver(FormulaMessage(channel, "t"));
   EXPECT_EQ(std::memcmp(&before, &Data(instance), sizeof before), 0);
 }
 
-TEST_F(MessagesTest, ChannelRecordIsTakenAndPrepared) {
+TEST_F(HostMessagesTest, ChannelRecordIsTakenAndPrepared) {
   RecordFields fields;
   fields.explicitRange = 1;
   fields.top = 10.0f;
@@ -87,7 +87,7 @@ TEST_F(MessagesTest, ChannelRecordIsTakenAndPrepared) {
   EXPECT_NE(ch.program, nullptr);
 }
 
-TEST_F(MessagesTest, ChannelRecordWithOverlongTextsIsCut) {
+TEST_F(HostMessagesTest, ChannelRecordWithOverlongTextsIsCut) {
   RecordFields fields;
   fields.units = std::string(40, 'u');     // claims 40 where the field holds 25
   fields.formula = std::string(200, 't');  // claims 200 where the field holds 127
@@ -96,7 +96,7 @@ TEST_F(MessagesTest, ChannelRecordWithOverlongTextsIsCut) {
   EXPECT_EQ(Channel(4).formula[0], 127);
 }
 
-TEST_F(MessagesTest, ChannelRecordOfAnotherSizeOrChannelIsIgnored) {
+TEST_F(HostMessagesTest, ChannelRecordOfAnotherSizeOrChannelIsIgnored) {
   LocalDataType before = Data(instance);
   Deliver(RecordMessage(3, {}, 167));
   Deliver(RecordMessage(3, {}, 169));
@@ -105,7 +105,7 @@ TEST_F(MessagesTest, ChannelRecordOfAnotherSizeOrChannelIsIgnored) {
   EXPECT_EQ(std::memcmp(&before, &Data(instance), sizeof before), 0);
 }
 
-TEST_F(MessagesTest, RateIndexIsClamped) {
+TEST_F(HostMessagesTest, RateIndexIsClamped) {
   struct Case {
     int16_t sent, kept;
   } cases[] = {{20, 14}, {1, 4}, {-5, 4}, {9, 9}, {14, 14}, {4, 4}};
@@ -117,7 +117,7 @@ TEST_F(MessagesTest, RateIndexIsClamped) {
   }
 }
 
-TEST_F(MessagesTest, SettingsCommandRunsTheDialogWhateverDialogAllowedSays) {
+TEST_F(HostMessagesTest, SettingsCommandRunsTheDialogWhateverDialogAllowedSays) {
   Data(instance).dialogAllowed = 0;
   toolbox::EventScript script;
   std::string error;
@@ -130,7 +130,7 @@ TEST_F(MessagesTest, SettingsCommandRunsTheDialogWhateverDialogAllowedSays) {
   EXPECT_TRUE(host().Alerts().empty());
 }
 
-TEST_F(MessagesTest, NameNotificationClosesTheDialogWhileTheHostIsTold) {
+TEST_F(HostMessagesTest, NameNotificationClosesTheDialogWhileTheHostIsTold) {
   lumet::SettingsHost& keeper = lumet::SettingsHost::Of(host());
   int openedDuring = -1;
   keeper.SetNotifyCallback([&](const lumet::HostNotification&) {
@@ -151,14 +151,14 @@ TEST_F(MessagesTest, NameNotificationClosesTheDialogWhileTheHostIsTold) {
 // The notification's code 0xC879 is a signed 16-bit value: like every argument
 // that is not a host identifier it is sign-extended on the way, so the host's
 // 32-bit argument is 0xFFFFC879, not 0x0000C879.
-TEST_F(MessagesTest, NameNotificationCodeArrivesSignExtended) {
+TEST_F(HostMessagesTest, NameNotificationCodeArrivesSignExtended) {
   Deliver(Message(16388));
   const std::vector<lumet::HostNotification>& received = lumet::SettingsHost::Of(host()).Notifications();
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(uint32_t(received[0].code), 0xFFFFC879u);
 }
 
-TEST_F(MessagesTest, NameNotificationThatFailsStillLetsTheDialogOpenLater) {
+TEST_F(HostMessagesTest, NameNotificationThatFailsStillLetsTheDialogOpenLater) {
   host().ThrowFromService(host::HostNotifySlot, true);
   Deliver(Message(16388));
   host().ThrowFromService(host::HostNotifySlot, false);
@@ -166,7 +166,7 @@ TEST_F(MessagesTest, NameNotificationThatFailsStillLetsTheDialogOpenLater) {
   EXPECT_EQ(Data(instance).dialogAllowed, 1);
 }
 
-TEST_F(MessagesTest, StoredBlockIsLoaded) {
+TEST_F(HostMessagesTest, StoredBlockIsLoaded) {
   testing_blocks::BlockLayout layout = testing_blocks::DefaultBlockLayout();
   layout.rateIndex = 11;
   layout.entries[4].enabled = 1;
@@ -179,7 +179,7 @@ TEST_F(MessagesTest, StoredBlockIsLoaded) {
   EXPECT_TRUE(host().Alerts().empty());
 }
 
-TEST_F(MessagesTest, StoredBlockWithNoLengthIsIgnored) {
+TEST_F(HostMessagesTest, StoredBlockWithNoLengthIsIgnored) {
   std::vector<uint8_t> block = testing_blocks::BuildCompactBlock(testing_blocks::DefaultBlockLayout());
   LocalDataType before = Data(instance);
   Deliver(BlockMessage(block, 22, 0));
@@ -188,7 +188,7 @@ TEST_F(MessagesTest, StoredBlockWithNoLengthIsIgnored) {
   EXPECT_TRUE(host().Alerts().empty());
 }
 
-TEST_F(MessagesTest, StoredBlockWithAnotherSubCodeIsUnreadable) {
+TEST_F(HostMessagesTest, StoredBlockWithAnotherSubCodeIsUnreadable) {
   std::vector<uint8_t> block = testing_blocks::BuildCompactBlock(testing_blocks::DefaultBlockLayout());
   LocalDataType before = Data(instance);
   Deliver(BlockMessage(block, 21));
@@ -197,7 +197,7 @@ TEST_F(MessagesTest, StoredBlockWithAnotherSubCodeIsUnreadable) {
   EXPECT_EQ(host().Alerts()[0], "The stored Wavelore settings could not be read. The current settings were kept.");
 }
 
-TEST_F(MessagesTest, OtherCodesAreIgnored) {
+TEST_F(HostMessagesTest, OtherCodesAreIgnored) {
   LocalDataType before = Data(instance);
   for (uint16_t code : {0, 5, 8, 16386, 49156, 57345, 65535}) Deliver(Message(code, 1));
   EXPECT_EQ(std::memcmp(&before, &Data(instance), sizeof before), 0);
