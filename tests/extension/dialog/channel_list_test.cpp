@@ -206,6 +206,31 @@ TEST_F(ChannelList, ListOfAnInactiveDialogHasNoFocusRing) {
   EXPECT_EQ(Differing(leftEdge, background), 0);
 }
 
+// The skips set for the draws a popup's own update brings: each draw of the
+// list consumes one and draws nothing; the first draw after them draws again.
+// Redrawing one row does not look at them.
+TEST_F(ChannelList, EachPendingSkipSwallowsOneDrawOfTheList) {
+  OpenDialog(12);
+  const Rect list = List();
+  EraseRect(&list);
+  const std::vector<uint32_t> erased = Frame().pixels;
+  Data().redrawSkips = 2;
+  for (int16_t left : {1, 0}) {
+    DrawChannelList(dialog, dialog_items::ChannelList);
+    EXPECT_EQ(Data().redrawSkips, left);
+    EXPECT_TRUE(Frame().pixels == erased) << left << " skips left";
+  }
+  DrawChannelList(dialog, dialog_items::ChannelList);
+  EXPECT_EQ(Data().redrawSkips, 0);
+  EXPECT_GT(CountPixels(ThumbnailRect(RowRect(dialog, 1)), ColourPixel(int16_t(ChannelColourBase + 1))), 10);
+
+  EraseRect(&list);
+  Data().redrawSkips = 1;
+  RedrawChannelRow(dialog, 1, h);
+  EXPECT_EQ(Data().redrawSkips, 1);
+  EXPECT_GT(CountPixels(ThumbnailRect(RowRect(dialog, 1)), ColourPixel(int16_t(ChannelColourBase + 1))), 10);
+}
+
 TEST_F(ChannelList, RedrawChannelRowShowsTheRecordsNewFormula) {
   OpenDialog(12);
   Constant(2, "1");
