@@ -16,6 +16,7 @@
 #include "extension/entry/host_services.h"
 #include "tests/extension/dialog/dialog_fixture.h"
 #include "tests/support/pascal_text.h"
+#include "tests/support/roman_text.h"
 #include "toolbox/clock.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/system.h"
@@ -24,6 +25,8 @@
 namespace {
 
 using namespace dialog_items;
+
+constexpr int16_t RangeOutOfReachString = 20;  // of the extension's list: a range no record holds
 
 class ChannelEditing : public DialogFixture {
  protected:
@@ -41,7 +44,7 @@ class ChannelEditing : public DialogFixture {
     toolbox::GetItemSelection(dialog, Formula, &start, &end);
     return start;
   }
-  // The status line as drawn for the text of string index of list 210.
+  // The status line as drawn for the text of string index of the extension's list.
   std::vector<uint32_t> StatusDrawnAs(int16_t index) {
     Rect status;
     host::GetDialogItemRect(dialog, FormulaStatus, &status);
@@ -93,7 +96,7 @@ TEST_F(ChannelEditing, SelectingAChannelLoadsItIntoTheItems) {
   EXPECT_FALSE(toolbox::IsItemVisible(dialog, TopStatic));
   EXPECT_TRUE(toolbox::IsItemEnabled(dialog, UnitsPopup));
   EXPECT_EQ(Data().enablePending, 1);
-  EXPECT_EQ(FormulaOf(Record(1)), "sin(\xB9*t)");
+  EXPECT_EQ(FormulaOf(Record(1)), Roman("sin(π*t)"));
 }
 
 TEST_F(ChannelEditing, RefusedChangeOfChannelFlashesTheFaultAndKeepsTheChannel) {
@@ -131,8 +134,8 @@ TEST_F(ChannelEditing, OffChannelWithAFaultyFormulaMayBeLeft) {
   EXPECT_EQ(BeepCount(), beeps);
   EXPECT_EQ(Data().selectedChannel, 5);
   EXPECT_EQ(Data().workingChannel.channelNumber, 5);
-  EXPECT_EQ(FormulaOf(Data().workingChannel), "sin(5*\xB9*t)");
-  EXPECT_EQ(ItemText(Formula), "sin(5*\xB9*t)");
+  EXPECT_EQ(FormulaOf(Data().workingChannel), Roman("sin(5*π*t)"));
+  EXPECT_EQ(ItemText(Formula), Roman("sin(5*π*t)"));
   const ChannelSettings record = Record(3);
   EXPECT_EQ(FormulaOf(record), "sin(t");
   EXPECT_EQ(record.enabled, 0);
@@ -270,7 +273,7 @@ TEST_F(ChannelEditing, ARangeNoRecordCanHoldIsRefused) {
     SetRecord(3, stored);
     SelectChannel(dialog, 3, 0, h);
     const std::vector<uint32_t> formulaStatus = StatusPixels();
-    const std::vector<uint32_t> outOfReach = StatusDrawnAs(20);
+    const std::vector<uint32_t> outOfReach = StatusDrawnAs(RangeOutOfReachString);
     DrawFormulaStatus(dialog, FormulaStatus);
     SetItemText(TopEdit, c.top);
     SetItemText(BottomEdit, c.bottom);
@@ -364,21 +367,21 @@ TEST_F(ChannelEditing, StatusLineNamesWhatIsWrong) {
   OpenAndSelect(16, 1);
   const struct {
     const char* formula;
-    int16_t string;
-  } cases[] = {{"sin(t)", 10}, {"", 14}, {"t$", 11}, {"sin(t", 12}, {"foo(t)", 13}, {"2 t", 14}, {"sin", 15}};
+    int16_t result;  // the compiler's
+  } cases[] = {{"sin(t)", 0}, {"", 4}, {"t$", 1}, {"sin(t", 2}, {"foo(t)", 3}, {"2 t", 4}, {"sin", 5}};
   for (const auto& c : cases) {
     SetItemText(Formula, c.formula);
     DrawFormulaStatus(dialog, FormulaStatus);
     const std::vector<uint32_t> drawn = StatusPixels();
-    EXPECT_TRUE(drawn == StatusDrawnAs(c.string)) << c.formula;
+    EXPECT_TRUE(drawn == StatusDrawnAs(FaultDescriptionString(c.result))) << c.formula;
   }
   // Every status text says in words what is wrong; only the two limits are numbers.
-  for (int16_t index = 10; index <= 19; ++index) {
-    const std::string text = Text(ListString(Data().stringList, index));
-    EXPECT_GT(text.size(), 8u) << index;
-    EXPECT_LT(text.size(), 90u) << index;
-    const bool namesALimit = index == 16 || index == 17;
-    EXPECT_EQ(text.find_first_of("0123456789") != std::string::npos, namesALimit) << index;
+  for (int16_t result = 0; result <= 9; ++result) {
+    const std::string text = Text(ListString(Data().stringList, FaultDescriptionString(result)));
+    EXPECT_GT(text.size(), 8u) << result;
+    EXPECT_LT(text.size(), 90u) << result;
+    const bool namesALimit = result == 6 || result == 7;  // too long, too many numbers
+    EXPECT_EQ(text.find_first_of("0123456789") != std::string::npos, namesALimit) << result;
   }
   Snapshot("editing_status_line");
 }

@@ -40,6 +40,8 @@ class ChannelList : public DialogFixture {
     int all = (area.bottom - area.top) * (area.right - area.left);
     return all - CountPixels(area, pixel);
   }
+  // The pixel of channel n's colour.
+  static uint32_t ChannelPixel(int n) { return ColourPixel(int16_t(ChannelColourBase + n)); }
   static Rect Rows(const Rect& r, int top, int bottom) { return Rect{int16_t(top), r.left, int16_t(bottom), r.right}; }
 };
 
@@ -71,7 +73,7 @@ TEST_F(ChannelList, RowsShareTheListsHeightAndLeaveTheRestBlank) {
     EXPECT_EQ(Differing(Rows(list, usedBottom, list.bottom), background), 0) << c.channels;
     // Every row has its thumbnail in its own colour.
     for (int16_t n = 1; n <= c.channels; ++n) {
-      EXPECT_GT(CountPixels(ThumbnailRect(RowRect(dialog, n)), ColourPixel(int16_t(100 + n))), 10) << n;
+      EXPECT_GT(CountPixels(ThumbnailRect(RowRect(dialog, n)), ChannelPixel(n)), 10) << n;
     }
     if (c.channels == 32) Snapshot("list_32_channels");
     if (c.channels == 12) Snapshot("list_12_channels");
@@ -127,7 +129,7 @@ TEST_F(ChannelList, ThumbnailMapsTheChannelsRangeOntoItsEdges) {
     Constant(2, "-1");
     Constant(3, "0");
     DrawList();
-    const uint32_t colour1 = ColourPixel(101), colour2 = ColourPixel(102), colour3 = ColourPixel(103);
+    const uint32_t colour1 = ChannelPixel(1), colour2 = ChannelPixel(2), colour3 = ChannelPixel(3);
     const Rect thumb1 = ThumbnailRect(RowRect(dialog, 1));
     const int width = thumb1.right - thumb1.left;
     EXPECT_EQ(CountPixels(Rows(thumb1, thumb1.top, thumb1.top + 1), colour1), width + 1 - 1) << channels;
@@ -154,7 +156,7 @@ TEST_F(ChannelList, DisabledChannelShowsItsNumberAndTheOffText) {
   EXPECT_EQ(Differing(Rect{row.top, int16_t(row.left + 21), row.bottom, int16_t(row.left + 29)}, background), 0);
   // The text from 30 pixels on; no thumbnail.
   EXPECT_GT(Differing(Rect{row.top, int16_t(row.left + 30), row.bottom, int16_t(row.left + 60)}, background), 10);
-  EXPECT_EQ(CountPixels(row, ColourPixel(104)), 0);
+  EXPECT_EQ(CountPixels(row, ChannelPixel(4)), 0);
 }
 
 TEST_F(ChannelList, AFormulaThatDoesNotCompileShowsTheNumberAlone) {
@@ -162,7 +164,7 @@ TEST_F(ChannelList, AFormulaThatDoesNotCompileShowsTheNumberAlone) {
   Constant(5, "sin(t");
   DrawList();
   const Rect row = RowRect(dialog, 5);
-  EXPECT_EQ(CountPixels(row, ColourPixel(105)), 0);
+  EXPECT_EQ(CountPixels(row, ChannelPixel(5)), 0);
 }
 
 TEST_F(ChannelList, SampledThumbnailsAreThinnedByHalving) {
@@ -222,13 +224,13 @@ TEST_F(ChannelList, EachPendingSkipSwallowsOneDrawOfTheList) {
   }
   DrawChannelList(dialog, dialog_items::ChannelList);
   EXPECT_EQ(Data().redrawSkips, 0);
-  EXPECT_GT(CountPixels(ThumbnailRect(RowRect(dialog, 1)), ColourPixel(int16_t(ChannelColourBase + 1))), 10);
+  EXPECT_GT(CountPixels(ThumbnailRect(RowRect(dialog, 1)), ChannelPixel(1)), 10);
 
   EraseRect(&list);
   Data().redrawSkips = 1;
   RedrawChannelRow(dialog, 1, h);
   EXPECT_EQ(Data().redrawSkips, 1);
-  EXPECT_GT(CountPixels(ThumbnailRect(RowRect(dialog, 1)), ColourPixel(int16_t(ChannelColourBase + 1))), 10);
+  EXPECT_GT(CountPixels(ThumbnailRect(RowRect(dialog, 1)), ChannelPixel(1)), 10);
 }
 
 TEST_F(ChannelList, RedrawChannelRowShowsTheRecordsNewFormula) {
@@ -236,11 +238,11 @@ TEST_F(ChannelList, RedrawChannelRowShowsTheRecordsNewFormula) {
   Constant(2, "1");
   DrawList();
   const Rect thumb = ThumbnailRect(RowRect(dialog, 2));
-  EXPECT_EQ(CountPixels(Rows(thumb, thumb.top, thumb.top + 1), ColourPixel(102)), thumb.right - thumb.left);
+  EXPECT_EQ(CountPixels(Rows(thumb, thumb.top, thumb.top + 1), ChannelPixel(2)), thumb.right - thumb.left);
   Constant(2, "0");
   RedrawChannelRow(dialog, 2, h);
-  EXPECT_EQ(CountPixels(Rows(thumb, thumb.top, thumb.top + 1), ColourPixel(102)), 0);
-  EXPECT_GT(CountPixels(thumb, ColourPixel(102)), 0);
+  EXPECT_EQ(CountPixels(Rows(thumb, thumb.top, thumb.top + 1), ChannelPixel(2)), 0);
+  EXPECT_GT(CountPixels(thumb, ChannelPixel(2)), 0);
 }
 
 }  // namespace

@@ -43,7 +43,9 @@ class SettingsRun : public DialogFixture {
     update.message = uint32_t(reinterpret_cast<uintptr_t>(window));
     dialog_events::Offer(dialog, update);
   }
-  int CurvePixels(int16_t item, int n) { return CountPixels(ItemRect(item), ColourPixel(int16_t(100 + n))); }
+  int CurvePixels(int16_t item, int n) {
+    return CountPixels(ItemRect(item), ColourPixel(int16_t(ChannelColourBase + n)));
+  }
 };
 
 TEST_F(SettingsRun, TheRatePopupSetToItsOwnValueOnlySetsTheSkips) {

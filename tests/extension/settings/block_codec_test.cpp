@@ -90,8 +90,8 @@ TEST(ChannelRecord, OverlongLengthBytesAreCutToTheirFields) {
   ChannelSettings ch{};
   std::memset(ch.formula, 0, sizeof ch.formula);
   RecordToChannel(record, &ch);
-  EXPECT_EQ(ch.units[0], 25);
-  EXPECT_EQ(ch.formula[0], 127);
+  EXPECT_EQ(ch.units[0], MaxUnitsLength);
+  EXPECT_EQ(ch.formula[0], MaxFormulaLength);
   EXPECT_EQ(ch.formula[128], 0) << "nothing written past the 128-byte formula field";
 }
 
@@ -100,8 +100,8 @@ TEST(ChannelRecord, WritingCutsOverlongTextsToTheRecordFields) {
   uint8_t record[ChannelRecordSize + 8];
   std::memset(record, 0xAB, sizeof record);
   ChannelToRecord(&ch, record);
-  EXPECT_EQ(record[ChannelRecordUnitsOffset], 25);
-  EXPECT_EQ(record[ChannelRecordFormulaOffset], 127);
+  EXPECT_EQ(record[ChannelRecordUnitsOffset], MaxUnitsLength);
+  EXPECT_EQ(record[ChannelRecordFormulaOffset], MaxFormulaLength);
   EXPECT_EQ(record[ChannelRecordSize], 0xAB) << "nothing written past the record";
 }
 
@@ -177,8 +177,8 @@ TEST(CompactEntry, OverlongStoredTextsAreCutButSkippedWhole) {
   BlockReader cursor(bytes.data() + SettingsHeaderSize, bytes.data() + bytes.size());
   ASSERT_TRUE(ReadCompactEntry(cursor, &channels[0]));
   ASSERT_TRUE(ReadCompactEntry(cursor, &channels[1]));
-  EXPECT_EQ(Text(channels[0].units), std::string(25, 'u'));
-  EXPECT_EQ(Text(channels[0].formula), std::string(127, 'f'));
+  EXPECT_EQ(Text(channels[0].units), std::string(MaxUnitsLength, 'u'));
+  EXPECT_EQ(Text(channels[0].formula), std::string(MaxFormulaLength, 'f'));
   EXPECT_EQ(Text(channels[1].formula), "sin(2*t)");
 }
 
@@ -266,20 +266,21 @@ TEST(Compaction, ThirtyTwoShortRecordsGive810Bytes) {
 }
 
 TEST(Compaction, RecordWithFullUnitsIsNotMoved) {
-  std::vector<ChannelSettings> channels = {Channel(std::string(25, 'u'), "t"), Channel("V", "t*t")};
+  std::vector<ChannelSettings> channels = {Channel(std::string(MaxUnitsLength, 'u'), "t"), Channel("V", "t*t")};
   std::vector<uint8_t> block = FixedBlock(channels);
   gMoves.clear();
   int32_t length = CompactFixedBlock(block.data(), RecordingMove);
-  // Record 0's fixed part and units end at 10 + 15 + 25 = 50, where its formula
-  // already lies: neither part moves; record 1 is the first to move.
+  // Record 0's fixed part and full units end at 10 + 15 + 25 = 50 (the header,
+  // the units' length byte, the units), where its formula already lies: neither
+  // part moves; record 1 is the first to move.
   ASSERT_FALSE(gMoves.empty());
-  EXPECT_EQ(gMoves.front().source, block.data() + 10 + 168);
-  EXPECT_EQ(gMoves.front().destination, block.data() + 10 + 15 + 25 + 2);
+  EXPECT_EQ(gMoves.front().source, block.data() + SettingsHeaderSize + ChannelRecordSize);
+  EXPECT_EQ(gMoves.front().destination, block.data() + 10 + ChannelRecordUnitsOffset + 1 + MaxUnitsLength + 2);
   for (const Move& move : gMoves) {
     EXPECT_NE(move.source, move.destination);
     EXPECT_LT(move.destination, move.source);
   }
-  EXPECT_EQ(length, 10 + 16 * (16 + 25 + 1) + 16 * (16 + 1 + 3));
+  EXPECT_EQ(length, 10 + 16 * (16 + MaxUnitsLength + 1) + 16 * (16 + 1 + 3));
 }
 
 // One compact block written out byte by byte, in each byte order: a header,
@@ -405,13 +406,13 @@ TEST(LiteralBlock, TheSwapTurnsOneByteOrderIntoTheOther) {
 
 TEST(Swap, EmptyBlockIsRefused) {
   uint8_t byte = 7;
-  EXPECT_EQ(SwapSettingsBlock(&byte, 0, 0), -4940);
+  EXPECT_EQ(SwapSettingsBlock(&byte, 0, 0), EmptyBlockResult);
   EXPECT_EQ(byte, 7);
 }
 
 TEST(Swap, ConvertsBetweenTheByteOrders) {
   BlockLayout layout = DefaultBlockLayout();
-  layout.entries[3] = {1, 1, 12, 2, 5.5f, -0.25f, std::string(25, 'u'), std::string(127, 'f')};
+  layout.entries[3] = {1, 1, 12, 2, 5.5f, -0.25f, std::string(MaxUnitsLength, 'u'), std::string(MaxFormulaLength, 'f')};
   std::vector<uint8_t> little = BuildCompactBlock(layout, ByteOrder::Little);
   std::vector<uint8_t> big = BuildCompactBlock(layout, ByteOrder::Big);
   std::vector<uint8_t> swapped = little;

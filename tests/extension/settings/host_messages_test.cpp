@@ -33,7 +33,7 @@ class HostMessagesTest : public HostFixture {
 };
 
 TEST_F(HostMessagesTest, SendFormulasTakesTheByteAtEight) {
-  MessageBlock message = Message(6);
+  MessageBlock message = Message(MessageCode::SendFormulas);
   message.payload[0] = 1;
   Deliver(message);
   EXPECT_EQ(Data(instance).sendFormulas, 1);
@@ -58,7 +58,7 @@ TEST_F(HostMessagesTest, OverlongFormulaIsCutToItsField) {
   ChannelSettings& ch = Channel(2);
   std::memset(ch.formula + FormulaCapacity, 0x5A, sizeof ch.formula - FormulaCapacity);
   Deliver(FormulaMessage(2, std::string(200, 't')));
-  EXPECT_EQ(Text(Channel(2).formula), std::string(127, 't'));
+  EXPECT_EQ(Text(Channel(2).formula), std::string(MaxFormulaLength, 't'));
   for (size_t i = FormulaCapacity; i < sizeof ch.formula; ++i) ASSERT_EQ(Channel(2).formula[i], 0x5A) << i;
 }
 
@@ -89,17 +89,17 @@ TEST_F(HostMessagesTest, ChannelRecordIsTakenAndPrepared) {
 
 TEST_F(HostMessagesTest, ChannelRecordWithOverlongTextsIsCut) {
   RecordFields fields;
-  fields.units = std::string(40, 'u');     // claims 40 where the field holds 25
-  fields.formula = std::string(200, 't');  // claims 200 where the field holds 127
+  fields.units = std::string(40, 'u');     // claims more than the field holds
+  fields.formula = std::string(200, 't');  // likewise
   Deliver(RecordMessage(4, fields));
-  EXPECT_EQ(Channel(4).units[0], 25);
-  EXPECT_EQ(Channel(4).formula[0], 127);
+  EXPECT_EQ(Channel(4).units[0], MaxUnitsLength);
+  EXPECT_EQ(Channel(4).formula[0], MaxFormulaLength);
 }
 
 TEST_F(HostMessagesTest, ChannelRecordOfAnotherSizeOrChannelIsIgnored) {
   LocalDataType before = Data(instance);
-  Deliver(RecordMessage(3, {}, 167));
-  Deliver(RecordMessage(3, {}, 169));
+  Deliver(RecordMessage(3, {}, ChannelRecordSize - 1));
+  Deliver(RecordMessage(3, {}, ChannelRecordSize + 1));
   Deliver(RecordMessage(0, {}));
   Deliver(RecordMessage(33, {}));
   EXPECT_EQ(std::memcmp(&before, &Data(instance), sizeof before), 0);
@@ -110,8 +110,8 @@ TEST_F(HostMessagesTest, RateIndexIsClamped) {
     int16_t sent, kept;
   } cases[] = {{20, 14}, {1, 4}, {-5, 4}, {9, 9}, {14, 14}, {4, 4}};
   for (const Case& c : cases) {
-    MessageBlock message = Message(49157);
-    PutI16(message, 8, c.sent);
+    MessageBlock message = Message(MessageCode::SetRateIndex);
+    PutPayloadI16(message, c.sent);
     Deliver(message);
     EXPECT_EQ(Data(instance).rateIndex, c.kept) << c.sent;
   }
@@ -123,7 +123,7 @@ TEST_F(HostMessagesTest, SettingsCommandRunsTheDialogWhateverDialogAllowedSays) 
   std::string error;
   ASSERT_TRUE(script.Parse("click 2\nexpect ended 2\n", &error)) << error;
   toolbox::StartHeadlessSession(&script);
-  Deliver(Message(16385));
+  Deliver(Message(MessageCode::SettingsCommand));
   toolbox::EndSession();
   EXPECT_TRUE(script.Finished());
   EXPECT_TRUE(script.Passed()) << script.Failures().front();
@@ -139,7 +139,7 @@ TEST_F(HostMessagesTest, NameNotificationClosesTheDialogWhileTheHostIsTold) {
     OpenSettingsBlock block{instance, 1};
     EXPECT_EQ(host().Call(16, &block), 0);
   });
-  Deliver(Message(16388));
+  Deliver(Message(MessageCode::NotifyName));
   ASSERT_EQ(keeper.Notifications().size(), 1u);
   EXPECT_EQ(keeper.Notifications()[0].code, HostNotifyNameCode);
   EXPECT_EQ(keeper.Notifications()[0].value, 0);
@@ -152,7 +152,7 @@ TEST_F(HostMessagesTest, NameNotificationClosesTheDialogWhileTheHostIsTold) {
 // that is not a host identifier it is sign-extended on the way, so the host's
 // 32-bit argument is 0xFFFFC879, not 0x0000C879.
 TEST_F(HostMessagesTest, NameNotificationCodeArrivesSignExtended) {
-  Deliver(Message(16388));
+  Deliver(Message(MessageCode::NotifyName));
   const std::vector<lumet::HostNotification>& received = lumet::SettingsHost::Of(host()).Notifications();
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(uint32_t(received[0].code), 0xFFFFC879u);
@@ -160,7 +160,7 @@ TEST_F(HostMessagesTest, NameNotificationCodeArrivesSignExtended) {
 
 TEST_F(HostMessagesTest, NameNotificationThatFailsStillLetsTheDialogOpenLater) {
   host().ThrowFromService(host::HostNotifySlot, true);
-  Deliver(Message(16388));
+  Deliver(Message(MessageCode::NotifyName));
   host().ThrowFromService(host::HostNotifySlot, false);
   ASSERT_EQ(host().Alerts().size(), 1u);  // the guard's message
   EXPECT_EQ(Data(instance).dialogAllowed, 1);

@@ -74,7 +74,7 @@ TEST_F(SettingsBlockLoading, EntryDecimalsAreClampedThenRecomputedForPreparedCha
   BlockLayout layout = DefaultBlockLayout();
   for (auto& entry : layout.entries) entry.decimals = 12;
   Deliver(BuildCompactBlock(layout));
-  EXPECT_EQ(Channel(4).decimals, 4) << "channel 4 prepared: range 8 gives 4";
+  EXPECT_EQ(Channel(4).decimals, 4) << "channel 4 prepared: range 8 (a full scale of 1) gives 4";
   EXPECT_EQ(Channel(5).decimals, 8) << "channel 5 not prepared: the clamped stored value";
 }
 
@@ -134,7 +134,7 @@ TEST_F(SettingsBlockLoading, BlockOfTheOtherByteOrderLoadsAfterTheRegisteredSwap
   EXPECT_EQ(swapped, native);
   EXPECT_EQ(swap(swapped.data(), 0, int32_t(swapped.size())), 0);
   EXPECT_EQ(swapped, foreign);
-  EXPECT_EQ(swap(swapped.data(), 0, 0), -4940);
+  EXPECT_EQ(swap(swapped.data(), 0, 0), EmptyBlockResult);
 
   Deliver(native);
   EXPECT_EQ(Data(instance).rateIndex, 13);
@@ -171,8 +171,8 @@ TEST_F(SettingsBlockLoading, BrokenBlocksAreRefusedWhole) {
       {"fewer entries than announced", BuildCompactBlock(fewer), -32768},
   };
   // Settings that differ from anything in the blocks.
-  MessageBlock rate = Message(49157);
-  PutI16(rate, 8, 5);
+  MessageBlock rate = Message(MessageCode::SetRateIndex);
+  PutPayloadI16(rate, 5);
   host().DeliverMessage(instance, rate);
   for (const Case& c : cases) {
     std::vector<uint8_t> before(sizeof(LocalDataType));
@@ -192,8 +192,8 @@ TEST_F(SettingsBlockLoading, OverlongStoredTextsAreCutToTheirFields) {
   layout.entries[0].units = std::string(60, 'u');
   layout.entries[0].formula = std::string(255, 't');
   Deliver(BuildCompactBlock(layout));
-  EXPECT_EQ(Text(Channel(1).units), std::string(25, 'u'));
-  EXPECT_EQ(Text(Channel(1).formula), std::string(127, 't'));
+  EXPECT_EQ(Text(Channel(1).units), std::string(MaxUnitsLength, 'u'));
+  EXPECT_EQ(Text(Channel(1).formula), std::string(MaxFormulaLength, 't'));
   EXPECT_EQ(Text(Channel(2).formula), "sin(2*t)") << "the next entry is found past the whole stored text";
   EXPECT_TRUE(host().Alerts().empty());
 }
