@@ -1,6 +1,7 @@
 // Channel editing and validation in the settings dialog.
 #include "extension/dialog/channel_editing.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "extension/dialog/channel_list.h"
@@ -24,6 +25,7 @@ namespace {
 
 using namespace dialog_items;
 
+constexpr int16_t RangeOutOfReachString = 20;  // a typed top or bottom no record can hold
 constexpr int16_t StatusTextSize = 9;
 constexpr uint32_t FlashTicks = 5;
 constexpr int16_t ToTextEnd = 32767;
@@ -61,13 +63,13 @@ void SetOnOffButtons(DialogRef dialog, uint8_t enabled) {
   host::SetDialogItemChecked(dialog, Off, enabled == 0);
 }
 
-// The fault in the formula shown: its text selected from the faulty character
-// on, the status line inverted for a moment, one beep.
-void FlashFormulaError(DialogRef dialog, int16_t position) {
+// A fault shown: the item's text selected from start on, the status line
+// inverted for a moment, one beep.
+void FlashFault(DialogRef dialog, int16_t item, int16_t start) {
   GrafPtr saved = nullptr;
   GetPort(&saved);
   SetPortDialogPort(dialog);
-  SelectDialogItemText(dialog, Formula, int16_t(position - 1), ToTextEnd);
+  SelectDialogItemText(dialog, item, start, ToTextEnd);
   Rect status;
   host::GetDialogItemRect(dialog, FormulaStatus, &status);
   InvertRect(&status);
@@ -75,6 +77,43 @@ void FlashFormulaError(DialogRef dialog, int16_t position) {
   Delay(FlashTicks, nullptr);
   InvertRect(&status);
   SetPort(saved);
+}
+
+// Whether a typed top or bottom survives the way into the record's float32
+// (a NaN does not).
+bool FitsARecord(double value) { return std::fabs(value) <= FLT_MAX; }
+
+// The explicit range's item whose typed value no record can hold (the top
+// before the bottom), or 0. A derived range takes no typed value.
+int16_t UnstorableBoundItem(uint8_t explicitRange, double top, double bottom) {
+  if (!explicitRange) return 0;
+  if (!FitsARecord(top)) return TopEdit;
+  if (!FitsARecord(bottom)) return BottomEdit;
+  return 0;
+}
+
+// The number an item's text holds, as the host reads it.
+double ItemNumber(DialogRef dialog, int16_t item) {
+  Str255 text;
+  ItemText(dialog, item, text);
+  return host::TextToValue(text);
+}
+
+// With an explicit range, whether a typed top or bottom is one no record can
+// hold. Then each such item gets back the text typed (ShowChannelValues wrote the
+// kept value over it), and with flash the status line says so in the fault's flash.
+bool RangeRefused(DialogRef dialog, uint8_t explicitRange, ConstStr255Param topText, ConstStr255Param bottomText,
+                  uint8_t flash) {
+  const double top = host::TextToValue(topText), bottom = host::TextToValue(bottomText);
+  const int16_t item = UnstorableBoundItem(explicitRange, top, bottom);
+  if (item == 0) return false;
+  if (!FitsARecord(top)) host::SetDialogItemText(dialog, TopEdit, topText);
+  if (!FitsARecord(bottom)) host::SetDialogItemText(dialog, BottomEdit, bottomText);
+  if (flash) {
+    DrawFormulaStatus(dialog, FormulaStatus);
+    FlashFault(dialog, item, 0);
+  }
+  return true;
 }
 
 // Whether a number item's text, in the host's normal form, lies further from
@@ -124,25 +163,29 @@ bool ReadChannelItems(DialogRef dialog, uint8_t keepEnabled, uint8_t flashOnErro
   if (!keepEnabled) (*h)->workingChannel.enabled = host::GetDialogItemValue(dialog, On) > 0;
   const int16_t rangeIndex = int16_t(host::GetDialogItemValue(dialog, RangePopup) + RangePopupOffset);
   const uint8_t explicitRange = host::GetDialogItemValue(dialog, ExplicitRange) > 0;
-  Str255 text;
-  ItemText(dialog, TopEdit, text);
-  const double top = host::TextToValue(text);
-  ItemText(dialog, BottomEdit, text);
-  const double bottom = host::TextToValue(text);
+  Str255 topText, bottomText, text;
+  ItemText(dialog, TopEdit, topText);
+  ItemText(dialog, BottomEdit, bottomText);
+  const double top = host::TextToValue(topText);
+  const double bottom = host::TextToValue(bottomText);
   ItemText(dialog, Formula, text);
   ChannelSettings& channel = (*h)->workingChannel;
   channel.rangeIndex = rangeIndex;
   channel.explicitRange = explicitRange;
-  channel.top = top;
-  channel.bottom = bottom;
+  // A value no record can hold is not taken: the channel keeps the one it had.
+  if (FitsARecord(top)) channel.top = top;
+  if (FitsARecord(bottom)) channel.bottom = bottom;
   CopyStringBounded(channel.formula, text, FormulaCapacity);
   ShowChannelValues(dialog, 0, h);
   StoreWorkingChannel(h);
+
+  // Refused whether the channel is on or off: the record is stored either way.
+  if (RangeRefused(dialog, explicitRange, topText, bottomText, flashOnError)) return false;
   if (!keepEnabled && !(*h)->workingChannel.enabled) return true;
 
   int16_t position = 0;
   if (CompileWorkingChannel(&position, h) == 0) return true;
-  if (flashOnError) FlashFormulaError(dialog, position);
+  if (flashOnError) FlashFault(dialog, Formula, int16_t(position - 1));
   return false;
 }
 
@@ -259,10 +302,14 @@ void DrawFormulaStatus(DialogRef dialog, int16_t item) {
   BeginThemedDraw(dialog, &theme);
   Rect status;
   host::GetDialogItemRect(dialog, item, &status);
-  Str255 text;
-  ItemText(dialog, Formula, text);
-  const int16_t code = CheckFormula(text, h);
-  const Str255Value message = ListString((*h)->stringList, FaultDescriptionString(code));
+  const uint8_t explicitRange = host::GetDialogItemValue(dialog, ExplicitRange) > 0;
+  int16_t index = RangeOutOfReachString;
+  if (UnstorableBoundItem(explicitRange, ItemNumber(dialog, TopEdit), ItemNumber(dialog, BottomEdit)) == 0) {
+    Str255 text;
+    ItemText(dialog, Formula, text);
+    index = FaultDescriptionString(CheckFormula(text, h));
+  }
+  const Str255Value message = ListString((*h)->stringList, index);
   TextFont(applFont);
   TextSize(StatusTextSize);
   TETextBox(message.text + 1, message.text[0], &status, teFlushDefault);

@@ -134,7 +134,10 @@ bool Keys(DialogRef dialog, const EventRecord& event, InstanceHandle h) {
     return true;
   }
   if (ch >= FirstChannelKey && ch <= LastChannelKey) {
-    SelectChannel(dialog, int16_t(ch - '0'), 1, h);
+    // A channel the host does not offer has no row and no popup entry, and its
+    // edits would never be stored: the key is taken and does nothing.
+    const int16_t n = int16_t(ch - '0');
+    if (n <= ActiveChannelCount(**h)) SelectChannel(dialog, n, 1, h);
     return true;
   }
   if (ch == 'A' || ch == 'a') {

@@ -23,6 +23,8 @@ resource 'STR#' 210 "Wavelore strings" {
   "the formula has too many numbers (at most 63)",                         // 17
   "not enough memory to check the formula",                                // 18
   "the formula could not be read",                                         // 19
+  // 20: under the formula when a typed top or bottom is beyond what a channel's range can hold.
+  "the top or bottom of the range is out of reach (at most about 3.4e38 either way)",  // 20
 }
 
 // The preview's time span: every item is a number of seconds.

@@ -7,6 +7,8 @@
 #include "host/core/host.h"
 #include "host/core/service_registry.h"
 #include "host/dialog/dialog_host_state.h"
+#include "host/formatting/host_separator.h"
+#include "host/formatting/value_text.h"
 #include "lumet/wire_codes.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/pascal_text.h"
@@ -55,13 +57,12 @@ void HostSetDialogItemText(DialogRef dialog, int16_t item, ConstStr255Param text
   if (HasItem(dialog, item) && text != nullptr) toolbox::SetItemText(dialog, item, text);
 }
 
-// Formatted by the host's ValueToText, so the host's decimal separator shows.
-void HostSetDialogItemNumber(DialogRef dialog, int16_t item, double value, int16_t decimals, uint8_t flag) {
+// Fixed decimals as ValueToText writes them, or exponent form for a value they
+// cannot show, in the host's decimal separator. The flag selects nothing here.
+void HostSetDialogItemNumber(DialogRef dialog, int16_t item, double value, int16_t decimals, uint8_t) {
   if (!HasItem(dialog, item)) return;
   Str255 text;
-  auto valueToText =
-      reinterpret_cast<services::ValueToTextProc>(Host::Current().ServiceTable()->slots[services::ValueToTextSlot]);
-  valueToText(value, decimals, flag, text);
+  ToPascal(ItemNumberText(value, decimals, HostDecimalSeparator()), text);
   toolbox::SetItemText(dialog, item, text);
 }
 

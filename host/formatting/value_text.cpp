@@ -1,6 +1,7 @@
 // Writing numbers as the host shows them.
 #include "host/formatting/value_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -42,6 +43,19 @@ std::string FixedText(double value, int decimals, char decimalSeparator) {
   std::string result = text;
   if (result.find_first_of("123456789") == std::string::npos && result[0] == '-') result.erase(0, 1);
   return WithSeparator(result, decimalSeparator);
+}
+
+std::string ItemNumberText(double value, int decimals, char decimalSeparator) {
+  const std::string fixed = FixedText(value, decimals, decimalSeparator);
+  if (!std::isfinite(value)) return fixed;
+  constexpr double ExactDigitsLimit = 1e15;  // a double holds 15 significant decimal digits
+  const bool showsValue = value == 0.0 || fixed.find_first_of("123456789") != std::string::npos;
+  if (std::fabs(value) < ExactDigitsLimit && showsValue) return fixed;
+  const int exponent = int(std::floor(std::log10(std::fabs(value))));
+  const int places = std::clamp((exponent > 0 ? exponent : 0) + decimals, 0, 15);
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*e", places, value);
+  return WithSeparator(text, decimalSeparator);
 }
 
 std::string RangeValueText(double converterValue, const RangeInfo& range, char decimalSeparator) {

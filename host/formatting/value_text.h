@@ -13,6 +13,14 @@ namespace lumet {
 // Infinite and undefined values give "inf", "-inf" and "nan".
 std::string FixedText(double value, int decimals, char decimalSeparator);
 
+// The text a dialog's number item shows: FixedText, unless fixed decimals cannot
+// show the value: from 1e15 on, where they would print digits a double does not
+// hold, and for a value other than 0 that they would show as 0. Those are in
+// exponent form ("1.2500e+20", "-3.0000e-30"), keeping the digits that fixed
+// decimals would have kept for a large value and `decimals` digits after the
+// point for a small one (held to 0..15).
+std::string ItemNumberText(double value, int decimals, char decimalSeparator);
+
 // The text for a converter position in a range's terms: position / NominalTop of
 // the range's full scale, at most 4 significant digits, then a space and the
 // range's unit ("1 V", "500 mV", "-100 µV" with µ as Mac OS Roman 0xB5).

@@ -230,12 +230,12 @@ expect ended 2
   EXPECT_EQ(Data().selectedChannel, 9);
 }
 
-// The digits choose channels 1 to 16 whatever the host offers; the channel
-// popup, which lists the host's channels only, stays at the last it has.
-TEST_F(SettingsDialogTest, CommandDigitsBeyondTheHostsChannelsStillChoose) {
+// A digit above the channels the host offers is taken and does nothing: the
+// channel on show stays, and the arrows go on from it.
+TEST_F(SettingsDialogTest, CommandDigitsBeyondTheHostsChannelsDoNothing) {
   Start(8);
-  Run("key 9 cmd\nkey down cmd\nclick 2\n");
-  EXPECT_EQ(Data().selectedChannel, 9);
+  Run("key 9 cmd\nexpect value 29 1\nkey down cmd\nexpect value 29 2\nclick 2\n");
+  EXPECT_EQ(Data().selectedChannel, 2);
 }
 
 TEST_F(SettingsDialogTest, SpanPopupChoiceSameChoiceAndDismissal) {

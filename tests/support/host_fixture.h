@@ -37,5 +37,5 @@ class HostFixture : public ::testing::Test {
   }
 
 // Makes gHostServices of the test process point at a host's table, so that the
-// inline callers of entry/host_services.h (host::NewHandle(...)) reach it.
+// inline callers of support/host_link.h (host::NewHandle(...)) reach it.
 void RecordServiceTable(lumet::Host& host);

@@ -2,6 +2,7 @@
 // with texts of any length (the stored length bytes are the texts' own).
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,11 +11,14 @@
 
 namespace testing_blocks {
 
+// The byte order of the machine the tests run on, known apart from the codec.
+constexpr ByteOrder MachineByteOrder = std::endian::native == std::endian::big ? ByteOrder::Big : ByteOrder::Little;
+
 struct EntrySpec {
   uint8_t enabled = 0;
   uint8_t explicitRange = 0;
-  int16_t rangeIndex = 8;
-  int16_t decimals = 4;
+  int16_t rangeIndex = DefaultRangeIndex;
+  int16_t decimals = DefaultDecimals;
   float top = 10.0f;
   float bottom = -10.0f;
   std::string units = "V";  // Mac OS Roman bytes
@@ -36,6 +40,6 @@ struct BlockLayout {
 BlockLayout DefaultBlockLayout(int count = 32);
 
 // The block as the extension stores it, in the given byte order.
-std::vector<uint8_t> BuildCompactBlock(const BlockLayout& layout, ByteOrder order = NativeByteOrder);
+std::vector<uint8_t> BuildCompactBlock(const BlockLayout& layout, ByteOrder order = MachineByteOrder);
 
 }  // namespace testing_blocks

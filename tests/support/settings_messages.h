@@ -10,6 +10,7 @@
 
 #include "extension/settings/local_data.h"
 #include "lumet/host_records.h"
+#include "lumet/wire_codes.h"
 #include "tests/support/pascal_text.h"
 #include "tests/support/settings_block_builder.h"
 
@@ -26,29 +27,34 @@ inline MessageBlock Message(uint16_t code, int32_t channel = 0) {
   return message;
 }
 
-inline void PutI16(MessageBlock& message, int offset, int16_t value) {
-  std::memcpy(reinterpret_cast<uint8_t*>(&message) + offset, &value, sizeof value);
-}
+inline MessageBlock Message(MessageCode code, int32_t channel = 0) { return Message(uint16_t(code), channel); }
 
-// Message 57346 for a block the caller keeps alive: sub-code, length at 8, address at 10.
-inline MessageBlock BlockMessage(const std::vector<uint8_t>& block, int16_t subCode = 22, int16_t length = -32768) {
-  MessageBlock message = Message(57346);
+// The int16 that begins the payload: a size, a length or a rate index.
+inline void PutPayloadI16(MessageBlock& message, int16_t value) { std::memcpy(message.payload, &value, sizeof value); }
+
+// The payload's second part: the record of message 49155, the block's address of 57346.
+inline uint8_t* PayloadTail(MessageBlock& message) { return message.payload + sizeof(int16_t); }
+
+// Message 57346 for a block the caller keeps alive: sub-code, its length and address.
+inline MessageBlock BlockMessage(const std::vector<uint8_t>& block, int16_t subCode = DeliverBlockSubCode,
+                                 int16_t length = -32768) {
+  MessageBlock message = Message(MessageCode::SettingsBlock);
   message.subCode = subCode;
-  PutI16(message, 8, length == -32768 ? static_cast<int16_t>(block.size()) : length);
+  PutPayloadI16(message, length == -32768 ? static_cast<int16_t>(block.size()) : length);
   const uint8_t* address = block.data();
-  std::memcpy(reinterpret_cast<uint8_t*>(&message) + 10, &address, sizeof address);
+  std::memcpy(PayloadTail(message), &address, sizeof address);
   return message;
 }
 
 // Message 7: the formula text (any length up to 255) for a channel.
 inline MessageBlock FormulaMessage(int32_t channel, const std::string& formula) {
-  MessageBlock message = Message(7, channel);
+  MessageBlock message = Message(MessageCode::SetFormula, channel);
   message.payload[0] = static_cast<uint8_t>(formula.size());
   std::memcpy(message.payload + 1, formula.data(), formula.size());
   return message;
 }
 
-// Message 49155: a 168-byte channel record (size field at 8, record at 10),
+// Message 49155: a channel record (its size first, then the record itself),
 // with the fields of a stored entry; on, with the range of 1 to -1, unless told.
 struct RecordFields : testing_blocks::EntrySpec {
   RecordFields() {
@@ -59,15 +65,15 @@ struct RecordFields : testing_blocks::EntrySpec {
 };
 
 inline MessageBlock RecordMessage(int32_t channel, const RecordFields& fields, int16_t size = ChannelRecordSize) {
-  MessageBlock message = Message(49155, channel);
-  PutI16(message, 8, size);
-  uint8_t* record = reinterpret_cast<uint8_t*>(&message) + 10;
-  record[0] = fields.enabled;
-  record[1] = fields.explicitRange;
-  std::memcpy(record + 2, &fields.rangeIndex, 2);
-  std::memcpy(record + 4, &fields.decimals, 2);
-  std::memcpy(record + 6, &fields.top, 4);
-  std::memcpy(record + 10, &fields.bottom, 4);
+  MessageBlock message = Message(MessageCode::SetChannelRecord, channel);
+  PutPayloadI16(message, size);
+  uint8_t* record = PayloadTail(message);
+  record[ChannelRecordEnabledOffset] = fields.enabled;
+  record[ChannelRecordExplicitRangeOffset] = fields.explicitRange;
+  std::memcpy(record + ChannelRecordRangeIndexOffset, &fields.rangeIndex, sizeof fields.rangeIndex);
+  std::memcpy(record + ChannelRecordDecimalsOffset, &fields.decimals, sizeof fields.decimals);
+  std::memcpy(record + ChannelRecordTopOffset, &fields.top, sizeof fields.top);
+  std::memcpy(record + ChannelRecordBottomOffset, &fields.bottom, sizeof fields.bottom);
   // Texts as given, even when longer than their fields (a lying sender): the
   // length byte says so, the characters stop at the record's end.
   record[ChannelRecordUnitsOffset] = static_cast<uint8_t>(fields.units.size());

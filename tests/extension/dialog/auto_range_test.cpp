@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
+#include <string>
 
 #include "extension/dialog/channel_editing.h"
 #include "extension/dialog/dialog_items.h"
@@ -14,11 +14,15 @@
 #include "extension/support/host_link.h"
 #include "tests/extension/dialog/dialog_fixture.h"
 #include "tests/support/pascal_text.h"
+#include "tests/support/roman_text.h"
 #include "toolbox/system.h"
 
 namespace {
 
 using namespace dialog_items;
+
+// A constant formula whose value is the marker of a value not drawn.
+std::string MarkerFormula() { return std::to_string(int64_t(NonFiniteSample)); }
 
 class AutoRangeTest : public DialogFixture {
  protected:
@@ -52,7 +56,7 @@ class AutoRangeTest : public DialogFixture {
 };
 
 TEST_F(AutoRangeTest, ExplicitRangeAboutZeroForAWaveformCrossingIt) {
-  Show("sin(2*\xB9*t)", true, 8, 7, -3);
+  Show(Roman("sin(2*π*t)"), true, 8, 7, -3);
   AutoRange(dialog, h);
   const double half = Nice(1.0, 2048);
   ExpectKept(half, -half, 8);
@@ -60,14 +64,14 @@ TEST_F(AutoRangeTest, ExplicitRangeAboutZeroForAWaveformCrossingIt) {
 }
 
 TEST_F(AutoRangeTest, ExplicitRangeOfALopsidedWaveformIsSymmetricAboutZero) {
-  Show("4+5*sin(2*\xB9*t)", true);  // about -1 to 9
+  Show(Roman("4+5*sin(2*π*t)"), true);  // about -1 to 9
   AutoRange(dialog, h);
   const double half = std::fmax(Nice(9.0, 2048), Nice(1.0, 2048));
   ExpectKept(half, -half, 8);
 }
 
 TEST_F(AutoRangeTest, ExplicitRangeOffCentre) {
-  Show("5+0.1*sin(2*\xB9*t)", true);
+  Show(Roman("5+0.1*sin(2*π*t)"), true);
   AutoRange(dialog, h);
   const double centre = Nice(5.0, 0);
   ASSERT_EQ(centre, 5.0);
@@ -78,13 +82,13 @@ TEST_F(AutoRangeTest, ExplicitRangeOffCentre) {
 
 TEST_F(AutoRangeTest, DerivedRangeStaysInItsGroup) {
   const struct {
-    const char* formula;
+    std::string formula;
     int16_t before, after;
   } cases[] = {
-      {"3*sin(2*\xB9*t)", 8, 6},
-      {"3*sin(2*\xB9*t)", 12, 15},
-      {"150*sin(2*\xB9*t)", 20, 19},
-      {"0.2*sin(2*\xB9*t)", 5, 8},
+      {Roman("3*sin(2*π*t)"), 8, 6},
+      {Roman("3*sin(2*π*t)"), 12, 15},
+      {Roman("150*sin(2*π*t)"), 20, 19},
+      {Roman("0.2*sin(2*π*t)"), 5, 8},
       {"900*t", 9, 9},
       {"-7", 17, 14},
   };
@@ -118,22 +122,21 @@ TEST_F(AutoRangeTest, RangeIndexTableWithStrictComparisons) {
 TEST_F(AutoRangeTest, OutOfBandValues) {
   OpenAndSelect(16, 1);
   const struct {
-    const char* formula;
+    std::string formula;
     double min, max;
     bool counted;
   } cases[] = {
       {"1/t", 1.0 / (270.0 / 271.0), 1000.0, true},  // t = 0 is +infinity
       {"-1/t", -1000.0, -1.0 / (270.0 / 271.0), true},
-      {"2147483648", 1000.0, -1000.0, false},  // the marker itself, everywhere
-      {"0/0", 1000.0, -1000.0, false},         // NaN everywhere
+      {MarkerFormula(), 1000.0, -1000.0, false},  // the marker itself, everywhere
+      {"0/0", 1000.0, -1000.0, false},            // NaN everywhere
   };
   for (const auto& c : cases) {
     Handle program = nullptr;
     int16_t position = 0;
     Str255 text;
-    text[0] = uint8_t(std::strlen(c.formula));
-    std::memcpy(text + 1, c.formula, text[0]);
-    ASSERT_EQ(CompileFormula(*gHostServices, text, uint16_t(',' | '.' << 8), &program, &position), 0) << c.formula;
+    SetText(text, c.formula);
+    ASSERT_EQ(CompileFormula(*gHostServices, text, PackSeparators(',', '.'), &program, &position), 0) << c.formula;
     const WaveformExtremes extremes = FindWaveformExtremes(program, 271, 1.0 / 271);
     EXPECT_NEAR(extremes.min, c.min, 1e-9) << c.formula;
     EXPECT_NEAR(extremes.max, c.max, 1e-9) << c.formula;
@@ -154,7 +157,7 @@ TEST_F(AutoRangeTest, ReciprocalOfTimeReachesTheInfiniteExtreme) {
 // With no value anywhere: a derived range goes to its group's smallest range;
 // an explicit one is left as it was instead of being turned upside down.
 TEST_F(AutoRangeTest, FormulasWithoutAnyValue) {
-  for (const char* formula : {"2147483648", "0/0"}) {
+  for (const std::string& formula : {MarkerFormula(), std::string("0/0")}) {
     Show(formula, false, 12);
     AutoRange(dialog, h);
     EXPECT_EQ(Data().workingChannel.rangeIndex, 17) << formula;
@@ -166,7 +169,7 @@ TEST_F(AutoRangeTest, FormulasWithoutAnyValue) {
 }
 
 TEST_F(AutoRangeTest, AFormulaThatDoesNotCompileIsFlashedAndNothingComputed) {
-  Show("sin(2*\xB9*t)", true, 8, 7, -3);
+  Show(Roman("sin(2*π*t)"), true, 8, 7, -3);
   SetItemText(Formula, "sin(2*t");
   const uint32_t beeps = BeepCount();
   AutoRange(dialog, h);
@@ -179,7 +182,7 @@ TEST_F(AutoRangeTest, AnOffChannelIsSwitchedOnFirstAfterAChangeOfChannel) {
   OpenAndSelect(16, 1);
   StoredChannel stored;
   stored.enabled = false;
-  stored.formula = "3*sin(2*\xB9*t)";
+  stored.formula = Roman("3*sin(2*π*t)");
   stored.explicitRange = false;
   SetRecord(4, stored);
   SelectChannel(dialog, 4, 1, h);

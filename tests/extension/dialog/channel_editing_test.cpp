@@ -6,13 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "extension/dialog/dialog_items.h"
+#include "extension/dialog/settings_dialog.h"
 #include "extension/dialog/theme_drawing.h"
 #include "extension/support/host_link.h"
 #include "tests/extension/dialog/dialog_fixture.h"
 #include "tests/support/pascal_text.h"
+#include "tests/support/roman_text.h"
 #include "toolbox/clock.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/system.h"
@@ -21,6 +25,8 @@
 namespace {
 
 using namespace dialog_items;
+
+constexpr int16_t RangeOutOfReachString = 20;  // of the extension's list: a range no record holds
 
 class ChannelEditing : public DialogFixture {
  protected:
@@ -38,7 +44,7 @@ class ChannelEditing : public DialogFixture {
     toolbox::GetItemSelection(dialog, Formula, &start, &end);
     return start;
   }
-  // The status line as drawn for the text of string index of list 210.
+  // The status line as drawn for the text of string index of the extension's list.
   std::vector<uint32_t> StatusDrawnAs(int16_t index) {
     Rect status;
     host::GetDialogItemRect(dialog, FormulaStatus, &status);
@@ -90,7 +96,7 @@ TEST_F(ChannelEditing, SelectingAChannelLoadsItIntoTheItems) {
   EXPECT_FALSE(toolbox::IsItemVisible(dialog, TopStatic));
   EXPECT_TRUE(toolbox::IsItemEnabled(dialog, UnitsPopup));
   EXPECT_EQ(Data().enablePending, 1);
-  EXPECT_EQ(FormulaOf(Record(1)), "sin(\xB9*t)");
+  EXPECT_EQ(FormulaOf(Record(1)), Roman("sin(π*t)"));
 }
 
 TEST_F(ChannelEditing, RefusedChangeOfChannelFlashesTheFaultAndKeepsTheChannel) {
@@ -129,8 +135,8 @@ TEST_F(ChannelEditing, OffChannelWithAFaultyFormulaMayBeLeft) {
   EXPECT_EQ(BeepCount(), beeps);
   EXPECT_EQ(Data().selectedChannel, 5);
   EXPECT_EQ(Data().workingChannel.channelNumber, 5);
-  EXPECT_EQ(FormulaOf(Data().workingChannel), "sin(5*\xB9*t)");
-  EXPECT_EQ(ItemText(Formula), "sin(5*\xB9*t)");
+  EXPECT_EQ(FormulaOf(Data().workingChannel), Roman("sin(5*π*t)"));
+  EXPECT_EQ(ItemText(Formula), Roman("sin(5*π*t)"));
   const ChannelSettings record = Record(3);
   EXPECT_EQ(FormulaOf(record), "sin(t");
   EXPECT_EQ(record.enabled, 0);
@@ -246,6 +252,94 @@ TEST_F(ChannelEditing, AnExplicitRangeWithTopEqualToBottomIsWidened) {
   EXPECT_EQ(ItemText(BottomEdit), "4.0000");
 }
 
+// A typed top or bottom that no record's float32 can hold is refused as a
+// faulty formula is, whether the channel is on or off: OK and another channel
+// are refused, the item's whole text is selected, the status line says why in
+// the flash, and the record keeps a finite range.
+TEST_F(ChannelEditing, ARangeNoRecordCanHoldIsRefused) {
+  const struct {
+    const char* top;
+    const char* bottom;
+    bool enabled;
+    int16_t refused;  // the item flashed, 0 when the range is taken
+  } cases[] = {
+      {"1e300", "-1", true, TopEdit}, {"1", "-1e300", true, BottomEdit}, {"1e300", "-1e300", false, TopEdit},
+      {"3.5e38", "0", true, TopEdit}, {"1e400", "0", false, TopEdit},    {"2", "-1e39", false, BottomEdit},
+      {"3.4e38", "-3.4e38", true, 0},
+  };
+  for (const auto& c : cases) {
+    OpenAndSelect(16, 1);
+    StoredChannel stored;  // the explicit range 1 to -1
+    stored.enabled = c.enabled;
+    SetRecord(3, stored);
+    SelectChannel(dialog, 3, 0, h);
+    const std::vector<uint32_t> formulaStatus = StatusPixels();
+    const std::vector<uint32_t> outOfReach = StatusDrawnAs(RangeOutOfReachString);
+    DrawFormulaStatus(dialog, FormulaStatus);
+    SetItemText(TopEdit, c.top);
+    SetItemText(BottomEdit, c.bottom);
+    const uint32_t beeps = BeepCount();
+    const uint32_t ticks = TickCount();
+
+    EXPECT_EQ(HandleSettingsItem(dialog, Ok, h), c.refused != 0 ? 0 : Ok) << c.top << " " << c.bottom;
+    SelectChannel(dialog, 5, 1, h);
+    if (c.refused == 0) {
+      EXPECT_EQ(Data().selectedChannel, 5);
+      EXPECT_EQ(Record(3).top, double(3.4e38f));
+      EXPECT_EQ(Record(3).bottom, double(-3.4e38f));
+      EXPECT_EQ(BeepCount(), beeps);
+      continue;
+    }
+    EXPECT_EQ(Data().selectedChannel, 3) << c.top << " " << c.bottom;
+    EXPECT_EQ(BeepCount(), beeps + 2) << "once for OK, once for the change of channel";
+    EXPECT_EQ(TickCount(), ticks + 10);
+    const std::string typed = c.refused == TopEdit ? c.top : c.bottom;
+    EXPECT_EQ(ItemText(c.refused), typed);
+    int16_t start = -1, end = -1;
+    toolbox::GetItemSelection(dialog, c.refused, &start, &end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, int16_t(typed.size()));
+    EXPECT_TRUE(StatusPixels() == outOfReach) << c.top << " " << c.bottom;
+    for (const ChannelSettings& ch : {Record(3), Data().workingChannel}) {
+      EXPECT_TRUE(std::isfinite(ch.top) && std::isfinite(ch.bottom)) << c.top << " " << c.bottom;
+      EXPECT_TRUE(ch.top == 1.0 || ch.top == std::strtod(c.top, nullptr)) << c.top;
+      EXPECT_TRUE(ch.bottom == -1.0 || ch.bottom == std::strtod(c.bottom, nullptr)) << c.bottom;
+    }
+    if (c.refused == BottomEdit) Snapshot("editing_range_out_of_reach");
+    // Once the values are ones a record holds, the status line tells of the formula again.
+    SetItemText(TopEdit, "0.5");
+    SetItemText(BottomEdit, "-0.5");
+    DrawFormulaStatus(dialog, FormulaStatus);
+    EXPECT_TRUE(StatusPixels() == formulaStatus) << c.top << " " << c.bottom;
+  }
+}
+
+// Values fixed decimals would show as 0 or as a long row of digits are shown
+// with an exponent, so that reading the items back keeps them.
+TEST_F(ChannelEditing, VeryLargeAndVerySmallRangesSurviveTheirOwnDisplay) {
+  const struct {
+    const char* top;
+    const char* bottom;
+    const char* shownTop;
+    const char* shownBottom;
+  } cases[] = {{"1e30", "-1e30", "1.0000e+30", "-1.0000e+30"},
+               {"1e-30", "-1e-30", "1.0000e-30", "-1.0000e-30"},
+               {"3e-5", "1e-5", "3.0000e-05", "1.0000e-05"}};
+  for (const auto& c : cases) {
+    OpenAndSelect(16, 1);
+    host::SetDialogItemChecked(dialog, ExplicitRange, 1);
+    SetItemText(TopEdit, c.top);
+    SetItemText(BottomEdit, c.bottom);
+    ASSERT_TRUE(ReadChannelItems(dialog, 1, 0, h)) << c.top;
+    EXPECT_EQ(ItemText(TopEdit), c.shownTop);
+    EXPECT_EQ(ItemText(BottomEdit), c.shownBottom);
+    EXPECT_FALSE(WorkingChannelChanged(dialog, h)) << c.top;
+    ASSERT_TRUE(ReadChannelItems(dialog, 1, 0, h)) << c.top;
+    EXPECT_EQ(float(Record(1).top), std::strtof(c.top, nullptr));
+    EXPECT_EQ(float(Record(1).bottom), std::strtof(c.bottom, nullptr));
+  }
+}
+
 TEST_F(ChannelEditing, DerivedRangeFollowsTheRangePopup) {
   OpenAndSelect(16, 1);
   host::SetDialogItemValue(dialog, RangePopup, 12 - 4);
@@ -274,21 +368,21 @@ TEST_F(ChannelEditing, StatusLineNamesWhatIsWrong) {
   OpenAndSelect(16, 1);
   const struct {
     const char* formula;
-    int16_t string;
-  } cases[] = {{"sin(t)", 10}, {"", 14}, {"t$", 11}, {"sin(t", 12}, {"foo(t)", 13}, {"2 t", 14}, {"sin", 15}};
+    int16_t result;  // the compiler's
+  } cases[] = {{"sin(t)", 0}, {"", 4}, {"t$", 1}, {"sin(t", 2}, {"foo(t)", 3}, {"2 t", 4}, {"sin", 5}};
   for (const auto& c : cases) {
     SetItemText(Formula, c.formula);
     DrawFormulaStatus(dialog, FormulaStatus);
     const std::vector<uint32_t> drawn = StatusPixels();
-    EXPECT_TRUE(drawn == StatusDrawnAs(c.string)) << c.formula;
+    EXPECT_TRUE(drawn == StatusDrawnAs(FaultDescriptionString(c.result))) << c.formula;
   }
   // Every status text says in words what is wrong; only the two limits are numbers.
-  for (int16_t index = 10; index <= 19; ++index) {
-    const std::string text = Text(ListString(Data().stringList, index));
-    EXPECT_GT(text.size(), 8u) << index;
-    EXPECT_LT(text.size(), 90u) << index;
-    const bool namesALimit = index == 16 || index == 17;
-    EXPECT_EQ(text.find_first_of("0123456789") != std::string::npos, namesALimit) << index;
+  for (int16_t result = 0; result <= 9; ++result) {
+    const std::string text = Text(ListString(Data().stringList, FaultDescriptionString(result)));
+    EXPECT_GT(text.size(), 8u) << result;
+    EXPECT_LT(text.size(), 90u) << result;
+    const bool namesALimit = result == 6 || result == 7;  // too long, too many numbers
+    EXPECT_EQ(text.find_first_of("0123456789") != std::string::npos, namesALimit) << result;
   }
   Snapshot("editing_status_line");
 }

@@ -40,6 +40,8 @@ class ChannelList : public DialogFixture {
     int all = (area.bottom - area.top) * (area.right - area.left);
     return all - CountPixels(area, pixel);
   }
+  // The pixel of channel n's colour.
+  static uint32_t ChannelPixel(int n) { return ColourPixel(int16_t(ChannelColourBase + n)); }
   static Rect Rows(const Rect& r, int top, int bottom) { return Rect{int16_t(top), r.left, int16_t(bottom), r.right}; }
 };
 
@@ -71,7 +73,7 @@ TEST_F(ChannelList, RowsShareTheListsHeightAndLeaveTheRestBlank) {
     EXPECT_EQ(Differing(Rows(list, usedBottom, list.bottom), background), 0) << c.channels;
     // Every row has its thumbnail in its own colour.
     for (int16_t n = 1; n <= c.channels; ++n) {
-      EXPECT_GT(CountPixels(ThumbnailRect(RowRect(dialog, n)), ColourPixel(int16_t(100 + n))), 10) << n;
+      EXPECT_GT(CountPixels(ThumbnailRect(RowRect(dialog, n)), ChannelPixel(n)), 10) << n;
     }
     if (c.channels == 32) {
       ShowChannel(1);  // the whole dialog as it opens on these channels
@@ -130,7 +132,7 @@ TEST_F(ChannelList, ThumbnailMapsTheChannelsRangeOntoItsEdges) {
     Constant(2, "-1");
     Constant(3, "0");
     DrawList();
-    const uint32_t colour1 = ColourPixel(101), colour2 = ColourPixel(102), colour3 = ColourPixel(103);
+    const uint32_t colour1 = ChannelPixel(1), colour2 = ChannelPixel(2), colour3 = ChannelPixel(3);
     const Rect thumb1 = ThumbnailRect(RowRect(dialog, 1));
     const int width = thumb1.right - thumb1.left;
     EXPECT_EQ(CountPixels(Rows(thumb1, thumb1.top, thumb1.top + 1), colour1), width + 1 - 1) << channels;
@@ -157,7 +159,7 @@ TEST_F(ChannelList, DisabledChannelShowsItsNumberAndTheOffText) {
   EXPECT_EQ(Differing(Rect{row.top, int16_t(row.left + 21), row.bottom, int16_t(row.left + 29)}, background), 0);
   // The text from 30 pixels on; no thumbnail.
   EXPECT_GT(Differing(Rect{row.top, int16_t(row.left + 30), row.bottom, int16_t(row.left + 60)}, background), 10);
-  EXPECT_EQ(CountPixels(row, ColourPixel(104)), 0);
+  EXPECT_EQ(CountPixels(row, ChannelPixel(4)), 0);
 }
 
 TEST_F(ChannelList, AFormulaThatDoesNotCompileShowsTheNumberAlone) {
@@ -165,7 +167,7 @@ TEST_F(ChannelList, AFormulaThatDoesNotCompileShowsTheNumberAlone) {
   Constant(5, "sin(t");
   DrawList();
   const Rect row = RowRect(dialog, 5);
-  EXPECT_EQ(CountPixels(row, ColourPixel(105)), 0);
+  EXPECT_EQ(CountPixels(row, ChannelPixel(5)), 0);
 }
 
 TEST_F(ChannelList, SampledThumbnailsAreThinnedByHalving) {
@@ -209,16 +211,41 @@ TEST_F(ChannelList, ListOfAnInactiveDialogHasNoFocusRing) {
   EXPECT_EQ(Differing(leftEdge, background), 0);
 }
 
+// The skips set for the draws a popup's own update brings: each draw of the
+// list consumes one and draws nothing; the first draw after them draws again.
+// Redrawing one row does not look at them.
+TEST_F(ChannelList, EachPendingSkipSwallowsOneDrawOfTheList) {
+  OpenDialog(12);
+  const Rect list = List();
+  EraseRect(&list);
+  const std::vector<uint32_t> erased = Frame().pixels;
+  Data().redrawSkips = 2;
+  for (int16_t left : {1, 0}) {
+    DrawChannelList(dialog, dialog_items::ChannelList);
+    EXPECT_EQ(Data().redrawSkips, left);
+    EXPECT_TRUE(Frame().pixels == erased) << left << " skips left";
+  }
+  DrawChannelList(dialog, dialog_items::ChannelList);
+  EXPECT_EQ(Data().redrawSkips, 0);
+  EXPECT_GT(CountPixels(ThumbnailRect(RowRect(dialog, 1)), ChannelPixel(1)), 10);
+
+  EraseRect(&list);
+  Data().redrawSkips = 1;
+  RedrawChannelRow(dialog, 1, h);
+  EXPECT_EQ(Data().redrawSkips, 1);
+  EXPECT_GT(CountPixels(ThumbnailRect(RowRect(dialog, 1)), ChannelPixel(1)), 10);
+}
+
 TEST_F(ChannelList, RedrawChannelRowShowsTheRecordsNewFormula) {
   OpenDialog(12);
   Constant(2, "1");
   DrawList();
   const Rect thumb = ThumbnailRect(RowRect(dialog, 2));
-  EXPECT_EQ(CountPixels(Rows(thumb, thumb.top, thumb.top + 1), ColourPixel(102)), thumb.right - thumb.left);
+  EXPECT_EQ(CountPixels(Rows(thumb, thumb.top, thumb.top + 1), ChannelPixel(2)), thumb.right - thumb.left);
   Constant(2, "0");
   RedrawChannelRow(dialog, 2, h);
-  EXPECT_EQ(CountPixels(Rows(thumb, thumb.top, thumb.top + 1), ColourPixel(102)), 0);
-  EXPECT_GT(CountPixels(thumb, ColourPixel(102)), 0);
+  EXPECT_EQ(CountPixels(Rows(thumb, thumb.top, thumb.top + 1), ChannelPixel(2)), 0);
+  EXPECT_GT(CountPixels(thumb, ChannelPixel(2)), 0);
 }
 
 }  // namespace

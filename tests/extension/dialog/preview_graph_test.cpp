@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "extension/dialog/dialog_items.h"
@@ -14,6 +15,7 @@
 #include "extension/support/resources.h"
 #include "tests/extension/dialog/dialog_fixture.h"
 #include "tests/support/pascal_text.h"
+#include "tests/support/roman_text.h"
 #include "toolbox/appearance.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/menus.h"
@@ -40,7 +42,7 @@ class PreviewGraph : public DialogFixture {
   }
   // The pixel row of a converter value on the graph control's mapping.
   int Row(double value) { return int(std::round(value * Data().yScale + Data().yOrigin)); }
-  uint32_t Curve() { return ColourPixel(int16_t(100 + Data().selectedChannel)); }
+  uint32_t Curve() { return ColourPixel(int16_t(ChannelColourBase + Data().selectedChannel)); }
   int CurvePixelsInColumns(int left, int right) {
     const Rect plot = Data().plotRect;
     return CountPixels(Rect{plot.top, int16_t(left), plot.bottom, int16_t(right)}, Curve());
@@ -137,7 +139,7 @@ TEST_F(PreviewGraph, SampledCurveIsThinnedByHalving) {
   SetShowSampled(true);
   SetSpanItem(5);   // "10"
   SetRateIndex(7);  // 1000 samples per second
-  Show("sin(2*\xB9*t)");
+  Show(Roman("sin(2*π*t)"));
   Draw();
   EXPECT_DOUBLE_EQ(Data().xScale, 400.0 / 625);
 }
@@ -148,7 +150,7 @@ TEST_F(PreviewGraph, SampledCurveInDialog220sOwnPlot) {
   SetShowSampled(true);
   SetSpanItem(5);
   SetRateIndex(7);
-  Show("sin(\xB9*t)+noise(0.1)");
+  Show(Roman("sin(π*t)+noise(0.1)"));
   Draw();
   // 10000 halves to 1250 (at most 1350): 1252 values.
   EXPECT_DOUBLE_EQ(Data().xScale, 450.0 / 1250);
@@ -172,7 +174,7 @@ TEST_F(PreviewGraph, PlansThatCannotBeDrawn) {
 TEST_F(PreviewGraph, FirstTickIsLabelledAndLabelsKeepFourPixelsApart) {
   OpenDialog(16, 155);  // a plot and axis of 100 pixels: ticks 10 pixels apart
   SetShowSampled(false);
-  Show("sin(2*\xB9*t)");
+  Show(Roman("sin(2*π*t)"));
   Draw();
   const Rect axis = Data().timeAxisRect;
   const uint32_t background = Pixel(axis.left + 5, axis.top);
@@ -220,7 +222,7 @@ TEST_F(PreviewGraph, GridDotsStayOutOfTheLeftColumnAndTheBottomRow) {
   Show("0");
   Draw();
   const Rect plot = Data().plotRect;
-  const uint32_t grid = ColourPixel(100);
+  const uint32_t grid = ColourPixel(GridColour);
   EXPECT_GT(CountPixels(plot, grid), 20);
   EXPECT_EQ(CountPixels(Rect{plot.top, plot.left, plot.bottom, int16_t(plot.left + 1)}, grid), 0);
   EXPECT_EQ(CountPixels(Rect{int16_t(plot.bottom - 1), plot.left, plot.bottom, int16_t(plot.right + 2)}, grid), 0);
@@ -243,7 +245,7 @@ TEST_F(PreviewGraph, WithoutAGraphControlTheCurveSpansTheChannelsRange) {
   Show("1");  // the channel's top
   Draw();
   const Rect plot = Data().plotRect;
-  EXPECT_EQ(CountPixels(plot, ColourPixel(100)), 0);
+  EXPECT_EQ(CountPixels(plot, ColourPixel(GridColour)), 0);
   EXPECT_EQ(CountPixels(Rect{plot.top, plot.left, int16_t(plot.top + 1), int16_t(plot.right + 1)}, Curve()),
             plot.right - plot.left + 1);
 }
@@ -253,7 +255,7 @@ TEST_F(PreviewGraph, NoProgramErasesThePlotAndDrawsTheGrid) {
   Show("sin(");
   ASSERT_EQ(Data().workingChannel.program, nullptr);
   Draw();
-  EXPECT_GT(CountPixels(Data().plotRect, ColourPixel(100)), 20);
+  EXPECT_GT(CountPixels(Data().plotRect, ColourPixel(GridColour)), 20);
   EXPECT_EQ(CountPixels(Data().plotRect, Curve()), 0);
 }
 
@@ -351,11 +353,11 @@ TEST_F(PreviewGraph, SnapshotsOfTypicalFormulas) {
   OpenDialog();
   const struct {
     const char* name;
-    const char* formula;
+    std::string formula;
     bool sampled;
   } formulas[] = {
-      {"preview_sine", "sin(2*\xB9*t)", false},
-      {"preview_noisy_sine", "sin(2*\xB9*t)+noise(0.1)", false},
+      {"preview_sine", Roman("sin(2*π*t)"), false},
+      {"preview_noisy_sine", Roman("sin(2*π*t)+noise(0.1)"), false},
       {"preview_pulse", "pulse(4*t,0.25)", true},
   };
   for (const auto& f : formulas) {

@@ -1,12 +1,12 @@
-// The run's item handlers and the event filter called directly on an open
-// dialog: the redraw skips of the popups, and the update that follows them.
+// The run's item handlers called directly on an open dialog: the redraw skips
+// of the popups, and the update that follows them.
 #include <gtest/gtest.h>
 
 #include "extension/dialog/dialog_block.h"
 #include "extension/dialog/dialog_items.h"
-#include "extension/dialog/event_filter.h"
 #include "extension/dialog/settings_dialog.h"
 #include "extension/support/host_link.h"
+#include "tests/extension/dialog/dialog_events.h"
 #include "tests/extension/dialog/dialog_fixture.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/quickdraw.h"
@@ -29,15 +29,6 @@ class SettingsRun : public DialogFixture {
     host::GetDialogItemRect(dialog, item, &r);
     return r;
   }
-  // An event as the modal loop takes it: offered to the filter first, then, when
-  // the filter leaves it, to the dialog (which draws an update).
-  bool Offer(EventRecord event) {
-    int16_t hit = 0;
-    if (DialogEventFilter(dialog, &event, &hit)) return true;
-    DialogRef target = nullptr;
-    DialogSelect(&event, &target, &hit);
-    return false;
-  }
   // What another window leaves when it goes: the list and the preview erased
   // and invalid, and the update event that asks for them.
   void UncoverListAndPreview() {
@@ -50,9 +41,11 @@ class SettingsRun : public DialogFixture {
     EventRecord update{};
     update.what = updateEvt;
     update.message = uint32_t(reinterpret_cast<uintptr_t>(window));
-    Offer(update);
+    dialog_events::Offer(dialog, update);
   }
-  int CurvePixels(int16_t item, int n) { return CountPixels(ItemRect(item), ColourPixel(int16_t(100 + n))); }
+  int CurvePixels(int16_t item, int n) {
+    return CountPixels(ItemRect(item), ColourPixel(int16_t(ChannelColourBase + n)));
+  }
 };
 
 TEST_F(SettingsRun, TheOpenedDialogLooksAsItsReferenceImage) { CompareWithGolden("dialog_opened"); }
@@ -83,15 +76,6 @@ TEST_F(SettingsRun, AnUpdateAfterAnyPopupChoiceDrawsTheListAndThePreview) {
     EXPECT_GT(CurvePixels(ChannelList, 1), 10) << c.item << " " << c.value;
     EXPECT_EQ(Data().redrawSkips, 0);
   }
-}
-
-TEST_F(SettingsRun, ANullEventAlsoDropsPendingSkips) {
-  host::SetDialogItemValue(dialog, RatePopup, 5);
-  HandleSettingsItem(dialog, RatePopup, h);
-  ASSERT_EQ(Data().redrawSkips, 2);
-  EventRecord idle{};
-  Offer(idle);
-  EXPECT_EQ(Data().redrawSkips, 0);
 }
 
 TEST_F(SettingsRun, SendFormulasIsAPlainToggleOfTheItem) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "lumet/wire_codes.h"
 #include "tests/support/test_paths.h"
 #include "toolbox/resource_file.h"
 
@@ -103,9 +104,9 @@ class WaveloreResources : public testing::Test {
 enum Kind { User = 0, Button = 4, Check = 5, Radio = 6, Popup = 7, Static = 8, Edit = 16 };
 
 TEST_F(WaveloreResources, StringListHasEveryTextTheExtensionAsksFor) {
-  const std::vector<std::string> strings = ReadStringList(Get("STR#", 210));
-  ASSERT_GE(strings.size(), 19u);
-  for (int index : {1, 2, 4, 5, 6, 8, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19})
+  const std::vector<std::string> strings = ReadStringList(Get("STR#", ExtensionStringList));
+  ASSERT_GE(strings.size(), 20u);
+  for (int index : {1, 2, 4, 5, 6, 8, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20})
     EXPECT_FALSE(strings[index - 1].empty()) << "string " << index;
   EXPECT_EQ(strings[0], "Wavelore");
   for (const char* placeholder : {"^0", "^1", "^2", "^3"})

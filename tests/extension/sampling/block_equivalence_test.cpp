@@ -1,5 +1,10 @@
+// Sampling by blocks of rows against the scaling of one value at a time: every
+// formula kind delivers the same bits either way.
+#include <string>
+
 #include "extension/settings/channel_output.h"
 #include "tests/extension/sampling/sampling_fixture.h"
+#include "tests/support/roman_text.h"
 
 namespace {
 
@@ -21,9 +26,9 @@ class SamplingEquivalenceTest : public SamplingFixture {
   std::vector<Handle> copies_;
 };
 
-const char* const Formulas[] = {
-    "sin(2*\xB9*t)+noise(0.1)",  // one drawing opcode: evaluated by blocks of rows
-    "noise(1)+wnoise(2)",        // two: row by row
+const std::string Formulas[] = {
+    Roman("sin(2*π*t)+noise(0.1)"),  // one drawing opcode: evaluated by blocks of rows
+    "noise(1)+wnoise(2)",            // two: row by row
     "wnoise(t)",
     "ln(t)",      // infinite at t = 0
     "0/0*t",      // not a number
@@ -32,16 +37,16 @@ const char* const Formulas[] = {
     "pulse(t*3,0.4)+triangle(t*7)-mod(t*100,3)",
     "t^t^0.5",
     "1/(t-0.004)",
-    "2*3-1",                     // the same value in every row
-    "sin(2*\xB9*t)*0.5+cos(1)",  // constants around t
-    "noise(0.1)*2+1",            // constants around a draw
-    "gamma(t*5000)",             // whole numbers among the arguments
+    "2*3-1",                         // the same value in every row
+    Roman("sin(2*π*t)*0.5+cos(1)"),  // constants around t
+    "noise(0.1)*2+1",                // constants around a draw
+    "gamma(t*5000)",                 // whole numbers among the arguments
 };
 
 TEST_F(SamplingEquivalenceTest, GetSamplesDeliversWhatScaleChannelOutputGivesRowByRow) {
   Data().channelCount = 32;
   int channels = 0;
-  for (const char* formula : Formulas) SwitchOn(++channels, formula);
+  for (const std::string& formula : Formulas) SwitchOn(++channels, formula.c_str());
   Channel(3).top = 1e-3;  // a narrow explicit range
   Channel(3).bottom = -1e-3;
   SetUpRun(14, true);

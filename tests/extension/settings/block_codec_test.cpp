@@ -90,8 +90,8 @@ TEST(ChannelRecord, OverlongLengthBytesAreCutToTheirFields) {
   ChannelSettings ch{};
   std::memset(ch.formula, 0, sizeof ch.formula);
   RecordToChannel(record, &ch);
-  EXPECT_EQ(ch.units[0], 25);
-  EXPECT_EQ(ch.formula[0], 127);
+  EXPECT_EQ(ch.units[0], MaxUnitsLength);
+  EXPECT_EQ(ch.formula[0], MaxFormulaLength);
   EXPECT_EQ(ch.formula[128], 0) << "nothing written past the 128-byte formula field";
 }
 
@@ -100,8 +100,8 @@ TEST(ChannelRecord, WritingCutsOverlongTextsToTheRecordFields) {
   uint8_t record[ChannelRecordSize + 8];
   std::memset(record, 0xAB, sizeof record);
   ChannelToRecord(&ch, record);
-  EXPECT_EQ(record[ChannelRecordUnitsOffset], 25);
-  EXPECT_EQ(record[ChannelRecordFormulaOffset], 127);
+  EXPECT_EQ(record[ChannelRecordUnitsOffset], MaxUnitsLength);
+  EXPECT_EQ(record[ChannelRecordFormulaOffset], MaxFormulaLength);
   EXPECT_EQ(record[ChannelRecordSize], 0xAB) << "nothing written past the record";
 }
 
@@ -177,8 +177,8 @@ TEST(CompactEntry, OverlongStoredTextsAreCutButSkippedWhole) {
   BlockReader cursor(bytes.data() + SettingsHeaderSize, bytes.data() + bytes.size());
   ASSERT_TRUE(ReadCompactEntry(cursor, &channels[0]));
   ASSERT_TRUE(ReadCompactEntry(cursor, &channels[1]));
-  EXPECT_EQ(Text(channels[0].units), std::string(25, 'u'));
-  EXPECT_EQ(Text(channels[0].formula), std::string(127, 'f'));
+  EXPECT_EQ(Text(channels[0].units), std::string(MaxUnitsLength, 'u'));
+  EXPECT_EQ(Text(channels[0].formula), std::string(MaxFormulaLength, 'f'));
   EXPECT_EQ(Text(channels[1].formula), "sin(2*t)");
 }
 
@@ -266,31 +266,153 @@ TEST(Compaction, ThirtyTwoShortRecordsGive810Bytes) {
 }
 
 TEST(Compaction, RecordWithFullUnitsIsNotMoved) {
-  std::vector<ChannelSettings> channels = {Channel(std::string(25, 'u'), "t"), Channel("V", "t*t")};
+  std::vector<ChannelSettings> channels = {Channel(std::string(MaxUnitsLength, 'u'), "t"), Channel("V", "t*t")};
   std::vector<uint8_t> block = FixedBlock(channels);
   gMoves.clear();
   int32_t length = CompactFixedBlock(block.data(), RecordingMove);
-  // Record 0's fixed part and units end at 10 + 15 + 25 = 50, where its formula
-  // already lies: neither part moves; record 1 is the first to move.
+  // Record 0's fixed part and full units end at 10 + 15 + 25 = 50 (the header,
+  // the units' length byte, the units), where its formula already lies: neither
+  // part moves; record 1 is the first to move.
   ASSERT_FALSE(gMoves.empty());
-  EXPECT_EQ(gMoves.front().source, block.data() + 10 + 168);
-  EXPECT_EQ(gMoves.front().destination, block.data() + 10 + 15 + 25 + 2);
+  EXPECT_EQ(gMoves.front().source, block.data() + SettingsHeaderSize + ChannelRecordSize);
+  EXPECT_EQ(gMoves.front().destination, block.data() + 10 + ChannelRecordUnitsOffset + 1 + MaxUnitsLength + 2);
   for (const Move& move : gMoves) {
     EXPECT_NE(move.source, move.destination);
     EXPECT_LT(move.destination, move.source);
   }
-  EXPECT_EQ(length, 10 + 16 * (16 + 25 + 1) + 16 * (16 + 1 + 3));
+  EXPECT_EQ(length, 10 + 16 * (16 + MaxUnitsLength + 1) + 16 * (16 + 1 + 3));
+}
+
+// One compact block written out byte by byte, in each byte order: a header,
+// two entries of their own, and thirty alike.
+//   header   form 4293, rateIndex 11, previewSpanItem 3, sendFormulas 1,
+//            showSampled 0, separators ',' and '.'
+//   entry 1  on, explicit, range 12, 2 decimals, top 5.5, bottom -0.25, "mV", "t*2"
+//   entry 2  off, derived, range 8, 4 decimals, top 1.1, bottom -1.1, "", "sin(t)"
+//   3 to 32  off, derived, range 5, 0 decimals, top 1, bottom -1, "", "t"
+std::vector<uint8_t> LiteralBlock(ByteOrder order) {
+  const bool little = order == ByteOrder::Little;
+  std::vector<uint8_t> bytes;
+  auto put = [&](std::initializer_list<uint8_t> littleBytes, std::initializer_list<uint8_t> bigBytes) {
+    bytes.insert(bytes.end(), little ? littleBytes : bigBytes);
+  };
+  put({0xC5, 0x10, 0x0B, 0x00, 0x03, 0x00}, {0x10, 0xC5, 0x00, 0x0B, 0x00, 0x03});
+  put({0x01, 0x00, ',', '.'}, {0x01, 0x00, ',', '.'});
+  put({0x01, 0x01, 0x0C, 0x00, 0x02, 0x00, 0x00, 0x00, 0xB0, 0x40, 0x00, 0x00, 0x80, 0xBE},
+      {0x01, 0x01, 0x00, 0x0C, 0x00, 0x02, 0x40, 0xB0, 0x00, 0x00, 0xBE, 0x80, 0x00, 0x00});
+  put({2, 'm', 'V', 3, 't', '*', '2'}, {2, 'm', 'V', 3, 't', '*', '2'});
+  put({0x00, 0x00, 0x08, 0x00, 0x04, 0x00, 0xCD, 0xCC, 0x8C, 0x3F, 0xCD, 0xCC, 0x8C, 0xBF},
+      {0x00, 0x00, 0x00, 0x08, 0x00, 0x04, 0x3F, 0x8C, 0xCC, 0xCD, 0xBF, 0x8C, 0xCC, 0xCD});
+  put({0, 6, 's', 'i', 'n', '(', 't', ')'}, {0, 6, 's', 'i', 'n', '(', 't', ')'});
+  for (int k = 3; k <= 32; ++k) {
+    put({0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x80, 0xBF, 0, 1, 't'},
+        {0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x3F, 0x80, 0x00, 0x00, 0xBF, 0x80, 0x00, 0x00, 0, 1, 't'});
+  }
+  return bytes;
+}
+
+// The block's channels as the dialog holds them.
+std::vector<ChannelSettings> LiteralChannels() {
+  std::vector<ChannelSettings> channels(MaxChannels, ChannelSettings{});
+  for (ChannelSettings& ch : channels) {
+    ch.rangeIndex = 5;
+    ch.top = 1.0;
+    ch.bottom = -1.0;
+    SetText(ch.formula, "t");
+  }
+  channels[0] = ChannelSettings{};
+  channels[0].enabled = 1;
+  channels[0].explicitRange = 1;
+  channels[0].rangeIndex = 12;
+  channels[0].decimals = 2;
+  channels[0].top = 5.5;
+  channels[0].bottom = -0.25;
+  SetText(channels[0].units, "mV");
+  SetText(channels[0].formula, "t*2");
+  channels[1] = ChannelSettings{};
+  channels[1].rangeIndex = 8;
+  channels[1].decimals = 4;
+  channels[1].top = 1.1;  // stored as the float32 nearest to it
+  channels[1].bottom = -1.1;
+  SetText(channels[1].formula, "sin(t)");
+  return channels;
+}
+
+TEST(LiteralBlock, TheCodecWritesTheMachinesOrderAndReadsItBack) {
+  const std::vector<uint8_t> expected = LiteralBlock(testing_blocks::MachineByteOrder);
+  ASSERT_EQ(expected.size(), 10u + (16 + 2 + 3) + (16 + 0 + 6) + 30 * (16 + 0 + 1));
+
+  // Written: the fixed block as the dialog builds it, then compacted.
+  const std::vector<ChannelSettings> channels = LiteralChannels();
+  std::vector<uint8_t> block = FixedBlock(channels);
+  SettingsHeader header;
+  header.form = static_cast<int16_t>(BlockForm::Compact);
+  header.rateIndex = 11;
+  header.previewSpanItem = 3;
+  header.sendFormulas = 1;
+  header.listSeparator = ',';
+  header.decimalSeparator = '.';
+  WriteSettingsHeader(header, block.data());
+  const int32_t length = CompactFixedBlock(block.data(), RecordingMove);
+  block.resize(size_t(length));
+  EXPECT_EQ(block, expected);
+
+  // Read: every field as written out above.
+  SettingsHeader read;
+  ChannelSettings out[MaxChannels] = {};
+  ASSERT_TRUE(ReadExact(expected, expected.size(), &read, out));
+  EXPECT_EQ(read.form, 4293);
+  EXPECT_EQ(read.rateIndex, 11);
+  EXPECT_EQ(read.previewSpanItem, 3);
+  EXPECT_EQ(read.sendFormulas, 1);
+  EXPECT_EQ(read.showSampled, 0);
+  EXPECT_EQ(read.listSeparator, ',');
+  EXPECT_EQ(read.decimalSeparator, '.');
+  for (int k = 0; k < MaxChannels; ++k) {
+    EXPECT_EQ(out[k].enabled, channels[k].enabled) << k;
+    EXPECT_EQ(out[k].explicitRange, channels[k].explicitRange) << k;
+    EXPECT_EQ(out[k].rangeIndex, channels[k].rangeIndex) << k;
+    EXPECT_EQ(out[k].decimals, channels[k].decimals) << k;
+    EXPECT_EQ(out[k].top, double(float(channels[k].top))) << k;
+    EXPECT_EQ(out[k].bottom, double(float(channels[k].bottom))) << k;
+    EXPECT_EQ(Text(out[k].units), Text(channels[k].units)) << k;
+    EXPECT_EQ(Text(out[k].formula), Text(channels[k].formula)) << k;
+  }
+}
+
+TEST(LiteralBlock, TheSwapTurnsOneByteOrderIntoTheOther) {
+  const std::vector<uint8_t> little = LiteralBlock(ByteOrder::Little);
+  const std::vector<uint8_t> big = LiteralBlock(ByteOrder::Big);
+  std::vector<uint8_t> swapped = little;
+  EXPECT_EQ(SwapSettingsBlock(swapped.data(), 0, int32_t(swapped.size())), 0);
+  EXPECT_EQ(swapped, big);
+  EXPECT_EQ(SwapSettingsBlock(swapped.data(), 0, int32_t(swapped.size())), 0);
+  EXPECT_EQ(swapped, little);
+  // The readers and writers of the other order agree with the bytes as well.
+  BlockReader reader(big.data(), big.data() + big.size(), ByteOrder::Big);
+  const SettingsHeader header = ReadSettingsHeader(reader);
+  EXPECT_EQ(header.form, 4293);
+  EXPECT_EQ(header.previewSpanItem, 3);
+  uint8_t written[SettingsHeaderSize];
+  WriteSettingsHeader(header, written, ByteOrder::Big);
+  EXPECT_TRUE(std::equal(written, written + SettingsHeaderSize, big.begin()));
+  ChannelSettings first{};
+  ASSERT_TRUE(ReadCompactEntry(reader, &first));
+  EXPECT_EQ(first.rangeIndex, 12);
+  EXPECT_EQ(first.decimals, 2);
+  EXPECT_EQ(first.top, 5.5);
+  EXPECT_EQ(first.bottom, -0.25);
 }
 
 TEST(Swap, EmptyBlockIsRefused) {
   uint8_t byte = 7;
-  EXPECT_EQ(SwapSettingsBlock(&byte, 0, 0), -4940);
+  EXPECT_EQ(SwapSettingsBlock(&byte, 0, 0), EmptyBlockResult);
   EXPECT_EQ(byte, 7);
 }
 
 TEST(Swap, ConvertsBetweenTheByteOrders) {
   BlockLayout layout = DefaultBlockLayout();
-  layout.entries[3] = {1, 1, 12, 2, 5.5f, -0.25f, std::string(25, 'u'), std::string(127, 'f')};
+  layout.entries[3] = {1, 1, 12, 2, 5.5f, -0.25f, std::string(MaxUnitsLength, 'u'), std::string(MaxFormulaLength, 'f')};
   std::vector<uint8_t> little = BuildCompactBlock(layout, ByteOrder::Little);
   std::vector<uint8_t> big = BuildCompactBlock(layout, ByteOrder::Big);
   std::vector<uint8_t> swapped = little;

@@ -135,8 +135,8 @@ TEST_F(ChannelInfoTest, NoDescriptionForDerivedDisabledOrInvalidChannels) {
 }
 
 TEST_F(ChannelInfoTest, RateIndexFollowsTheInstance) {
-  MessageBlock message = Message(49157);
-  PutI16(message, 8, 11);
+  MessageBlock message = Message(MessageCode::SetRateIndex);
+  PutPayloadI16(message, 11);
   host().DeliverMessage(instance, message);
   InstanceBlock block{instance};
   EXPECT_EQ(host().Call(14, &block), 11);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/host_fixture.h"
+#include "tests/support/roman_text.h"
 #include "tests/support/settings_messages.h"
 
 using testing_settings::Data;
@@ -36,17 +37,20 @@ TEST_F(InstanceTest, FreshInstanceHasTheDefaults) {
   struct Expected {
     int n;
     uint8_t enabled;
-    std::string formula;  // Mac OS Roman: π is 0xB9
-  } expected[] = {{1, 1, "sin(\xB9*t)"}, {2, 0, "sin(2*\xB9*t)"}, {7, 0, "sin(7*\xB9*t)"}, {32, 0, "sin(32*\xB9*t)"}};
+    std::string formula;
+  } expected[] = {{1, 1, Roman("sin(π*t)")},
+                  {2, 0, Roman("sin(2*π*t)")},
+                  {7, 0, Roman("sin(7*π*t)")},
+                  {32, 0, Roman("sin(32*π*t)")}};
   for (const Expected& e : expected) {
     const ChannelSettings& ch = data.channels[e.n - 1];
     EXPECT_EQ(ch.channelNumber, e.n);
     EXPECT_EQ(ch.enabled, e.enabled) << e.n;
     EXPECT_EQ(ch.explicitRange, 0);
-    EXPECT_EQ(ch.rangeIndex, 8);
-    EXPECT_EQ(ch.decimals, 4);
+    EXPECT_EQ(ch.rangeIndex, DefaultRangeIndex);
+    EXPECT_EQ(ch.decimals, DefaultDecimals);
     EXPECT_EQ(Text(ch.formula), e.formula);
-    EXPECT_EQ(Text(ch.units), "\xCA");
+    EXPECT_EQ(Text(ch.units), std::string(1, char(NoBreakSpace)));
     EXPECT_EQ(ch.program, nullptr);
     // Range 8 has a full scale of 1.
     EXPECT_EQ(ch.top, NominalTop);

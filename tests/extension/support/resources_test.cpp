@@ -9,6 +9,7 @@
 #include <string>
 
 #include "extension/support/host_link.h"
+#include "lumet/wire_codes.h"
 #include "tests/support/host_fixture.h"
 #include "toolbox/resources.h"
 
@@ -47,8 +48,8 @@ TEST_F(ResourceRoutines, MissingResourceNamesItsType) {
 TEST_F(ResourceRoutines, FoundResourceIsADetachedCopy) {
   const int16_t previous = CurResFile();
   UseResFile(host().ExtensionResourceFile());
-  Handle list = LoadStringList(210);
-  Handle again = Get1Resource(FourCharCode("STR#"), 210);
+  Handle list = LoadStringList(ExtensionStringList);
+  Handle again = Get1Resource(FourCharCode("STR#"), ExtensionStringList);
   UseResFile(previous);
 
   ASSERT_NE(list, nullptr);

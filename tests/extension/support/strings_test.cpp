@@ -7,6 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "lumet/host_records.h"
+#include "toolbox/mac_roman.h"
+
 namespace {
 
 std::string Text(ConstStr255Param s) { return std::string(reinterpret_cast<const char*>(s + 1), s[0]); }
@@ -98,16 +101,16 @@ TEST(ConcatStringsWithCapacity, FullInputsNeverPassTheBuffer) {
 }
 
 TEST(CopyStringBounded, CutsAUnitsTextToItsField) {
-  GuardedBuffer buffer(26);
-  CopyStringBounded(buffer.bytes, StringFromText(Repeated('u', 20) + "VWXYZ01234"), 26);
+  GuardedBuffer buffer(MaxUnitsLength + 1);
+  CopyStringBounded(buffer.bytes, StringFromText(Repeated('u', 20) + "VWXYZ01234"), MaxUnitsLength + 1);
   EXPECT_EQ(Text(buffer.bytes), Repeated('u', 20) + "VWXYZ");
   EXPECT_TRUE(buffer.GuardIntact());
 }
 
 TEST(CopyStringBounded, KeepsATextThatFitsWhole) {
-  GuardedBuffer buffer(26);
-  CopyStringBounded(buffer.bytes, StringFromText(Repeated('u', 25)), 26);
-  EXPECT_EQ(Text(buffer.bytes), Repeated('u', 25));
+  GuardedBuffer buffer(MaxUnitsLength + 1);
+  CopyStringBounded(buffer.bytes, StringFromText(Repeated('u', MaxUnitsLength)), MaxUnitsLength + 1);
+  EXPECT_EQ(Text(buffer.bytes), Repeated('u', MaxUnitsLength));
   EXPECT_TRUE(buffer.GuardIntact());
 }
 
@@ -126,8 +129,8 @@ TEST(CopyString, CopiesLengthAndCharacters) {
 }
 
 struct CompareCase {
-  const char* a;
-  const char* b;
+  std::string a;
+  std::string b;
   int expected;
 };
 
@@ -142,8 +145,8 @@ INSTANTIATE_TEST_SUITE_P(Pairs, CompareStringsCases,
                          testing::Values(CompareCase{"sin", "sinh", -1}, CompareCase{"tan", "tab", 'n' - 'b'},
                                          CompareCase{"cos", "cos", 0}, CompareCase{"", "", 0},
                                          CompareCase{"exp", "", 3},
-                                         // Characters compare as unsigned bytes: pi (0xB9) is above 'p'.
-                                         CompareCase{"\xB9", "p", 0xB9 - 'p'}));
+                                         // Characters compare as unsigned bytes: pi is above 'p'.
+                                         CompareCase{std::string(1, char(PiCharacter)), "p", PiCharacter - 'p'}));
 
 struct PinCase {
   int32_t value, low, high, expected;

@@ -188,6 +188,38 @@ TEST_F(DialogServices, SetDialogItemNumberFormatsWithTheHostsSeparator) {
   EXPECT_EQ(ItemText(19), "-0,250");
 }
 
+// Fixed decimals cannot show a value from 1e15 on, nor a small one they would
+// round to 0: those are written with an exponent, never cut at 255 characters.
+TEST_F(DialogServices, SetDialogItemNumberWritesWhatFixedDecimalsCannotShowWithAnExponent) {
+  const auto setNumber = Service<host::SetDialogItemNumberProc>(host::SetDialogItemNumberSlot);
+  const struct {
+    double value;
+    int16_t decimals;
+    const char* text;
+  } cases[] = {
+      {1.5, 2, "1.50"},
+      {0.00005, 4, "0.0001"},
+      {0.0, 4, "0.0000"},
+      {99999999999999.0, 0, "99999999999999"},
+      {1e15, 0, "1.000000000000000e+15"},
+      {1.25e20, -16, "1.2500e+20"},
+      {-3.4028234663852886e38, -34, "-3.4028e+38"},
+      {1e300, -296, "1.0000e+300"},
+      {1e300, 4, "1.000000000000000e+300"},
+      {0.00004, 4, "4.0000e-05"},
+      {1e-30, 4, "1.0000e-30"},
+      {-2.5e-7, 2, "-2.50e-07"},
+      {3.0, -1, "3e+00"},
+  };
+  for (const auto& c : cases) {
+    setNumber(dialog, 18, c.value, c.decimals, 1);
+    EXPECT_EQ(ItemText(18), c.text) << c.value << " with " << c.decimals;
+  }
+  host().Settings().decimalSeparator = ',';
+  setNumber(dialog, 18, -1e-30, 4, 1);
+  EXPECT_EQ(ItemText(18), "-1,0000e-30");
+}
+
 TEST_F(DialogServices, UnitsPopupShowsAndChangesTheUnits) {
   ControlRef control = host::GetDialogItemHandle(dialog, 16);
   ASSERT_NE(control, nullptr);

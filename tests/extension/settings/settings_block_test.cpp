@@ -19,7 +19,7 @@ namespace {
 
 const char UnreadableText[] = "The stored Wavelore settings could not be read. The current settings were kept.";
 
-class LoadingTest : public HostFixture {
+class SettingsBlockLoading : public HostFixture {
  protected:
   void SetUp() override {
     HostFixture::SetUp();
@@ -45,7 +45,7 @@ class LoadingTest : public HostFixture {
   Handle instance = nullptr;
 };
 
-TEST_F(LoadingTest, HeaderFieldsAreTakenAndClamped) {
+TEST_F(SettingsBlockLoading, HeaderFieldsAreTakenAndClamped) {
   struct Case {
     int16_t rate, span;
     int16_t keptRate, keptSpan;
@@ -65,7 +65,7 @@ TEST_F(LoadingTest, HeaderFieldsAreTakenAndClamped) {
   EXPECT_TRUE(host().Alerts().empty());
 }
 
-TEST_F(LoadingTest, EntryDecimalsAreClampedThenRecomputedForPreparedChannels) {
+TEST_F(SettingsBlockLoading, EntryDecimalsAreClampedThenRecomputedForPreparedChannels) {
   lumet::HostSettings settings;
   settings.channelCount = 4;
   host().DisposeInstance(instance);
@@ -74,11 +74,11 @@ TEST_F(LoadingTest, EntryDecimalsAreClampedThenRecomputedForPreparedChannels) {
   BlockLayout layout = DefaultBlockLayout();
   for (auto& entry : layout.entries) entry.decimals = 12;
   Deliver(BuildCompactBlock(layout));
-  EXPECT_EQ(Channel(4).decimals, 4) << "channel 4 prepared: range 8 gives 4";
+  EXPECT_EQ(Channel(4).decimals, 4) << "channel 4 prepared: range 8 (a full scale of 1) gives 4";
   EXPECT_EQ(Channel(5).decimals, 8) << "channel 5 not prepared: the clamped stored value";
 }
 
-TEST_F(LoadingTest, SixteenEntryFormsLeaveChannels17To32) {
+TEST_F(SettingsBlockLoading, SixteenEntryFormsLeaveChannels17To32) {
   for (int16_t form : {4291, 4292}) {
     Deliver(BuildCompactBlock(DefaultBlockLayout(32)));
     BlockLayout layout = DefaultBlockLayout(16);
@@ -94,7 +94,7 @@ TEST_F(LoadingTest, SixteenEntryFormsLeaveChannels17To32) {
   EXPECT_TRUE(host().Alerts().empty());
 }
 
-TEST_F(LoadingTest, SeparatorsOfTheWritingMachineAreRewritten) {
+TEST_F(SettingsBlockLoading, SeparatorsOfTheWritingMachineAreRewritten) {
   // Written with ',' for lists and '.' for decimals; this host uses the reverse.
   lumet::HostSettings settings;
   settings.listSeparator = '.';
@@ -120,7 +120,7 @@ TEST_F(LoadingTest, SeparatorsOfTheWritingMachineAreRewritten) {
   EXPECT_EQ(Text(Channel(1).formula), "mod(t.2,5)");
 }
 
-TEST_F(LoadingTest, BlockOfTheOtherByteOrderLoadsAfterTheRegisteredSwap) {
+TEST_F(SettingsBlockLoading, BlockOfTheOtherByteOrderLoadsAfterTheRegisteredSwap) {
   BlockSwapProc swap = lumet::SettingsHost::Of(host()).SettingsBlockSwapper();
   ASSERT_NE(swap, nullptr) << "selector 4 registers the swap procedure";
   BlockLayout layout = DefaultBlockLayout();
@@ -134,7 +134,7 @@ TEST_F(LoadingTest, BlockOfTheOtherByteOrderLoadsAfterTheRegisteredSwap) {
   EXPECT_EQ(swapped, native);
   EXPECT_EQ(swap(swapped.data(), 0, int32_t(swapped.size())), 0);
   EXPECT_EQ(swapped, foreign);
-  EXPECT_EQ(swap(swapped.data(), 0, 0), -4940);
+  EXPECT_EQ(swap(swapped.data(), 0, 0), EmptyBlockResult);
 
   Deliver(native);
   EXPECT_EQ(Data(instance).rateIndex, 13);
@@ -144,7 +144,7 @@ TEST_F(LoadingTest, BlockOfTheOtherByteOrderLoadsAfterTheRegisteredSwap) {
 }
 
 // Every broken block: string 6 is shown and the instance is byte for byte as it was.
-TEST_F(LoadingTest, BrokenBlocksAreRefusedWhole) {
+TEST_F(SettingsBlockLoading, BrokenBlocksAreRefusedWhole) {
   std::vector<uint8_t> good = BuildCompactBlock(DefaultBlockLayout());
   // The last formula, "sin(32*t)", ends the block; its length byte claims 200 characters.
   const size_t lastFormulaLength = std::strlen("sin(32*t)");
@@ -171,8 +171,8 @@ TEST_F(LoadingTest, BrokenBlocksAreRefusedWhole) {
       {"fewer entries than announced", BuildCompactBlock(fewer), -32768},
   };
   // Settings that differ from anything in the blocks.
-  MessageBlock rate = Message(49157);
-  PutI16(rate, 8, 5);
+  MessageBlock rate = Message(MessageCode::SetRateIndex);
+  PutPayloadI16(rate, 5);
   host().DeliverMessage(instance, rate);
   for (const Case& c : cases) {
     std::vector<uint8_t> before(sizeof(LocalDataType));
@@ -187,13 +187,13 @@ TEST_F(LoadingTest, BrokenBlocksAreRefusedWhole) {
   }
 }
 
-TEST_F(LoadingTest, OverlongStoredTextsAreCutToTheirFields) {
+TEST_F(SettingsBlockLoading, OverlongStoredTextsAreCutToTheirFields) {
   BlockLayout layout = DefaultBlockLayout();
   layout.entries[0].units = std::string(60, 'u');
   layout.entries[0].formula = std::string(255, 't');
   Deliver(BuildCompactBlock(layout));
-  EXPECT_EQ(Text(Channel(1).units), std::string(25, 'u'));
-  EXPECT_EQ(Text(Channel(1).formula), std::string(127, 't'));
+  EXPECT_EQ(Text(Channel(1).units), std::string(MaxUnitsLength, 'u'));
+  EXPECT_EQ(Text(Channel(1).formula), std::string(MaxFormulaLength, 't'));
   EXPECT_EQ(Text(Channel(2).formula), "sin(2*t)") << "the next entry is found past the whole stored text";
   EXPECT_TRUE(host().Alerts().empty());
 }

@@ -13,7 +13,7 @@ using namespace testing_settings;
 
 namespace {
 
-class PreparationTest : public HostFixture {
+class ChannelPreparationTest : public HostFixture {
  protected:
   void SetUp() override {
     HostFixture::SetUp();
@@ -39,7 +39,7 @@ class PreparationTest : public HostFixture {
   Handle instance = nullptr;
 };
 
-TEST_F(PreparationTest, RangeIndexIsClampedAndTheRangeDerived) {
+TEST_F(ChannelPreparationTest, RangeIndexIsClampedAndTheRangeDerived) {
   struct Case {
     int16_t sent, kept;
     double fullScale;
@@ -55,7 +55,7 @@ TEST_F(PreparationTest, RangeIndexIsClampedAndTheRangeDerived) {
   }
 }
 
-TEST_F(PreparationTest, EqualTopAndBottomAreWidened) {
+TEST_F(ChannelPreparationTest, EqualTopAndBottomAreWidened) {
   RecordFields fields;
   fields.explicitRange = 1;
   fields.top = fields.bottom = 5;
@@ -66,7 +66,7 @@ TEST_F(PreparationTest, EqualTopAndBottomAreWidened) {
   EXPECT_EQ(ch.offset, 5);
 }
 
-TEST_F(PreparationTest, DecimalsFollowTheSpan) {
+TEST_F(ChannelPreparationTest, DecimalsFollowTheSpan) {
   struct Case {
     float top, bottom;
     int16_t decimals;
@@ -86,7 +86,7 @@ TEST_F(PreparationTest, DecimalsFollowTheSpan) {
   }
 }
 
-TEST_F(PreparationTest, TopBelowBottomScalesInverted) {
+TEST_F(ChannelPreparationTest, TopBelowBottomScalesInverted) {
   RecordFields fields;
   fields.explicitRange = 1;
   fields.top = -1;
@@ -96,7 +96,7 @@ TEST_F(PreparationTest, TopBelowBottomScalesInverted) {
   EXPECT_EQ(ch.offset, 0);
 }
 
-TEST_F(PreparationTest, DisabledChannelKeepsItsProgramButIsRescaled) {
+TEST_F(ChannelPreparationTest, DisabledChannelKeepsItsProgramButIsRescaled) {
   Handle sentinel = host::NewHandle(4);  // before taking a reference: allocation moves the record
   ChannelSettings& ch = Data(instance).channels[1];
   ch.program = sentinel;
@@ -114,7 +114,7 @@ TEST_F(PreparationTest, DisabledChannelKeepsItsProgramButIsRescaled) {
   EXPECT_TRUE(host().Alerts().empty());
 }
 
-TEST_F(PreparationTest, FormulaErrorIsShownFromStringEight) {
+TEST_F(ChannelPreparationTest, FormulaErrorIsShownFromStringEight) {
   host::LockHandle(instance);
   ChannelSettings& ch = Data(instance).channels[2];
   ch.enabled = 1;
@@ -132,7 +132,7 @@ TEST_F(PreparationTest, FormulaErrorIsShownFromStringEight) {
             "without a value)");
 }
 
-TEST_F(PreparationTest, ErrorWithoutShowErrorIsSilentAndMayKeepTheChannelOn) {
+TEST_F(ChannelPreparationTest, ErrorWithoutShowErrorIsSilentAndMayKeepTheChannelOn) {
   ChannelSettings ch = Data(instance).channels[0];
   ch.formula[0] = 4;
   std::memcpy(ch.formula + 1, "sin(", 4);
@@ -145,7 +145,7 @@ TEST_F(PreparationTest, ErrorWithoutShowErrorIsSilentAndMayKeepTheChannelOn) {
 // Loading prepares channels 1 to channelCount: a host count beyond 0..32 is held
 // to it, so that no channel past the record is touched, and a host that offers
 // no channels gets none prepared.
-TEST_F(PreparationTest, ChannelCountOutsideZeroTo32IsHeldToIt) {
+TEST_F(ChannelPreparationTest, ChannelCountOutsideZeroTo32IsHeldToIt) {
   struct Case {
     int16_t hostCount;
     int prepared;

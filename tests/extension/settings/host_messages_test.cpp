@@ -14,7 +14,7 @@ using namespace testing_settings;
 
 namespace {
 
-class MessagesTest : public HostFixture {
+class HostMessagesTest : public HostFixture {
  protected:
   void SetUp() override {
     HostFixture::SetUp();
@@ -32,8 +32,8 @@ class MessagesTest : public HostFixture {
   Handle instance = nullptr;
 };
 
-TEST_F(MessagesTest, SendFormulasTakesTheByteAtEight) {
-  MessageBlock message = Message(6);
+TEST_F(HostMessagesTest, SendFormulasTakesTheByteAtEight) {
+  MessageBlock message = Message(MessageCode::SendFormulas);
   message.payload[0] = 1;
   Deliver(message);
   EXPECT_EQ(Data(instance).sendFormulas, 1);
@@ -42,7 +42,7 @@ TEST_F(MessagesTest, SendFormulasTakesTheByteAtEight) {
   EXPECT_EQ(Data(instance).sendFormulas, 0);
 }
 
-TEST_F(MessagesTest, FormulaIsSetAndCompiled) {
+TEST_F(HostMessagesTest, FormulaIsSetAndCompiled) {
   Deliver(FormulaMessage(1, "cos(t)+1"));
   EXPECT_EQ(Text(Channel(1).formula), "cos(t)+1");
   EXPECT_EQ(Channel(1).enabled, 1);
@@ -54,21 +54,21 @@ TEST_F(MessagesTest, FormulaIsSetAndCompiled) {
   EXPECT_TRUE(host().Alerts().empty());
 }
 
-TEST_F(MessagesTest, OverlongFormulaIsCutToItsField) {
+TEST_F(HostMessagesTest, OverlongFormulaIsCutToItsField) {
   ChannelSettings& ch = Channel(2);
   std::memset(ch.formula + FormulaCapacity, 0x5A, sizeof ch.formula - FormulaCapacity);
   Deliver(FormulaMessage(2, std::string(200, 't')));
-  EXPECT_EQ(Text(Channel(2).formula), std::string(127, 't'));
+  EXPECT_EQ(Text(Channel(2).formula), std::string(MaxFormulaLength, 't'));
   for (size_t i = FormulaCapacity; i < sizeof ch.formula; ++i) ASSERT_EQ(Channel(2).formula[i], 0x5A) << i;
 }
 
-TEST_F(MessagesTest, FormulaForAChannelOutsideOneTo32IsIgnored) {
+TEST_F(HostMessagesTest, FormulaForAChannelOutsideOneTo32IsIgnored) {
   LocalDataType before = Data(instance);
   for (int32_t channel : {0, 33, -1, 65537}) Deliver(FormulaMessage(channel, "t"));
   EXPECT_EQ(std::memcmp(&before, &Data(instance), sizeof before), 0);
 }
 
-TEST_F(MessagesTest, ChannelRecordIsTakenAndPrepared) {
+TEST_F(HostMessagesTest, ChannelRecordIsTakenAndPrepared) {
   RecordFields fields;
   fields.explicitRange = 1;
   fields.top = 10.0f;
@@ -87,50 +87,50 @@ TEST_F(MessagesTest, ChannelRecordIsTakenAndPrepared) {
   EXPECT_NE(ch.program, nullptr);
 }
 
-TEST_F(MessagesTest, ChannelRecordWithOverlongTextsIsCut) {
+TEST_F(HostMessagesTest, ChannelRecordWithOverlongTextsIsCut) {
   RecordFields fields;
-  fields.units = std::string(40, 'u');     // claims 40 where the field holds 25
-  fields.formula = std::string(200, 't');  // claims 200 where the field holds 127
+  fields.units = std::string(40, 'u');     // claims more than the field holds
+  fields.formula = std::string(200, 't');  // likewise
   Deliver(RecordMessage(4, fields));
-  EXPECT_EQ(Channel(4).units[0], 25);
-  EXPECT_EQ(Channel(4).formula[0], 127);
+  EXPECT_EQ(Channel(4).units[0], MaxUnitsLength);
+  EXPECT_EQ(Channel(4).formula[0], MaxFormulaLength);
 }
 
-TEST_F(MessagesTest, ChannelRecordOfAnotherSizeOrChannelIsIgnored) {
+TEST_F(HostMessagesTest, ChannelRecordOfAnotherSizeOrChannelIsIgnored) {
   LocalDataType before = Data(instance);
-  Deliver(RecordMessage(3, {}, 167));
-  Deliver(RecordMessage(3, {}, 169));
+  Deliver(RecordMessage(3, {}, ChannelRecordSize - 1));
+  Deliver(RecordMessage(3, {}, ChannelRecordSize + 1));
   Deliver(RecordMessage(0, {}));
   Deliver(RecordMessage(33, {}));
   EXPECT_EQ(std::memcmp(&before, &Data(instance), sizeof before), 0);
 }
 
-TEST_F(MessagesTest, RateIndexIsClamped) {
+TEST_F(HostMessagesTest, RateIndexIsClamped) {
   struct Case {
     int16_t sent, kept;
   } cases[] = {{20, 14}, {1, 4}, {-5, 4}, {9, 9}, {14, 14}, {4, 4}};
   for (const Case& c : cases) {
-    MessageBlock message = Message(49157);
-    PutI16(message, 8, c.sent);
+    MessageBlock message = Message(MessageCode::SetRateIndex);
+    PutPayloadI16(message, c.sent);
     Deliver(message);
     EXPECT_EQ(Data(instance).rateIndex, c.kept) << c.sent;
   }
 }
 
-TEST_F(MessagesTest, SettingsCommandRunsTheDialogWhateverDialogAllowedSays) {
+TEST_F(HostMessagesTest, SettingsCommandRunsTheDialogWhateverDialogAllowedSays) {
   Data(instance).dialogAllowed = 0;
   toolbox::EventScript script;
   std::string error;
   ASSERT_TRUE(script.Parse("click 2\nexpect ended 2\n", &error)) << error;
   toolbox::StartHeadlessSession(&script);
-  Deliver(Message(16385));
+  Deliver(Message(MessageCode::SettingsCommand));
   toolbox::EndSession();
   EXPECT_TRUE(script.Finished());
   EXPECT_TRUE(script.Passed()) << script.Failures().front();
   EXPECT_TRUE(host().Alerts().empty());
 }
 
-TEST_F(MessagesTest, NameNotificationClosesTheDialogWhileTheHostIsTold) {
+TEST_F(HostMessagesTest, NameNotificationClosesTheDialogWhileTheHostIsTold) {
   lumet::SettingsHost& keeper = lumet::SettingsHost::Of(host());
   int openedDuring = -1;
   keeper.SetNotifyCallback([&](const lumet::HostNotification&) {
@@ -139,7 +139,7 @@ TEST_F(MessagesTest, NameNotificationClosesTheDialogWhileTheHostIsTold) {
     OpenSettingsBlock block{instance, 1};
     EXPECT_EQ(host().Call(16, &block), 0);
   });
-  Deliver(Message(16388));
+  Deliver(Message(MessageCode::NotifyName));
   ASSERT_EQ(keeper.Notifications().size(), 1u);
   EXPECT_EQ(keeper.Notifications()[0].code, HostNotifyNameCode);
   EXPECT_EQ(keeper.Notifications()[0].value, 0);
@@ -151,22 +151,22 @@ TEST_F(MessagesTest, NameNotificationClosesTheDialogWhileTheHostIsTold) {
 // The notification's code 0xC879 is a signed 16-bit value: like every argument
 // that is not a host identifier it is sign-extended on the way, so the host's
 // 32-bit argument is 0xFFFFC879, not 0x0000C879.
-TEST_F(MessagesTest, NameNotificationCodeArrivesSignExtended) {
-  Deliver(Message(16388));
+TEST_F(HostMessagesTest, NameNotificationCodeArrivesSignExtended) {
+  Deliver(Message(MessageCode::NotifyName));
   const std::vector<lumet::HostNotification>& received = lumet::SettingsHost::Of(host()).Notifications();
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(uint32_t(received[0].code), 0xFFFFC879u);
 }
 
-TEST_F(MessagesTest, NameNotificationThatFailsStillLetsTheDialogOpenLater) {
+TEST_F(HostMessagesTest, NameNotificationThatFailsStillLetsTheDialogOpenLater) {
   host().ThrowFromService(host::HostNotifySlot, true);
-  Deliver(Message(16388));
+  Deliver(Message(MessageCode::NotifyName));
   host().ThrowFromService(host::HostNotifySlot, false);
   ASSERT_EQ(host().Alerts().size(), 1u);  // the guard's message
   EXPECT_EQ(Data(instance).dialogAllowed, 1);
 }
 
-TEST_F(MessagesTest, StoredBlockIsLoaded) {
+TEST_F(HostMessagesTest, StoredBlockIsLoaded) {
   testing_blocks::BlockLayout layout = testing_blocks::DefaultBlockLayout();
   layout.rateIndex = 11;
   layout.entries[4].enabled = 1;
@@ -179,7 +179,7 @@ TEST_F(MessagesTest, StoredBlockIsLoaded) {
   EXPECT_TRUE(host().Alerts().empty());
 }
 
-TEST_F(MessagesTest, StoredBlockWithNoLengthIsIgnored) {
+TEST_F(HostMessagesTest, StoredBlockWithNoLengthIsIgnored) {
   std::vector<uint8_t> block = testing_blocks::BuildCompactBlock(testing_blocks::DefaultBlockLayout());
   LocalDataType before = Data(instance);
   Deliver(BlockMessage(block, 22, 0));
@@ -188,7 +188,7 @@ TEST_F(MessagesTest, StoredBlockWithNoLengthIsIgnored) {
   EXPECT_TRUE(host().Alerts().empty());
 }
 
-TEST_F(MessagesTest, StoredBlockWithAnotherSubCodeIsUnreadable) {
+TEST_F(HostMessagesTest, StoredBlockWithAnotherSubCodeIsUnreadable) {
   std::vector<uint8_t> block = testing_blocks::BuildCompactBlock(testing_blocks::DefaultBlockLayout());
   LocalDataType before = Data(instance);
   Deliver(BlockMessage(block, 21));
@@ -197,7 +197,7 @@ TEST_F(MessagesTest, StoredBlockWithAnotherSubCodeIsUnreadable) {
   EXPECT_EQ(host().Alerts()[0], "The stored Wavelore settings could not be read. The current settings were kept.");
 }
 
-TEST_F(MessagesTest, OtherCodesAreIgnored) {
+TEST_F(HostMessagesTest, OtherCodesAreIgnored) {
   LocalDataType before = Data(instance);
   for (uint16_t code : {0, 5, 8, 16386, 49156, 57345, 65535}) Deliver(Message(code, 1));
   EXPECT_EQ(std::memcmp(&before, &Data(instance), sizeof before), 0);
