@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "extension/settings/local_data.h"
 #include "lumet/service_table.h"
@@ -28,6 +30,25 @@ enum class CompileError : int16_t {
 // that calls the host.
 int16_t CompileFormula(const HostServiceTable& services, ConstStr255Param text, uint16_t separators, Handle* program,
                        int16_t* errorPosition);
+
+// The text that tells the user what compiler result `result` means (0: the
+// formula compiles): string FaultDescriptionString(result) of the extension's
+// string list, read from resourceFile, the extension's open resource file. The
+// current resource file is left as it was. Empty when the file is not open or
+// holds no such string.
+void DescribeCompileResult(int16_t resourceFile, int16_t result, Str255 text);
+
+// A program's code copied out of its block: the bytes in order, and the same
+// code read as opcode names with each constant's value ("const 2 t * sin").
+struct CodeListing {
+  std::vector<uint8_t> bytes;
+  std::string text;
+};
+CodeListing ListCode(Handle program);
+
+// The state of the program's random generator: the seed it was compiled with
+// until an evaluation draws from it. Reading it changes nothing.
+double ProgramSeed(Handle program);
 
 // Runs the program at t; false (and 0.0) for a null program or a stack overflow.
 bool EvaluateFormula(double t, Handle program, double* result);

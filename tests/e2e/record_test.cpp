@@ -250,8 +250,10 @@ TEST_F(RecordCommandTest, AFormulaThatDoesNotCompileIsOneErrorAndWritesNothing) 
   EXPECT_EQ(Record("--formula '3=sin(t'"), 1);
   const auto errors = Lines(InFolder("stderr.txt"));
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("channel 3"), std::string::npos) << errors[0];
-  EXPECT_NE(errors[0].find("position"), std::string::npos) << errors[0];
+  // The description is string 12 of the bundle's list, as its resource source has it.
+  EXPECT_EQ(errors[0],
+            "lumet: --formula: channel 3: a bracket is not closed, or closes without an opening one at position 5 in "
+            "sin(t");
   EXPECT_TRUE(Files().empty());
 }
 
