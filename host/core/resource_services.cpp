@@ -7,6 +7,7 @@
 #include "host/core/host.h"
 #include "host/core/service_registry.h"
 #include "host/core/string_list.h"
+#include "lumet/wire_codes.h"
 #include "toolbox/mac_roman.h"
 #include "toolbox/pascal_text.h"
 #include "toolbox/resources.h"
@@ -27,14 +28,15 @@ void HostGetListString(Handle list, int16_t index, StringPtr out) {
   ReadListString(reinterpret_cast<const unsigned char*>(*list), size_t(heap.Size(list)), index, out);
 }
 
-// String 1 of the extension's list 210 (in its own file only), else the
+// String 1 of the extension's string list (in its own file only), else the
 // bundle's name.
 void HostGetExtensionName(int16_t, StringPtr out) {
   if (out == nullptr) return;
   Host& host = Host::Current();
   int16_t previous = CurResFile();
   UseResFile(host.ExtensionResourceFile());
-  Handle list = host.ExtensionResourceFile() != NoResourceFile ? Get1Resource(FourCharCode("STR#"), 210) : nullptr;
+  Handle list = host.ExtensionResourceFile() != NoResourceFile ? Get1Resource(FourCharCode("STR#"), ExtensionStringList)
+                                                               : nullptr;
   UseResFile(previous);
   out[0] = 0;
   if (list != nullptr && *list != nullptr) {

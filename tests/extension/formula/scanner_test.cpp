@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/extension/formula/formula_fixture.h"
+#include "toolbox/mac_roman.h"
 
 using namespace formula_test;
 
@@ -99,7 +100,8 @@ TEST_F(ScannerTest, ErrorsAndPositions) {
 TEST_F(ScannerTest, WordsAreFoldedAndWhitespaceIgnored) {
   ASSERT_EQ(Compile("sin(t)").error, 0);
   std::string reference = Disassemble(program_);
-  for (const char* text : {"SIN(T)", "Sin(t)", "sin_(t)", " sin\t(\rt\xCA)_"}) {
+  const std::string blanks = std::string(" sin\t(\rt") + char(NoBreakSpace) + ")_";
+  for (const std::string& text : {std::string("SIN(T)"), std::string("Sin(t)"), std::string("sin_(t)"), blanks}) {
     ASSERT_EQ(Compile(text).error, 0) << text;
     EXPECT_EQ(Disassemble(program_), reference) << text;
   }
@@ -118,7 +120,7 @@ TEST_F(ScannerTest, KeywordsReadAlikeInAnyCase) {
 }
 
 TEST_F(ScannerTest, SwappedSeparators) {
-  const uint16_t separators = uint16_t(';') | uint16_t(',') << 8;
+  const uint16_t separators = PackSeparators(';', ',');
   ASSERT_EQ(Compile("mod(t;1,5)", separators).error, 0);
   EXPECT_EQ(Disassemble(program_), "t const 1.5 mod");
   EXPECT_EQ(Value(4.0), 1.0);
