@@ -3,6 +3,7 @@
 #include <locale.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -80,7 +81,7 @@ void PrintCode(Handle program) {
 void Setup(CLI::App& command) {
   command.add_option("--list-separator", options.listSeparator, "the list separator (default \",\")");
   command.add_option("--decimal-separator", options.decimalSeparator, "the decimal separator (default \".\")");
-  command.add_option("--seed", options.seed, "Reproducible noise: the microsecond clock counts from N");
+  command.add_option("--seed", options.seed, "reproducible noise: the microsecond clock counts from N, as for record");
   command.add_flag("--code", options.showCode, "print the code length and the code bytes in hex first");
   command.add_option("formula", options.formula, "the formula in t (UTF-8)")->required();
   command.add_option("times", options.times, "times t at which to evaluate (default 0)");
