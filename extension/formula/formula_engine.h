@@ -32,11 +32,10 @@ int16_t CompileFormula(const HostServiceTable& services, ConstStr255Param text, 
                        int16_t* errorPosition);
 
 // The text that tells the user what compiler result `result` means (0: the
-// formula compiles): string FaultDescriptionString(result) of the extension's
-// string list, read from resourceFile, the extension's open resource file. The
-// current resource file is left as it was. Empty when the file is not open or
-// holds no such string.
-void DescribeCompileResult(int16_t resourceFile, int16_t result, Str255 text);
+// formula compiles): string FaultDescriptionString(result) of stringList, the
+// extension's string list ExtensionStringList as a loaded resource, read
+// through the table's GetListString. Empty for a null list.
+void DescribeCompileResult(const HostServiceTable& services, Handle stringList, int16_t result, Str255 text);
 
 // A program's code copied out of its block: the bytes in order, and the same
 // code read as opcode names with each constant's value ("const 2 t * sin").

@@ -49,13 +49,14 @@ double ParseTime(const std::string& text) {
   return value;
 }
 
-// What the extension says of compiler result `error`, from the bundle's resource file.
-std::string StatusText(const std::string& bundlePath, int16_t error) {
+// What the extension says of compiler result `error`, from the bundle's
+// resource file (the bundle itself is not loaded).
+std::string StatusText(const HostServiceTable& services, const std::string& bundlePath, int16_t error) {
   const std::string path = bundlePath + "/" + BundleResourcePath;
   const int16_t file = OpenResourceFile(path.c_str());
   Str255 text = {0};
   if (file != -1) {
-    DescribeCompileResult(file, error, text);
+    DescribeCompileResult(services, Get1Resource(FourCharCode("STR#"), ExtensionStringList), error, text);
     CloseResFile(file);
   }
   if (text[0] == 0) return "(no message text: " + path + " has none)";
@@ -113,7 +114,7 @@ int Run(const CommandContext& context) {
       CompileFormula(*host.ServiceTable(), text, PackSeparators(listSeparator, decimalSeparator), &program, &position);
   if (error != 0) {
     std::fprintf(stderr, "error %d at position %d: %s\n", error, position,
-                 StatusText(context.bundlePath, error).c_str());
+                 StatusText(*host.ServiceTable(), context.bundlePath, error).c_str());
     ShowPosition(options.formula, macRoman, position);
     return 1;
   }

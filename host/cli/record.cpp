@@ -157,7 +157,7 @@ void CheckFormula(Host& host, int16_t channel, const std::string& macRoman) {
   if (error == 0) return;
 
   Str255 status{};
-  DescribeCompileResult(host.ExtensionResourceFile(), error, status);
+  DescribeCompileResult(*host.ServiceTable(), host.ExtensionStrings(), error, status);
   std::string description = TerminalText(FromPascal(status));
   if (description.empty()) description = "error " + std::to_string(error);
   throw CommandError("--formula: channel " + std::to_string(channel) + ": " + description + " at position " +

@@ -7,7 +7,6 @@
 #include "host/core/host.h"
 #include "host/core/service_registry.h"
 #include "host/core/string_list.h"
-#include "lumet/wire_codes.h"
 #include "toolbox/mac_roman.h"
 #include "toolbox/pascal_text.h"
 #include "toolbox/resources.h"
@@ -33,11 +32,7 @@ void HostGetListString(Handle list, int16_t index, StringPtr out) {
 void HostGetExtensionName(int16_t, StringPtr out) {
   if (out == nullptr) return;
   Host& host = Host::Current();
-  int16_t previous = CurResFile();
-  UseResFile(host.ExtensionResourceFile());
-  Handle list = host.ExtensionResourceFile() != NoResourceFile ? Get1Resource(FourCharCode("STR#"), ExtensionStringList)
-                                                               : nullptr;
-  UseResFile(previous);
+  Handle list = host.ExtensionStrings();
   out[0] = 0;
   if (list != nullptr && *list != nullptr) {
     int32_t size = GetMaxResourceSize(list);

@@ -1,13 +1,14 @@
-// The user's text for each compiler result, read from the built bundle's
-// resource file; the expected texts are those of its resource source.
-#include <gtest/gtest.h>
-
+// The user's text for each compiler result, from the string list of the built
+// bundle's resource file; the expected texts are those of its resource source.
 #include <string>
 
-#include "extension/formula/formula_engine.h"
 #include "host/core/bundle_loader.h"
+#include "lumet/wire_codes.h"
+#include "tests/extension/formula/formula_fixture.h"
 #include "tests/support/test_paths.h"
 #include "toolbox/resources.h"
+
+using namespace formula_test;
 
 namespace {
 
@@ -23,41 +24,37 @@ const DescriptionCase DescriptionCases[] = {
     {9, "the formula could not be read"},
 };
 
-std::string Described(int16_t file, int16_t result) {
-  Str255 text;
-  text[0] = 99;  // whatever the caller's buffer held
-  DescribeCompileResult(file, result, text);
-  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
-}
-
-class FaultDescriptionTest : public ::testing::Test {
+class FaultDescriptionTest : public FormulaTest {
  protected:
   void SetUp() override {
+    FormulaTest::SetUp();
     file_ = OpenResourceFile((BundlePath() + "/" + lumet::BundleResourcePath).c_str());
     ASSERT_NE(file_, -1);
+    list_ = Get1Resource(FourCharCode("STR#"), ExtensionStringList);
+    ASSERT_NE(list_, nullptr);
   }
-  void TearDown() override { CloseResFile(file_); }
+  void TearDown() override {
+    CloseResFile(file_);  // releases the list
+    FormulaTest::TearDown();
+  }
+
+  std::string Described(Handle list, int16_t result) {
+    Str255 text;
+    text[0] = 99;  // whatever the caller's buffer held
+    DescribeCompileResult(*gHostServices, list, result, text);
+    return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+  }
+
   int16_t file_ = -1;
+  Handle list_ = nullptr;
 };
 
 }  // namespace
 
 TEST_F(FaultDescriptionTest, EachResultHasItsText) {
   for (const DescriptionCase& item : DescriptionCases) {
-    EXPECT_EQ(Described(file_, item.result), item.text) << item.result;
+    EXPECT_EQ(Described(list_, item.result), item.text) << item.result;
   }
 }
 
-TEST_F(FaultDescriptionTest, LeavesTheCurrentFileAsItWas) {
-  const int16_t other = OpenResourceFile((LumetBinDir() + "/lumet.rsrc").c_str());
-  ASSERT_NE(other, -1);
-  ASSERT_EQ(CurResFile(), other);
-  EXPECT_EQ(Described(file_, 4).substr(0, 7), "a value");
-  EXPECT_EQ(CurResFile(), other);
-  CloseResFile(other);
-}
-
-TEST_F(FaultDescriptionTest, AFileThatIsNotOpenHasNoText) {
-  EXPECT_EQ(Described(int16_t(file_ + 100), 4), "");
-  EXPECT_EQ(Described(-1, 4), "");
-}
+TEST_F(FaultDescriptionTest, NoListHasNoText) { EXPECT_EQ(Described(nullptr, 4), ""); }
