@@ -131,6 +131,17 @@ TEST_F(HostTest, ResourceSwitchingNests) {
   EXPECT_EQ(CurResFile(), hostFile);
 }
 
+TEST_F(HostTest, ExtensionStringsComeFromTheExtensionsFileAndLeaveTheCurrentOne) {
+  const int16_t before = CurResFile();
+  ASSERT_NE(before, host().ExtensionResourceFile());
+  Handle list = host().ExtensionStrings();
+  EXPECT_EQ(CurResFile(), before);
+  ASSERT_NE(list, nullptr);
+  host::UseExtensionResources(host().ExtensionRef());
+  EXPECT_EQ(list, Get1Resource(FourCharCode("STR#"), ExtensionStringList));
+  host::RestoreHostResources(host().ExtensionRef());
+}
+
 TEST_F(HostTest, ExtensionFileIsCurrentDuringACall) {
   int16_t during = lumet::NoResourceFile;
   int16_t before = CurResFile();
