@@ -13,15 +13,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "bench/sampling_rig.h"
+#include "bench/summary_reporter.h"
 #include "extension/formula/evaluator_math.h"
 #include "extension/formula/formula_engine.h"
 #include "extension/support/host_link.h"
 #include "host/core/host.h"
+#include "lumet/wire_codes.h"
 
 #if WAVELORE_HAVE_MUPARSER
 #include <muParser.h>
@@ -33,7 +34,7 @@ using namespace formula_math;
 
 constexpr int RowsPerIteration = 1000;
 constexpr double RowInterval = 0.001;
-constexpr uint16_t Separators = uint16_t(',') | uint16_t('.') << 8;
+constexpr uint16_t Separators = PackSeparators(',', '.');
 
 // The plain C++ form of a formula; seed is the generator state for the noises,
 // which draw from the same generator in plain 32-bit arithmetic. ^ is the
@@ -185,61 +186,41 @@ double LoadAverage() {
   return getloadavg(load, 1) == 1 ? load[0] : -1.0;
 }
 
-// Collects nanoseconds per value of every evaluation benchmark (the median of
-// the repetitions when there are any) and prints the table of ratios to the
-// plain C++ form after the usual output.
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.run_type == Run::RT_Aggregate ? !median : run.iterations == 0) continue;
-      const std::string name = run.run_name.str();
-      const double nanos = run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      const double items =
-          name.rfind("GetSamples/", 0) == 0 ? double(bench::RigRows) * bench::RigChannels : double(RowsPerIteration);
-      if (median || !perValue_.count(name)) perValue_[name] = nanos / items;
-    }
-  }
+// Nanoseconds per value of the named benchmark, 0 when it did not run.
+double NanosPerValue(const bench::SummaryReporter& times, const std::string& name) {
+  const double items =
+      name.rfind("GetSamples/", 0) == 0 ? double(bench::RigRows) * bench::RigChannels : double(RowsPerIteration);
+  return times.CpuSeconds(name) * 1e9 / items;
+}
 
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf(
-        "\nns per value; in brackets the ratio to plain C++. Load average %.2f at the start, %.2f at the end.\n",
-        loadAtStart_, LoadAverage());
-    std::printf("| formula | plain C++ | block entry | row by row | muparser |\n|---|---|---|---|---|\n");
-    for (const BenchFormula& formula : Formulas) {
-      const std::string base = "Eval/" + std::string(formula.name);
-      PrintRow(formula.name, base + "/native", base + "/block", base + "/interpreter", base + "/muparser");
+void PrintRow(const bench::SummaryReporter& times, const std::string& label, const std::string& native,
+              const std::string& block, const std::string& rowByRow, const std::string& muparser) {
+  const double plain = NanosPerValue(times, native);
+  if (plain <= 0.0) return;
+  std::printf("| %s | %.2f |", label.c_str(), plain);
+  for (const std::string& name : {block, rowByRow, muparser}) {
+    const double value = NanosPerValue(times, name);
+    if (value > 0.0) {
+      std::printf(" %.2f (%.2f) |", value, value / plain);
+    } else {
+      std::printf(" - |");
     }
-    PrintRow("GetSamples, 32 x first formula", "GetSamples/plain", "GetSamples/main1", "", "");
   }
+  std::printf("\n");
+}
 
- private:
-  void PrintRow(const std::string& label, const std::string& native, const std::string& block,
-                const std::string& rowByRow, const std::string& muparser) const {
-    const double plain = Lookup(native);
-    if (plain <= 0.0) return;
-    std::printf("| %s | %.2f |", label.c_str(), plain);
-    for (const std::string& name : {block, rowByRow, muparser}) {
-      const double value = Lookup(name);
-      if (value > 0.0) {
-        std::printf(" %.2f (%.2f) |", value, value / plain);
-      } else {
-        std::printf(" - |");
-      }
-    }
-    std::printf("\n");
+// The table of every evaluation benchmark's nanoseconds per value and their
+// ratios to the plain C++ form.
+void PrintSummary(const bench::SummaryReporter& times, double loadAtStart) {
+  std::printf("\nns per value; in brackets the ratio to plain C++. Load average %.2f at the start, %.2f at the end.\n",
+              loadAtStart, LoadAverage());
+  std::printf("| formula | plain C++ | block entry | row by row | muparser |\n|---|---|---|---|---|\n");
+  for (const BenchFormula& formula : Formulas) {
+    const std::string base = "Eval/" + std::string(formula.name);
+    PrintRow(times, formula.name, base + "/native", base + "/block", base + "/interpreter", base + "/muparser");
   }
-  double Lookup(const std::string& name) const {
-    auto found = perValue_.find(name);
-    return found == perValue_.end() ? 0.0 : found->second;
-  }
-  std::map<std::string, double> perValue_;
-  double loadAtStart_ = LoadAverage();
-};
+  PrintRow(times, "GetSamples, 32 x first formula", "GetSamples/plain", "GetSamples/main1", "", "");
+}
 
 }  // namespace
 
@@ -262,7 +243,9 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("GetSamples/main1", GetSamplesBench)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("GetSamples/plain", GetSamplesPlainBench)->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
-  SummaryReporter reporter;
+  const double loadAtStart = LoadAverage();
+  bench::SummaryReporter reporter(
+      [loadAtStart](const bench::SummaryReporter& times) { PrintSummary(times, loadAtStart); });
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

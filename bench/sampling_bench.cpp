@@ -6,11 +6,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "bench/sampling_rig.h"
+#include "bench/summary_reporter.h"
 #include "host/timebase/rate_table.h"
 
 namespace {
@@ -68,42 +68,30 @@ BENCHMARK(BM_PlainLoopMix)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetSamplesSineFastest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLoopSineFastest)->Unit(benchmark::kMillisecond);
 
-// Prints as usual and keeps each benchmark's time per iteration for the summary
-// (the median when the run has repetitions).
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.run_type == Run::RT_Aggregate && !median) continue;
-      std::string name = run.run_name.str();
-      if (median || !seconds.count(name)) seconds[name] = run.GetAdjustedRealTime() / 1e3;
-    }
+// The ratios of GetSamples through Main1 to the plain loop, and the headroom at
+// the fastest rate.
+void PrintSummary(const bench::SummaryReporter& times) {
+  auto seconds = [&times](const char* name) { return times.RealSeconds(name); };  // per 16000-row call
+  if (times.Ran("BM_GetSamplesMix") && times.Ran("BM_PlainLoopMix")) {
+    std::printf("mix: GetSamples through Main1 takes %.2f times the plain loop (target at most 1.3)\n",
+                seconds("BM_GetSamplesMix") / seconds("BM_PlainLoopMix"));
   }
-  std::map<std::string, double> seconds;  // per 16000-row call (the unit is ms)
-};
+  if (times.Ran("BM_GetSamplesSineFastest") && times.Ran("BM_PlainLoopSineFastest")) {
+    const double realTime = bench::RigRows / lumet::RateForIndex(FastestRate).samplesPerSecond;
+    std::printf(
+        "32 x sin(2*pi*t) at 200 k/s: headroom %.1f times real time through Main1 (target at least 7), "
+        "%.1f for the plain loop; ratio %.2f\n",
+        realTime / seconds("BM_GetSamplesSineFastest"), realTime / seconds("BM_PlainLoopSineFastest"),
+        seconds("BM_GetSamplesSineFastest") / seconds("BM_PlainLoopSineFastest"));
+  }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  SummaryReporter reporter;
+  bench::SummaryReporter reporter(PrintSummary);
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto& s = reporter.seconds;
-  if (s.count("BM_GetSamplesMix") && s.count("BM_PlainLoopMix")) {
-    std::printf("mix: GetSamples through Main1 takes %.2f times the plain loop (target at most 1.3)\n",
-                s["BM_GetSamplesMix"] / s["BM_PlainLoopMix"]);
-  }
-  if (s.count("BM_GetSamplesSineFastest") && s.count("BM_PlainLoopSineFastest")) {
-    const double realTime = bench::RigRows / lumet::RateForIndex(FastestRate).samplesPerSecond;
-    std::printf(
-        "32 x sin(2*pi*t) at 200 k/s: headroom %.1f times real time through Main1 (target at least 7), "
-        "%.1f for the plain loop; ratio %.2f\n",
-        realTime / s["BM_GetSamplesSineFastest"], realTime / s["BM_PlainLoopSineFastest"],
-        s["BM_GetSamplesSineFastest"] / s["BM_PlainLoopSineFastest"]);
-  }
   benchmark::Shutdown();
   return 0;
 }

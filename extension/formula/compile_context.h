@@ -40,6 +40,7 @@ struct CompileContext {
   ConstStr255Param text;
   int16_t textLength;
   const uint8_t* separators;  // [0] list separator, [1] decimal separator
+  CharSet digits;             // 0 to 9
   CharSet terminators;        // characters that may directly follow a number
   int16_t* errorPosition;
   // Code generation: the locked block's code area and the bytes not yet written.

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "lumet/service_table.h"
 #include "toolbox/types.h"
@@ -27,6 +29,24 @@ enum class CompileError : int16_t {
 // that calls the host.
 int16_t CompileFormula(const HostServiceTable& services, ConstStr255Param text, uint16_t separators, Handle* program,
                        int16_t* errorPosition);
+
+// The text that tells the user what compiler result `result` means (0: the
+// formula compiles): string FaultDescriptionString(result) of stringList, the
+// extension's string list ExtensionStringList as a loaded resource, read
+// through the table's GetListString. Empty for a null list.
+void DescribeCompileResult(const HostServiceTable& services, Handle stringList, int16_t result, Str255 text);
+
+// A program's code copied out of its block: the bytes in order, and the same
+// code read as opcode names with each constant's value ("const 2 t * sin").
+struct CodeListing {
+  std::vector<uint8_t> bytes;
+  std::string text;
+};
+CodeListing ListCode(Handle program);
+
+// The state of the program's random generator: the seed it was compiled with
+// until an evaluation draws from it. Reading it changes nothing.
+double ProgramSeed(Handle program);
 
 // Runs the program at t; false (and 0.0) for a null program or a stack overflow.
 bool EvaluateFormula(double t, Handle program, double* result);

@@ -14,9 +14,6 @@ namespace {
 constexpr double EulerNumber = 2.718281828459045;
 constexpr double Pi = 3.141592653589793;
 
-// Rebuilt by every compilation; the compiler is not re-entrant.
-CharSet gDigits;
-
 // A word that names an opcode: t or a function.
 struct Keyword {
   const char* word;
@@ -148,7 +145,7 @@ void PushConstant(CompileContext& context, int16_t position, double value) {
 }
 
 bool IsDigitAt(const CompileContext& context, int position) {
-  return position <= context.textLength && gDigits.Contains(CharAt(context, position));
+  return position <= context.textLength && context.digits.Contains(CharAt(context, position));
 }
 
 // Reads a number literal at scanPos. The value is built step by step in double
@@ -268,8 +265,8 @@ void PrepareScan(CompileContext& context, ScanState& state) {
   state.operators.Clear();
   for (uint8_t ch : OperatorSymbols) state.operators.Insert(ch);
   for (uint8_t ch : {')', ']', '}'}) state.operators.Insert(ch);
-  gDigits.Clear();
-  gDigits.InsertRange('0', '9');
+  context.digits.Clear();
+  context.digits.InsertRange('0', '9');
   state.whitespace.Clear();
   for (uint8_t ch : {uint8_t(' '), NoBreakSpace, uint8_t('_'), uint8_t('\t'), uint8_t('\r')})
     state.whitespace.Insert(ch);
@@ -306,7 +303,7 @@ void ScanFormula(CompileContext& context) {
   while (context.scanPos <= context.textLength) {
     *context.errorPosition = context.scanPos;
     const uint8_t ch = CharAt(context, context.scanPos);
-    if (gDigits.Contains(ch)) {
+    if (context.digits.Contains(ch)) {
       ReadNumber(context);
     } else if (IsAsciiLetter(ch)) {
       ReadWord(context, state);

@@ -2,39 +2,33 @@
 // prints its value at each time given, or the fault and where it stands.
 #include <locale.h>
 
-#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "extension/formula/formula_engine.h"
-#include "extension/formula/program_layout.h"
 #include "host/cli/command_registry.h"
+#include "host/core/bundle_loader.h"
+#include "lumet/wire_codes.h"
+#include "toolbox/clock.h"
 #include "toolbox/mac_roman.h"
 #include "toolbox/pascal_text.h"
 #include "toolbox/resources.h"
 
 namespace lumet::cli {
+namespace {
 
-struct EvalOptions {
-  std::string bundlePath;
+struct Options {
   std::string listSeparator = ",";     // UTF-8, one character
   std::string decimalSeparator = ".";  // UTF-8, one character
-  bool hasSeed = false;
-  uint32_t seed = 0;
+  std::optional<uint32_t> seed;
   bool showCode = false;
   std::string formula;             // UTF-8
   std::vector<std::string> times;  // C-locale numbers; none means one evaluation at 0
 };
-
-int RunEval(const EvalOptions& options);
-
-namespace {
-
-constexpr int16_t StringListId = 210;
-constexpr int16_t FirstCompileStatus = 10;  // string 10 + E describes compiler result E
+Options options;
 
 // One Mac OS Roman character from a UTF-8 option value.
 uint8_t SeparatorCharacter(const std::string& utf8, const char* option) {
@@ -55,13 +49,14 @@ double ParseTime(const std::string& text) {
   return value;
 }
 
-// The compiler's status text for code E from the extension's string list.
-std::string StatusText(const std::string& bundlePath, int16_t error) {
-  const std::string path = bundlePath + "/Contents/Resources/wavelore.rsrc";
-  int16_t file = OpenResourceFile(path.c_str());
+// What the extension says of compiler result `error`, from the bundle's
+// resource file (the bundle itself is not loaded).
+std::string StatusText(const HostServiceTable& services, const std::string& bundlePath, int16_t error) {
+  const std::string path = bundlePath + "/" + BundleResourcePath;
+  const int16_t file = OpenResourceFile(path.c_str());
   Str255 text = {0};
   if (file != -1) {
-    GetIndString(text, StringListId, int16_t(FirstCompileStatus + error));
+    DescribeCompileResult(services, Get1Resource(FourCharCode("STR#"), ExtensionStringList), error, text);
     CloseResFile(file);
   }
   if (text[0] == 0) return "(no message text: " + path + " has none)";
@@ -78,37 +73,22 @@ void ShowPosition(const std::string& utf8Formula, const std::string& macRomanFor
 }
 
 void PrintCode(Handle program) {
-  int16_t length;
-  std::memcpy(&length, *program + ProgramCodeLengthOffset, sizeof length);
-  std::printf("code length %d\n", length);
-  const uint8_t* code = reinterpret_cast<const uint8_t*>(*program) + ProgramCodeOffset;
-  for (int i = 0; i < length; ++i) std::printf(i == 0 ? "%02x" : " %02x", code[i]);
+  const CodeListing listing = ListCode(program);
+  std::printf("code length %zu\n", listing.bytes.size());
+  for (size_t i = 0; i < listing.bytes.size(); ++i) std::printf(i == 0 ? "%02x" : " %02x", listing.bytes[i]);
   std::printf("\n");
 }
 
-EvalOptions gOptions;
-
 void Setup(CLI::App& command) {
-  command.add_option("--list-separator", gOptions.listSeparator, "the list separator (default \",\")");
-  command.add_option("--decimal-separator", gOptions.decimalSeparator, "the decimal separator (default \".\")");
-  command.add_option("--seed", gOptions.seed, "the program's random seed after compilation")
-      ->check(CLI::Range(uint32_t(0), uint32_t(2147483646)))
-      ->each([](const std::string&) { gOptions.hasSeed = true; });
-  command.add_flag("--code", gOptions.showCode, "print the code length and the code bytes in hex first");
-  command.add_option("formula", gOptions.formula, "the formula in t (UTF-8)")->required();
-  command.add_option("times", gOptions.times, "times t at which to evaluate (default 0)");
+  command.add_option("--list-separator", options.listSeparator, "the list separator (default \",\")");
+  command.add_option("--decimal-separator", options.decimalSeparator, "the decimal separator (default \".\")");
+  command.add_option("--seed", options.seed, "reproducible noise: the microsecond clock counts from N, as for record");
+  command.add_flag("--code", options.showCode, "print the code length and the code bytes in hex first");
+  command.add_option("formula", options.formula, "the formula in t (UTF-8)")->required();
+  command.add_option("times", options.times, "times t at which to evaluate (default 0)");
 }
 
 int Run(const CommandContext& context) {
-  gOptions.bundlePath = context.bundlePath;
-  return RunEval(gOptions);
-}
-
-CommandRegistration evalCommand{"eval", "Compile a formula and print its value at each time t", Setup, Run};
-
-}  // namespace
-
-int RunEval(const EvalOptions& options) {
   const uint8_t listSeparator = SeparatorCharacter(options.listSeparator, "--list-separator");
   const uint8_t decimalSeparator = SeparatorCharacter(options.decimalSeparator, "--decimal-separator");
   std::string macRoman;
@@ -120,6 +100,8 @@ int RunEval(const EvalOptions& options) {
   for (const std::string& text : options.times) times.push_back(ParseTime(text));
   if (times.empty()) times.push_back(0.0);
 
+  // The compilation seeds the program from the microsecond clock, as record's do.
+  if (options.seed) UseCountingMicroseconds(*options.seed);
   // The engine calls the host's handle services; no bundle is needed.
   Host host;
   Host::Scope scope(host);
@@ -129,18 +111,14 @@ int RunEval(const EvalOptions& options) {
   Handle program = nullptr;
   int16_t position = 0;
   const int16_t error =
-      CompileFormula(*host.ServiceTable(), text, uint16_t(listSeparator | decimalSeparator << 8), &program, &position);
+      CompileFormula(*host.ServiceTable(), text, PackSeparators(listSeparator, decimalSeparator), &program, &position);
   if (error != 0) {
     std::fprintf(stderr, "error %d at position %d: %s\n", error, position,
-                 StatusText(options.bundlePath, error).c_str());
+                 StatusText(*host.ServiceTable(), context.bundlePath, error).c_str());
     ShowPosition(options.formula, macRoman, position);
     return 1;
   }
 
-  if (options.hasSeed) {
-    const double seed = options.seed;
-    std::memcpy(*program + ProgramSeedOffset, &seed, sizeof seed);
-  }
   if (options.showCode) PrintCode(program);
   for (double t : times) {
     double value;
@@ -154,4 +132,7 @@ int RunEval(const EvalOptions& options) {
   return 0;
 }
 
+CommandRegistration evalCommand{"eval", "Compile a formula and print its value at each time t", Setup, Run};
+
+}  // namespace
 }  // namespace lumet::cli

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <optional>
 
@@ -19,18 +18,16 @@
 #include "host/recording/progress_bar.h"
 #include "host/recording/record_job.h"
 #include "host/timebase/rate_table.h"
+#include "lumet/host_records.h"
 #include "lumet/wire_codes.h"
 #include "toolbox/clock.h"
 #include "toolbox/mac_roman.h"
 #include "toolbox/pascal_text.h"
-#include "toolbox/resources.h"
 
 namespace lumet::cli {
 namespace {
 
 constexpr double DefaultSeconds = 10.0;
-constexpr int16_t ErrorTextsList = 210;
-constexpr int16_t ErrorTextsFirst = 10;  // error E is described by string E + 10
 
 struct Options {
   std::optional<double> seconds;
@@ -115,9 +112,9 @@ std::map<int16_t, ChannelRequest> ChannelRequests() {
       throw CommandError("--formula: channel " + std::to_string(channel) + ": the character at byte " +
                          std::to_string(failed + 1) + " has no place in a formula");
     }
-    if (macRoman.size() > 127) {
-      throw CommandError("--formula: channel " + std::to_string(channel) +
-                         ": the formula is longer than 127 characters");
+    if (macRoman.size() > size_t(MaxFormulaLength)) {
+      throw CommandError("--formula: channel " + std::to_string(channel) + ": the formula is longer than " +
+                         std::to_string(MaxFormulaLength) + " characters");
     }
     requests[int16_t(channel)].channel = int16_t(channel);
     requests[int16_t(channel)].formula = macRoman;
@@ -150,8 +147,8 @@ std::map<int16_t, ChannelRequest> ChannelRequests() {
 void CheckFormula(Host& host, int16_t channel, const std::string& macRoman) {
   Str255 text;
   ToPascal(macRoman, text);
-  const uint16_t separators = uint16_t(uint8_t(host.Settings().listSeparator)) |
-                              uint16_t(uint16_t(uint8_t(host.Settings().decimalSeparator)) << 8);
+  const uint16_t separators =
+      PackSeparators(uint8_t(host.Settings().listSeparator), uint8_t(host.Settings().decimalSeparator));
   Host::Scope scope(host);
   Handle program = nullptr;
   int16_t position = 0;
@@ -160,9 +157,7 @@ void CheckFormula(Host& host, int16_t channel, const std::string& macRoman) {
   if (error == 0) return;
 
   Str255 status{};
-  host.UseExtensionResources();
-  GetIndString(status, ErrorTextsList, int16_t(ErrorTextsFirst + error));
-  host.RestoreHostResources();
+  DescribeCompileResult(*host.ServiceTable(), host.ExtensionStrings(), error, status);
   std::string description = TerminalText(FromPascal(status));
   if (description.empty()) description = "error " + std::to_string(error);
   throw CommandError("--formula: channel " + std::to_string(channel) + ": " + description + " at position " +
@@ -191,25 +186,39 @@ int64_t RowsForSeconds(double seconds, double samplesPerSecond) {
   return int64_t(rows);
 }
 
-int Run(const CommandContext& context) {
-  // From here on SIGINT, SIGTERM and SIGHUP end the run through its own checks.
-  StopSignals signals;
+// What the options ask for once they are known to agree with each other.
+struct Plan {
+  std::string output;
+  std::optional<std::string> plot;
+  std::optional<int16_t> rateIndex;
+};
+
+// Refuses options that contradict each other or name what the host lacks.
+Plan ValidateOptions() {
   if (options.seconds && options.rows) throw CommandError("give --seconds or --rows, not both");
-  const std::string output = options.output.value_or("recording.csv");
-  if (!OutputKindFor(output)) throw CommandError("-o: " + output + " is neither .csv, .wav, .edf, .bdf nor -");
-  if (options.raw && OutputKindFor(output) != OutputKind::Csv) throw CommandError("--raw applies to CSV output only");
-  if (output == "-" && OutputKindFor(output) == OutputKind::Wav)
-    throw CommandError("a WAV recording needs a file name");
+  Plan plan;
+  plan.output = options.output.value_or("recording.csv");
+  const std::optional<OutputKind> kind = OutputKindFor(plan.output);
+  if (!kind) throw CommandError("-o: " + plan.output + " is neither .csv, .wav, .edf, .bdf nor -");
+  if (options.raw && kind != OutputKind::Csv) throw CommandError("--raw applies to CSV output only");
+  if (plan.output == "-" && kind == OutputKind::Wav) throw CommandError("a WAV recording needs a file name");
   if (options.view && !options.live) throw CommandError("--view shows a live run: give --live too");
   if (options.viewSnapshot && !options.view) throw CommandError("--view-snapshot needs --view");
-  std::optional<std::string> plot = options.plot;
-  if (!options.output && !plot) plot = "recording.png";
-  std::optional<int16_t> rateIndex;
-  if (options.rate) rateIndex = RateIndexFromOption(*options.rate);
+  if (options.channels && !documentOptions.document.empty()) {
+    throw CommandError("--channels applies without a document only: a document brings its own channel count");
+  }
+  plan.plot = options.plot;
+  if (!options.output && !plan.plot) plan.plot = "recording.png";
+  if (options.rate) plan.rateIndex = RateIndexFromOption(*options.rate);
+  return plan;
+}
 
+// The recording the options describe, its files told apart before anything is
+// loaded or written. The rows and formulas follow once the instance is known.
+RecordRequest BuildRequest(const Plan& plan, OutputSet& files) {
   RecordRequest request;
-  request.output = output;
-  request.plot = plot;
+  request.output = plan.output;
+  request.plot = plan.plot;
   request.rawValues = options.raw;
   request.live = options.live;
   request.stop = StopSignals::Flag();
@@ -217,9 +226,6 @@ int Run(const CommandContext& context) {
   request.view = options.view;
   request.viewSnapshot = options.viewSnapshot;
   request.notice = [](const std::string& text) { std::fprintf(stderr, "lumet: %s\n", text.c_str()); };
-
-  // Every file the run reads and writes, told apart before anything is loaded or written.
-  OutputSet files;
   try {
     if (!documentOptions.document.empty()) files.AddInput(documentOptions.document, "-d");
     if (!documentOptions.block.empty()) files.AddInput(documentOptions.block, "--block");
@@ -227,26 +233,21 @@ int Run(const CommandContext& context) {
   } catch (const OutputClash& clash) {
     throw CommandError(clash.what(), 2);
   }
+  return request;
+}
 
-  // Seeds are drawn when the settings are delivered and again at the run's set-up.
-  if (options.seed) UseCountingMicroseconds(*options.seed);
-  if (options.channels && !documentOptions.document.empty()) {
-    throw CommandError("--channels applies without a document only: a document brings its own channel count");
-  }
-  HostSettings settings;
-  if (options.channels) settings.channelCount = int16_t(*options.channels);
-  std::unique_ptr<Session> session = OpenCommandSession(context, documentOptions, settings);
-  Host& host = session->host();
-  Handle instance = session->instance();
+// Hands the command line's channel changes to the instance, each formula
+// checked first, and settles the rate and the rows of the run.
+void DeliverChannelChanges(Host& host, Handle instance, const Plan& plan, RecordRequest& request) {
   hostChannels = OfferedChannelCount(host.Settings().channelCount);
   const auto requests = ChannelRequests();
-  for (const auto& [channel, request] : requests) {
-    if (request.formula) CheckFormula(host, channel, *request.formula);
+  for (const auto& [channel, channelRequest] : requests) {
+    if (channelRequest.formula) CheckFormula(host, channel, *channelRequest.formula);
   }
 
   InstanceBlock rateQuery{instance};
   host.Settings().rateIndex =
-      rateIndex.value_or(RateForIndex(int16_t(host.Call(int16_t(Selector::GetRateIndex), &rateQuery))).index);
+      plan.rateIndex.value_or(RateForIndex(int16_t(host.Call(int16_t(Selector::GetRateIndex), &rateQuery))).index);
   for (const auto& [channel, channelRequest] : requests) {
     DeliverChannelRequest(host, instance, channelRequest);
     if (channelRequest.formula) request.formulas.emplace_back(channel, MacRomanToUtf8(*channelRequest.formula));
@@ -257,12 +258,12 @@ int Run(const CommandContext& context) {
       options.rows ? *options.rows : RowsForSeconds(options.seconds.value_or(DefaultSeconds), samplesPerSecond);
   if (request.rows < 1) throw CommandError("nothing to record: the duration is shorter than one sample");
   if (request.rows > INT32_MAX) throw CommandError("too long: a run holds at most 2147483647 rows");
-  ProgressBar progress(!options.quiet && isatty(STDERR_FILENO));
-  request.progress = [&progress](int64_t done, int64_t total) { progress.Update(done, total); };
+}
 
-  RecordResult result;
+// The run itself, its failures as the errors the user sees.
+RecordResult DeliverRecording(Host& host, Handle instance, const RecordRequest& request, OutputSet& files) {
   try {
-    result = RunRecording(host, instance, request, files);
+    return RunRecording(host, instance, request, files);
   } catch (const RecordingStopped& stopped) {
     throw CommandError(stopped.what(), 128 + stopped.signal);
   } catch (const OutputClash& clash) {
@@ -273,8 +274,11 @@ int Run(const CommandContext& context) {
   } catch (const std::runtime_error& error) {
     throw CommandError(error.what());
   }
+}
 
-  std::FILE* summary = output == "-" ? stderr : stdout;
+// The summary line and the outputs' remarks; answers the exit code.
+int Report(const RecordResult& result, const Plan& plan, const char* rateLabel) {
+  std::FILE* summary = plan.output == "-" ? stderr : stdout;
   if (!options.quiet) {
     std::string files;
     for (const std::string& file : result.files) files += (files.empty() ? "" : ", ") + file;
@@ -286,8 +290,7 @@ int Run(const CommandContext& context) {
       end = " (stopped early)";
     }
     std::fprintf(summary, "recorded %lld rows of %zu channel%s at %s to %s%s\n", (long long)result.rows,
-                 result.channels.size(), result.channels.size() == 1 ? "" : "s",
-                 RateForIndex(host.Settings().rateIndex).label, files.c_str(), end.c_str());
+                 result.channels.size(), result.channels.size() == 1 ? "" : "s", rateLabel, files.c_str(), end.c_str());
   }
   for (const std::string& note : result.notes) std::fprintf(stderr, "lumet: %s\n", note.c_str());
   if (result.overrun) {
@@ -300,6 +303,27 @@ int Run(const CommandContext& context) {
   // Ctrl-C is how a live run is meant to end; any other signal still says it came.
   if (result.stopSignal != 0 && result.stopSignal != SIGINT) return 128 + result.stopSignal;
   return 0;
+}
+
+int Run(const CommandContext& context) {
+  // From here on SIGINT, SIGTERM and SIGHUP end the run through its own checks.
+  StopSignals signals;
+  const Plan plan = ValidateOptions();
+  OutputSet files;
+  RecordRequest request = BuildRequest(plan, files);
+
+  // Seeds are drawn when the settings are delivered and again at the run's set-up.
+  if (options.seed) UseCountingMicroseconds(*options.seed);
+  HostSettings settings;
+  if (options.channels) settings.channelCount = int16_t(*options.channels);
+  std::unique_ptr<Session> session = OpenCommandSession(context, documentOptions, settings);
+  Host& host = session->host();
+  DeliverChannelChanges(host, session->instance(), plan, request);
+  ProgressBar progress(!options.quiet && isatty(STDERR_FILENO));
+  request.progress = [&progress](int64_t done, int64_t total) { progress.Update(done, total); };
+
+  const RecordResult result = DeliverRecording(host, session->instance(), request, files);
+  return Report(result, plan, RateForIndex(host.Settings().rateIndex).label);
 }
 
 // CSV values are in each channel's units (range-derived channels in the

@@ -12,6 +12,7 @@
 #include "host/core/bundle_loader.h"
 #include "host/core/resource_location.h"
 #include "host/core/service_registry.h"
+#include "lumet/wire_codes.h"
 #include "toolbox/pascal_text.h"
 #include "toolbox/resources.h"
 
@@ -274,6 +275,15 @@ void Host::ThrowFromService(int slot, bool enabled) {
 
 int16_t Host::HostResourceFile() const { return state_->hostResourceFile; }
 int16_t Host::ExtensionResourceFile() const { return state_->bundle.resourceFile; }
+
+Handle Host::ExtensionStrings() {
+  if (state_->bundle.resourceFile == NoResourceFile) return nullptr;
+  const int16_t previous = CurResFile();
+  UseResFile(state_->bundle.resourceFile);
+  Handle list = Get1Resource(FourCharCode("STR#"), ExtensionStringList);
+  UseResFile(previous);
+  return list;
+}
 
 void Host::UseExtensionResources() {
   state_->savedResourceFiles.push_back(CurResFile());

@@ -146,6 +146,9 @@ class Host {
   // Make the extension's file current, and undo it; pairs nest.
   void UseExtensionResources();
   void RestoreHostResources();
+  // The extension's string list (ExtensionStringList) from its own file, a
+  // resource handle loaded on first use; null when the file has none.
+  Handle ExtensionStrings();
 
   // Extension-relative identifiers and the host's: hostId = (id + 1000 * ref)
   // mod 65536, recorded so that the host can route a host identifier back.

@@ -27,15 +27,12 @@ void HostGetListString(Handle list, int16_t index, StringPtr out) {
   ReadListString(reinterpret_cast<const unsigned char*>(*list), size_t(heap.Size(list)), index, out);
 }
 
-// String 1 of the extension's list 210 (in its own file only), else the
+// String 1 of the extension's string list (in its own file only), else the
 // bundle's name.
 void HostGetExtensionName(int16_t, StringPtr out) {
   if (out == nullptr) return;
   Host& host = Host::Current();
-  int16_t previous = CurResFile();
-  UseResFile(host.ExtensionResourceFile());
-  Handle list = host.ExtensionResourceFile() != NoResourceFile ? Get1Resource(FourCharCode("STR#"), 210) : nullptr;
-  UseResFile(previous);
+  Handle list = host.ExtensionStrings();
   out[0] = 0;
   if (list != nullptr && *list != nullptr) {
     int32_t size = GetMaxResourceSize(list);

@@ -8,6 +8,7 @@
 #include "host/dialog/dialog_host_state.h"
 #include "host/dialog/units_prompt.h"
 #include "toolbox/dialogs.h"
+#include "toolbox/mac_roman.h"
 #include "toolbox/menus.h"
 #include "toolbox/pascal_text.h"
 
@@ -17,7 +18,7 @@ namespace {
 enum UnitsItem : int16_t { OtherItem = 1, NoneItem = 2, FirstUnitItem = 4 };
 
 // "No units" is one no-break space, as the extension's channels start out.
-const std::string NoUnits = "\xCA";
+const std::string NoUnits(1, char(NoBreakSpace));
 
 const std::vector<std::string>& MenuItems() {
   static const std::vector<std::string> items = {
@@ -48,7 +49,10 @@ const std::vector<std::string>& MenuItems() {
   return items;
 }
 
-bool IsBlank(const std::string& units) { return units.find_first_not_of(" \xCA\t") == std::string::npos; }
+bool IsBlank(const std::string& units) {
+  const char blanks[] = {' ', char(NoBreakSpace), '\t', 0};
+  return units.find_first_not_of(blanks) == std::string::npos;
+}
 
 MenuRef UnitsMenu() {
   DialogHostState& state = CurrentDialogState();

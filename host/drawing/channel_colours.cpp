@@ -29,8 +29,8 @@ uint16_t Component(uint8_t value) { return uint16_t(value << 8 | value); }
 }  // namespace
 
 RGBColor ChannelColour(int16_t index) {
-  if (index == GridColourIndex) return RGBColor{0x9C9C, 0x9C9C, 0x9C9C};
-  const int channel = index - GridColourIndex;
+  if (index == GridColour) return RGBColor{0x9C9C, 0x9C9C, 0x9C9C};
+  const int channel = index - ChannelColourBase;
   if (channel < 1 || channel > 999) return RGBColor{0, 0, 0};
   const int hue = (channel - 1) % 16;
   const bool darker = ((channel - 1) / 16) % 2 == 1;

@@ -5,6 +5,7 @@
 #include "host/core/host.h"
 #include "host/core/service_registry.h"
 #include "lumet/wire_codes.h"
+#include "toolbox/mac_roman.h"
 #include "toolbox/pascal_text.h"
 
 namespace lumet {
@@ -12,7 +13,7 @@ namespace {
 
 constexpr size_t DisplayLabelLength = 25;
 
-bool IsBlank(unsigned char c) { return c == ' ' || c == 0xCA || c == '\t'; }
+bool IsBlank(unsigned char c) { return c == ' ' || c == NoBreakSpace || c == '\t'; }
 
 void HostGetChannelTitle(int16_t channel, StringPtr out) { ToPascal("Channel " + std::to_string(channel), out); }
 

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <limits>
 
+#include "toolbox/mac_roman.h"
+
 namespace lumet {
 namespace {
 
-bool IsSpace(unsigned char c) { return c == ' ' || c == '\t' || c == 0xCA; }
+bool IsSpace(unsigned char c) { return c == ' ' || c == '\t' || c == NoBreakSpace; }
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 // Reads the text with its spaces left out.

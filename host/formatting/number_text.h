@@ -7,7 +7,7 @@
 namespace lumet {
 
 // The number found at the start of a text, as its parts. Spaces (blank, tab and
-// the no-break space 0xCA) are ignored anywhere in the text. The decimal point
+// the no-break space) are ignored anywhere in the text. The decimal point
 // is the host's separator; '.' is accepted as well when the host's separator is
 // another character, since it cannot be mistaken there for a list separator.
 // Text after the number (units, say) is ignored.

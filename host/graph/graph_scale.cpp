@@ -6,11 +6,12 @@
 
 #include "host/core/range_table.h"
 #include "host/formatting/nice_value.h"
+#include "toolbox/mac_roman.h"
 
 namespace lumet {
 namespace {
 
-bool IsBlank(unsigned char c) { return c == ' ' || c == 0xCA || c == '\t'; }
+bool IsBlank(unsigned char c) { return c == ' ' || c == NoBreakSpace || c == '\t'; }
 
 std::string TrimmedUnits(const uint8_t* text, int capacity) {
   int length = text[0] < capacity ? text[0] : capacity - 1;

@@ -25,16 +25,16 @@ void BuildChannelRecord(const ChannelRequest& request, uint8_t* record) {
   const float top = float(range.fullScale * NominalTop);
   const float bottom = float(range.fullScale * NominalBottom);
   const int16_t decimals = DefaultDecimals;
-  record[0] = request.off ? 0 : 1;
-  record[1] = 0;  // top and bottom follow the range
-  std::memcpy(record + 2, &rangeIndex, 2);
-  std::memcpy(record + 4, &decimals, 2);
-  std::memcpy(record + 6, &top, 4);
-  std::memcpy(record + 10, &bottom, 4);
+  record[ChannelRecordEnabledOffset] = request.off ? 0 : 1;
+  record[ChannelRecordExplicitRangeOffset] = 0;  // top and bottom follow the range
+  std::memcpy(record + ChannelRecordRangeIndexOffset, &rangeIndex, sizeof rangeIndex);
+  std::memcpy(record + ChannelRecordDecimalsOffset, &decimals, sizeof decimals);
+  std::memcpy(record + ChannelRecordTopOffset, &top, sizeof top);
+  std::memcpy(record + ChannelRecordBottomOffset, &bottom, sizeof bottom);
   record[ChannelRecordUnitsOffset] = 1;
   record[ChannelRecordUnitsOffset + 1] = NoBreakSpace;
   const std::string formula = request.formula.value_or(DefaultFormula(request.channel));
-  const size_t length = std::min<size_t>(formula.size(), 127);
+  const size_t length = std::min<size_t>(formula.size(), MaxFormulaLength);
   record[ChannelRecordFormulaOffset] = uint8_t(length);
   std::memcpy(record + ChannelRecordFormulaOffset + 1, formula.data(), length);
 }

@@ -12,7 +12,7 @@ namespace lumet {
 
 struct ChannelRequest {
   int16_t channel = 0;
-  std::optional<std::string> formula;  // Mac OS Roman, at most 127 characters
+  std::optional<std::string> formula;  // Mac OS Roman, at most MaxFormulaLength characters
   std::optional<int16_t> rangeIndex;   // one of the host's ranges, 5 to 20
   bool off = false;
 };
@@ -20,9 +20,10 @@ struct ChannelRequest {
 // The formula a fresh instance holds for a channel: sin(π*t), sin(n*π*t) (Mac OS Roman).
 std::string DefaultFormula(int16_t channel);
 
-// The 168-byte record the host builds from what it knows: enabled unless off,
-// the range (8 unless given) with its top and bottom, 4 decimals, units one
-// no-break space, and the formula given (else the channel's default one).
+// The channel record the host builds from what it knows: enabled unless off,
+// the range (DefaultRangeIndex unless given) with its top and bottom,
+// DefaultDecimals, units one no-break space, and the formula given (else the
+// channel's default one), cut to MaxFormulaLength characters.
 void BuildChannelRecord(const ChannelRequest& request, uint8_t* record);
 
 // Delivers the record to the instance with message 49155.

@@ -17,12 +17,14 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "lumet/host_records.h"
+
 namespace lumet {
 
 namespace {
 
-// Longest formula in UTF-8: 127 characters of three bytes each.
-constexpr size_t LongestFormulaBytes = 127 * 3;
+// Longest formula in UTF-8: every character of the longest formula in three bytes.
+constexpr size_t LongestFormulaBytes = MaxFormulaLength * 3;
 // Read the annotations back only while that is a short look.
 constexpr int64_t MostRecordsReadBack = 1000000;
 

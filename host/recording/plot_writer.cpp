@@ -159,7 +159,7 @@ void DrawRecordingChart(const RecordingHeader& header_, const std::vector<TraceC
   EraseRect(&whole);
 
   const int right = LeftMargin + TraceWidth;
-  const RGBColor grid = ChannelColour(GridColourIndex);
+  const RGBColor grid = ChannelColour(GridColour);
   const std::vector<AxisTick> timeTicks = AxisTicks(start, start + span, TraceWidth / PixelsPerTimeMark, "");
   auto xFor = [&](double time) { return LeftMargin + int(std::lround((time - start) / span * (TraceWidth - 1))); };
 
@@ -177,7 +177,7 @@ void DrawRecordingChart(const RecordingHeader& header_, const std::vector<TraceC
       const double fraction = (PanelTopValue - converter) / (2.0 * PanelTopValue);
       return top + int(std::lround(fraction * panel));
     };
-    const RGBColor colour = ChannelColour(int16_t(GridColourIndex + scale.channel));
+    const RGBColor colour = ChannelColour(int16_t(ChannelColourBase + scale.channel));
 
     // Grid: a dotted line at each round value of the shown span and at each time mark.
     const double shownLow = scale.centre - PanelTopValue * scale.unitsPerConverter;

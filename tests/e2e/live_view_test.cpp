@@ -58,7 +58,7 @@ TEST_F(LiveViewTest, SnapshotShowsTheTracesAndTheCsvIsThatOfARunWithoutTheView) 
   EXPECT_EQ(frame.width, 1000);
   // Both traces, in their channels' colours, across the chart.
   for (int16_t channel : {1, 2}) {
-    EXPECT_GT(PixelsOf(frame, lumet::ChannelColour(int16_t(lumet::GridColourIndex + channel))), 800)
+    EXPECT_GT(PixelsOf(frame, lumet::ChannelColour(int16_t(ChannelColourBase + channel))), 800)
         << "channel " << channel;
   }
 }

@@ -15,13 +15,16 @@
 #include "host/recording/record_job.h"
 #include "host/recording/sampling_session.h"
 #include "host/timebase/rate_table.h"
+#include "lumet/host_records.h"
+#include "lumet/wire_codes.h"
 #include "tests/support/host_fixture.h"
 #include "tests/support/test_paths.h"
+#include "toolbox/mac_roman.h"
 
 namespace lumet {
 namespace {
 
-constexpr const char* Pi = "\xB9";
+const std::string Pi(1, char(PiCharacter));
 
 std::vector<std::string> SplitFields(const std::string& line) {
   std::vector<std::string> fields;
@@ -43,11 +46,11 @@ std::string Contents(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A channel record with an explicit top and bottom and units, for message 49155.
+// A channel record with an explicit top and bottom and units, for the message that sets a channel.
 void DeliverExplicitChannel(Host& host, Handle instance, int16_t channel, const std::string& formula, float top,
                             float bottom, const std::string& units) {
   MessageBlock message{};
-  message.code = 49155;
+  message.code = uint16_t(MessageCode::SetChannelRecord);
   message.channel = channel;
   const int16_t size = ChannelRecordSize;
   std::memcpy(message.payload, &size, 2);
@@ -56,9 +59,9 @@ void DeliverExplicitChannel(Host& host, Handle instance, int16_t channel, const 
   request.formula = formula;
   uint8_t* record = message.payload + 2;
   BuildChannelRecord(request, record);
-  record[1] = 1;
-  std::memcpy(record + 6, &top, 4);
-  std::memcpy(record + 10, &bottom, 4);
+  record[ChannelRecordExplicitRangeOffset] = 1;
+  std::memcpy(record + ChannelRecordTopOffset, &top, sizeof top);
+  std::memcpy(record + ChannelRecordBottomOffset, &bottom, sizeof bottom);
   record[ChannelRecordUnitsOffset] = uint8_t(units.size());
   std::memcpy(record + ChannelRecordUnitsOffset + 1, units.data(), units.size());
   host.DeliverMessage(instance, message);
@@ -134,7 +137,7 @@ TEST_F(RecordRunTest, CsvHoldsExactRowTimesAndTheFormulasOwnValues) {
   ChannelRequest first;
   first.channel = 1;
   first.rangeIndex = 10;  // 200 mV full scale
-  first.formula = std::string("150*sin(2*") + Pi + "*t)";
+  first.formula = "150*sin(2*" + Pi + "*t)";
   DeliverChannelRequest(host(), instance, first);
   DeliverExplicitChannel(host(), instance, 3, "5+t", 6.0f, 4.0f, "mA");
 
@@ -173,7 +176,7 @@ TEST_F(RecordRunTest, FormulasHandedOverAtTheEndHeadTheFile) {
   host().DeliverMessage(instance, sendFormulas);
   ChannelRequest request;
   request.channel = 2;
-  request.formula = std::string("sin(") + Pi + "*t)";
+  request.formula = "sin(" + Pi + "*t)";
   DeliverChannelRequest(host(), instance, request);
 
   RecordRequest job;
@@ -250,8 +253,10 @@ TEST_F(RecordCommandTest, AFormulaThatDoesNotCompileIsOneErrorAndWritesNothing) 
   EXPECT_EQ(Record("--formula '3=sin(t'"), 1);
   const auto errors = Lines(InFolder("stderr.txt"));
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("channel 3"), std::string::npos) << errors[0];
-  EXPECT_NE(errors[0].find("position"), std::string::npos) << errors[0];
+  // The description is string 12 of the bundle's list, as its resource source has it.
+  EXPECT_EQ(errors[0],
+            "lumet: --formula: channel 3: a bracket is not closed, or closes without an opening one at position 5 in "
+            "sin(t");
   EXPECT_TRUE(Files().empty());
 }
 

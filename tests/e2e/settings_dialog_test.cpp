@@ -101,7 +101,7 @@ class SettingsDialogTest : public HostFixture {
   std::vector<std::string> failures;
 };
 
-uint32_t ChannelPixel(int n) { return toolbox::PixelFromColour(lumet::ChannelColour(int16_t(100 + n))); }
+uint32_t ChannelPixel(int n) { return toolbox::PixelFromColour(lumet::ChannelColour(int16_t(ChannelColourBase + n))); }
 
 int CountPixels(const toolbox::Framebuffer& frame, int left, int top, int right, int bottom,
                 const std::function<bool(uint32_t)>& wanted) {
@@ -190,15 +190,17 @@ click 2
   EXPECT_EQ(Text(Channel(1).formula), "sin(\xB9*t)") << "cancelled: the instance keeps its formula";
 }
 
-TEST_F(SettingsDialogTest, TypingPastTheLimitLeaves127Characters) {
-  const std::string limit(127, '1');
+TEST_F(SettingsDialogTest, TypingPastTheLimitLeavesTheLongestFormula) {
+  const std::string limit(MaxFormulaLength, '1');
   // Each key that would make the text longer is refused with a beep.
-  Run("type \"1\" x130\nexpect text 11 \"" + limit + "\"\nexpect beeps 3\nclick 1\nexpect ended 1\n");
+  Run("type \"1\" x" + std::to_string(MaxFormulaLength + 3) + "\nexpect text 11 \"" + limit +
+      "\"\nexpect beeps 3\nclick 1\nexpect ended 1\n");
   EXPECT_EQ(Text(Channel(1).formula), limit);
-  // A paste of 130 characters is one change: cut once, one beep.
-  clipboard = std::string(130, '2');
-  Run("key v cmd\nexpect text 11 \"" + std::string(127, '2') + "\"\nexpect beeps 1\nclick 1\nexpect ended 1\n");
-  EXPECT_EQ(Text(Channel(1).formula), std::string(127, '2'));
+  // A paste of three characters too many is one change: cut once, one beep.
+  clipboard = std::string(MaxFormulaLength + 3, '2');
+  Run("key v cmd\nexpect text 11 \"" + std::string(MaxFormulaLength, '2') +
+      "\"\nexpect beeps 1\nclick 1\nexpect ended 1\n");
+  EXPECT_EQ(Text(Channel(1).formula), std::string(MaxFormulaLength, '2'));
 }
 
 TEST_F(SettingsDialogTest, CommandKeysChooseChannels) {

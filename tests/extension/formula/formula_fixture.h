@@ -13,6 +13,7 @@
 #include "extension/formula/formula_engine.h"
 #include "extension/support/host_link.h"
 #include "host/core/host.h"
+#include "lumet/wire_codes.h"
 
 namespace formula_test {
 
@@ -22,7 +23,7 @@ struct ErrorCase {
   int16_t position;
 };
 
-constexpr uint16_t DefaultSeparators = uint16_t(',') | uint16_t('.') << 8;
+constexpr uint16_t DefaultSeparators = PackSeparators(',', '.');
 
 // A host (no bundle loaded) whose service table is gHostServices for the test,
 // its heap in checking mode so that unlocked blocks move on every allocation;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/extension/formula/formula_fixture.h"
+#include "toolbox/mac_roman.h"
 
 using namespace formula_test;
 
@@ -39,6 +40,47 @@ const ErrorCase ScanErrors[] = {
     {"sin()", 4, 5}, {"t\n", 1, 2},   {"\nt", 1, 1},     {"t#", 1, 2},   {"t;1", 1, 2},
 };
 
+// Every word of the language in lower, upper and mixed case. Seven start with
+// A, the first letter that folding changes, so a fold that misses it fails them.
+struct KeywordSpelling {
+  const char* lower;
+  const char* upper;
+  const char* mixed;
+  const char* arguments;  // what follows the word in the formula compiled
+};
+
+const KeywordSpelling KeywordSpellings[] = {
+    {"t", "T", "T", ""},
+    {"e", "E", "E", ""},
+    {"exp", "EXP", "ExP", "(t)"},
+    {"ln", "LN", "lN", "(t)"},
+    {"sin", "SIN", "SiN", "(t)"},
+    {"cos", "COS", "cOs", "(t)"},
+    {"tan", "TAN", "TaN", "(t)"},
+    {"abs", "ABS", "AbS", "(t)"},
+    {"sqrt", "SQRT", "SqRt", "(t)"},
+    {"atan", "ATAN", "aTaN", "(t)"},
+    {"asin", "ASIN", "AsIn", "(t)"},
+    {"acos", "ACOS", "aCoS", "(t)"},
+    {"int", "INT", "InT", "(t)"},
+    {"sign", "SIGN", "sIgN", "(t)"},
+    {"triangle", "TRIANGLE", "TrIaNgLe", "(t)"},
+    {"tri", "TRI", "tRi", "(t)"},
+    {"noise", "NOISE", "NoIsE", "(t)"},
+    {"wnoise", "WNOISE", "wNoIsE", "(t)"},
+    {"log", "LOG", "LoG", "(t)"},
+    {"cosh", "COSH", "CoSh", "(t)"},
+    {"sinh", "SINH", "sInH", "(t)"},
+    {"tanh", "TANH", "TaNh", "(t)"},
+    {"acosh", "ACOSH", "AcOsH", "(t)"},
+    {"asinh", "ASINH", "aSiNh", "(t)"},
+    {"atanh", "ATANH", "AtAnH", "(t)"},
+    {"erf", "ERF", "ErF", "(t)"},
+    {"gamma", "GAMMA", "GaMmA", "(t)"},
+    {"pulse", "PULSE", "PuLsE", "(t,0.5)"},
+    {"mod", "MOD", "mOd", "(t,0.5)"},
+};
+
 class ScannerTest : public FormulaTest {};
 
 }  // namespace
@@ -58,14 +100,27 @@ TEST_F(ScannerTest, ErrorsAndPositions) {
 TEST_F(ScannerTest, WordsAreFoldedAndWhitespaceIgnored) {
   ASSERT_EQ(Compile("sin(t)").error, 0);
   std::string reference = Disassemble(program_);
-  for (const char* text : {"SIN(T)", "Sin(t)", "sin_(t)", " sin\t(\rt\xCA)_"}) {
+  const std::string blanks = std::string(" sin\t(\rt") + char(NoBreakSpace) + ")_";
+  for (const std::string& text : {std::string("SIN(T)"), std::string("Sin(t)"), std::string("sin_(t)"), blanks}) {
     ASSERT_EQ(Compile(text).error, 0) << text;
     EXPECT_EQ(Disassemble(program_), reference) << text;
   }
 }
 
+TEST_F(ScannerTest, KeywordsReadAlikeInAnyCase) {
+  for (const KeywordSpelling& item : KeywordSpellings) {
+    ASSERT_EQ(Compile(std::string(item.lower) + item.arguments).error, 0) << item.lower;
+    const std::string reference = Disassemble(program_);
+    for (const char* spelling : {item.upper, item.mixed}) {
+      const std::string text = std::string(spelling) + item.arguments;
+      ASSERT_EQ(Compile(text).error, 0) << text;
+      EXPECT_EQ(Disassemble(program_), reference) << text;
+    }
+  }
+}
+
 TEST_F(ScannerTest, SwappedSeparators) {
-  const uint16_t separators = uint16_t(';') | uint16_t(',') << 8;
+  const uint16_t separators = PackSeparators(';', ',');
   ASSERT_EQ(Compile("mod(t;1,5)", separators).error, 0);
   EXPECT_EQ(Disassemble(program_), "t const 1.5 mod");
   EXPECT_EQ(Value(4.0), 1.0);

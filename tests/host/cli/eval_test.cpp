@@ -27,7 +27,13 @@ const ValueCase ValueCases[] = {
     {{"0.3"}, "0.30000000000000004\n"},
     {{"--list-separator", ";", "--decimal-separator", ",", "mod(t;1,5)", "4"}, "1\n"},
     {{"--seed", "0", "noise(1)", "0", "1"}, "-7.7459599999999993\n-7.7459599999999993\n"},
+    // --seed N starts the microsecond clock at N, as record's does, and the
+    // compilation's one reading makes N mod (2^31 - 1) the program's seed:
+    // ((16807 N mod (2^31 - 1)) / (2^31 - 1) - 0.5) * 2 for wnoise(1), and -1
+    // for N = 2^31 - 1, whose seed 0 always draws 0.
     {{"--seed", "1", "wnoise(1)", "0"}, "-0.99998434726148111\n"},
+    {{"--seed", "2147483647", "wnoise(1)", "0"}, "-1\n"},
+    {{"--seed", "2147483648", "wnoise(1)", "0"}, "-0.99998434726148111\n"},
     {{"t", "-4", "1e-3", "inf"}, "-4\n0.001\ninf\n"},
     {{"--code", "sin(2*t)+1", "0"},
      "code length 22\n01 00 00 00 00 00 00 00 40 02 0c 16 01 00 00 00 00 00 00 f0 3f 0a\n1\n"},
@@ -47,12 +53,10 @@ TEST(EvalCommand, CompileErrorShowsCodePositionMessageAndCaret) {
   CommandResult outcome = RunEval({"mod(pulse(t,0.5),2)", "1"});
   EXPECT_EQ(outcome.exitCode, 1);
   EXPECT_EQ(outcome.out, "");
-  const std::string prefix = "error 4 at position 17: ";
-  ASSERT_EQ(outcome.err.compare(0, prefix.size(), prefix), 0) << outcome.err;
-  std::string message = outcome.err.substr(prefix.size(), outcome.err.find('\n') - prefix.size());
-  EXPECT_FALSE(message.empty());
-  EXPECT_NE(message[0], '(') << "the message text was not found: " << message;
-  EXPECT_EQ(outcome.err.substr(outcome.err.find('\n') + 1), "mod(pulse(t,0.5),2)\n                ^\n");
+  // The message is string 14 of the bundle's list, as its resource source has it.
+  EXPECT_EQ(outcome.err,
+            "error 4 at position 17: a value is missing (empty formula or brackets, or an operator without a value)\n"
+            "mod(pulse(t,0.5),2)\n                ^\n");
 }
 
 TEST(EvalCommand, CaretCountsCharactersNotBytes) {
@@ -68,7 +72,7 @@ TEST(EvalCommand, UsageErrorsExitWith2) {
       {"t", "abc"},
       {"--list-separator", ";;", "t"},
       {"--seed", "-1", "t"},
-      {"--seed", "2147483647", "t"},
+      {"--seed", "4294967296", "t"},
       {std::string(256, 't')},
       {"\xE2\x82\xAC\xE2\x82\xAC\xF0\x9F\x98\x80"},  // no Mac OS Roman character for the emoji
   };

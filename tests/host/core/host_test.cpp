@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "host/core/host_values.h"
+#include "lumet/wire_codes.h"
 #include "tests/support/host_fixture.h"
 #include "toolbox/resources.h"
 
@@ -130,6 +131,17 @@ TEST_F(HostTest, ResourceSwitchingNests) {
   EXPECT_EQ(CurResFile(), hostFile);
 }
 
+TEST_F(HostTest, ExtensionStringsComeFromTheExtensionsFileAndLeaveTheCurrentOne) {
+  const int16_t before = CurResFile();
+  ASSERT_NE(before, host().ExtensionResourceFile());
+  Handle list = host().ExtensionStrings();
+  EXPECT_EQ(CurResFile(), before);
+  ASSERT_NE(list, nullptr);
+  host::UseExtensionResources(host().ExtensionRef());
+  EXPECT_EQ(list, Get1Resource(FourCharCode("STR#"), ExtensionStringList));
+  host::RestoreHostResources(host().ExtensionRef());
+}
+
 TEST_F(HostTest, ExtensionFileIsCurrentDuringACall) {
   int16_t during = lumet::NoResourceFile;
   int16_t before = CurResFile();
@@ -203,7 +215,7 @@ TEST_F(HostTest, KeptResourceHandlesStayValidUntilReleased) {
 // services (GetListString, DisposeHandle) serve resources too.
 TEST_F(HostTest, ResourceHandlesAreHostHandles) {
   host::UseExtensionResources(host().ExtensionRef());
-  Handle list = Get1Resource(FourCharCode("STR#"), 210);
+  Handle list = Get1Resource(FourCharCode("STR#"), ExtensionStringList);
   host::RestoreHostResources(host().ExtensionRef());
   ASSERT_NE(list, nullptr);
   EXPECT_TRUE(host().Heap().Owns(list));
@@ -224,9 +236,9 @@ TEST_F(HostTest, ResourceHandlesAreHostHandles) {
 TEST_F(HostTest, ExtensionNameIsTheFirstStringOfItsList) {
   host::UseExtensionResources(host().ExtensionRef());
   Str255 expected;
-  GetIndString(expected, 210, 1);
+  GetIndString(expected, ExtensionStringList, 1);
   host::RestoreHostResources(host().ExtensionRef());
-  ASSERT_NE(expected[0], 0) << "the bundle's resource file has no list 210";
+  ASSERT_NE(expected[0], 0) << "the bundle's resource file has no string list " << ExtensionStringList;
   Str255 name;
   host::GetExtensionName(host().ExtensionRef(), name);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]),

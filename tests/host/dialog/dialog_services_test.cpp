@@ -13,6 +13,7 @@
 #include "host/dialog/alert_window.h"
 #include "host/dialog/dialog_host_state.h"
 #include "host/graph/graph_control.h"
+#include "lumet/wire_codes.h"
 #include "tests/support/host_fixture.h"
 #include "tests/support/pascal_text.h"
 #include "tests/support/test_paths.h"
@@ -21,6 +22,7 @@
 #include "toolbox/dialogs.h"
 #include "toolbox/event_script.h"
 #include "toolbox/events.h"
+#include "toolbox/mac_roman.h"
 #include "toolbox/menus.h"
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"
@@ -261,7 +263,7 @@ TEST_F(DialogServices, UnitsPopupShowsAndChangesTheUnits) {
 
   // "None": the channel's no-units text, one no-break space.
   EXPECT_EQ(choice(control, 2, units, &state), 1);
-  EXPECT_EQ(Text(units), "\xCA");
+  EXPECT_EQ(Text(units), std::string(1, char(NoBreakSpace)));
   EXPECT_EQ(ItemText(16), "None");
   EXPECT_EQ(choice(control, 2, units, &state), 0);
   EXPECT_EQ(choice(control, 3, units, &state), 0);   // the separator line
@@ -515,7 +517,7 @@ TEST_F(DialogServices, HostPartsOfTheSettingsDialogSnapshot) {
   MoveTo(strip.right, strip.top);
   LineTo(strip.right, strip.bottom);
   LineTo(int16_t(preview.right - 5), strip.bottom);
-  host::DrawThemeArrow(7031, 0, int16_t(preview.right - 19), int16_t(preview.bottom - 12), 0);
+  host::DrawThemeArrow(PopupArrowKind, 0, int16_t(preview.right - 19), int16_t(preview.bottom - 12), 0);
 
   const std::string folder = LumetBinDir() + "/../snapshots/host";
   std::filesystem::create_directories(folder);

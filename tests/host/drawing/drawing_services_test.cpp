@@ -12,9 +12,11 @@
 #include "extension/support/host_link.h"
 #include "host/core/host.h"
 #include "host/core/service_registry.h"
+#include "lumet/wire_codes.h"
 #include "tests/support/host_fixture.h"
 #include "tests/support/pascal_text.h"
 #include "toolbox/framebuffer.h"
+#include "toolbox/mac_roman.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/text.h"
 
@@ -99,14 +101,14 @@ TEST_F(DrawingServices, DrawTextAtPlacesTheTextByItsJustification) {
 TEST_F(DrawingServices, ChannelColoursAreDistinctAndTheGridGrey) {
   const auto setColour = Service<host::SetChannelForeColorProc>(host::SetChannelForeColorSlot);
   std::set<std::tuple<int, int, int>> seen;
-  for (int16_t index = 101; index <= 132; ++index) {
+  for (int16_t index = ChannelColourBase + 1; index <= ChannelColourBase + MaxChannels; ++index) {
     setColour(index);
     RGBColor colour;
     GetForeColor(&colour);
     EXPECT_TRUE(seen.insert({colour.red, colour.green, colour.blue}).second) << index;
     EXPECT_LT(int(colour.red) + colour.green + colour.blue, 3 * 0xE000) << "visible on white: " << index;
   }
-  setColour(100);
+  setColour(GridColour);
   RGBColor grid;
   GetForeColor(&grid);
   EXPECT_EQ(grid.red, grid.green);
@@ -133,7 +135,7 @@ TEST_F(DrawingServices, ChannelColoursAreDistinctAndTheGridGrey) {
 TEST_F(DrawingServices, PopupArrowStatesReplaceEachOther) {
   const auto arrow = Service<host::DrawThemeArrowProc>(host::DrawThemeArrowSlot);
   const Rect area{20, 40, 32, 54};  // 14 × 12 from (40, 20)
-  arrow(7031, 0, 40, 20, 0);
+  arrow(PopupArrowKind, 0, 40, 20, 0);
   const auto [left, top, right, bottom] = Ink(Rect{0, 0, 80, 160});
   EXPECT_GE(left, area.left);
   EXPECT_LE(right, area.right);
@@ -142,11 +144,11 @@ TEST_F(DrawingServices, PopupArrowStatesReplaceEachOther) {
   const uint32_t normalTip = Pixel(46, 27);
   EXPECT_NE(normalTip, White);
 
-  arrow(7031, 1, 40, 20, 0);  // pressed: a face behind the arrow
+  arrow(PopupArrowKind, 1, 40, 20, 0);  // pressed: a face behind the arrow
   EXPECT_NE(Pixel(41, 21), White);
-  arrow(7031, 0, 40, 20, 0);  // normal again: the face is gone
+  arrow(PopupArrowKind, 0, 40, 20, 0);  // normal again: the face is gone
   EXPECT_EQ(Pixel(41, 21), White);
-  arrow(7031, 2, 40, 20, 0);  // inactive: lighter than normal
+  arrow(PopupArrowKind, 2, 40, 20, 0);  // inactive: lighter than normal
   EXPECT_GT(Pixel(46, 27) & 0xFF, normalTip & 0xFF);
 }
 
@@ -239,7 +241,7 @@ TEST_F(DrawingServices, ChannelTitleAndDisplayLabels) {
   EXPECT_EQ(Text(out),
             "Range in \xA1"
             "C");
-  SetText(info.units, "\xCA");
+  SetText(info.units, std::string(1, char(NoBreakSpace)));
   label(&info, out);
   EXPECT_EQ(Text(out), "Explicit range");
   SetText(info.units, std::string(25, 'x'));

@@ -13,6 +13,7 @@
 #include "lumet/wire_codes.h"
 #include "tests/support/host_fixture.h"
 #include "tests/support/pascal_text.h"
+#include "toolbox/mac_roman.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST_F(FormattingServices, RoundToNiceValueKeepsZeroAndNonFiniteValues) {
 }
 
 struct TextCase {
-  const char* text;
+  std::string text;
   double value;
 };
 
@@ -103,9 +104,7 @@ TEST_F(FormattingServices, TextToValueReadsThePointSeparator) {
       {"5 V", 5.0},
       {"1,5", 1.0},
       {"007", 7.0},
-      {"\xCA"
-       "4",
-       4.0},
+      {std::string(1, char(NoBreakSpace)) + "4", 4.0},
       {"abc", 0.0},
       {"", 0.0},
       {"-", 0.0},

@@ -9,12 +9,14 @@
 #include <string>
 
 #include "host/core/range_table.h"
+#include "lumet/wire_codes.h"
 #include "tests/support/host_fixture.h"
 #include "tests/support/pascal_text.h"
 #include "tests/support/test_paths.h"
 #include "toolbox/event_script.h"
 #include "toolbox/events.h"
 #include "toolbox/framebuffer.h"
+#include "toolbox/mac_roman.h"
 #include "toolbox/menus.h"
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"
@@ -24,9 +26,11 @@ namespace {
 
 constexpr double NominalTop = 0.9765625;
 constexpr double NominalBottom = -0.9765625;
+const std::string NoUnits(1, char(NoBreakSpace));  // a channel's units when it has none
 
 // The record FillDisplayInfoWithRange makes for a channel.
-ChannelDisplayInfo DisplayInfo(int16_t rangeIndex, bool explicitRange, double top, double bottom, const char* units) {
+ChannelDisplayInfo DisplayInfo(int16_t rangeIndex, bool explicitRange, double top, double bottom,
+                               const std::string& units) {
   ChannelDisplayInfo info;
   std::memset(&info, 0, sizeof info);
   host::GetRangeInfo(rangeIndex, 1, &info.variant.range);
@@ -37,8 +41,8 @@ ChannelDisplayInfo DisplayInfo(int16_t rangeIndex, bool explicitRange, double to
   }
   info.centre = (top + bottom) / 2;
   info.spanFactor = (top - bottom) / ((NominalTop - NominalBottom) * factor);
-  info.units[0] = uint8_t(std::strlen(units));
-  std::memcpy(info.units + 1, units, std::strlen(units));
+  info.units[0] = uint8_t(units.size());
+  std::memcpy(info.units + 1, units.data(), units.size());
   info.decimals = 2;
   info.explicitRange = explicitRange ? 1 : 0;
   return info;
@@ -145,7 +149,7 @@ TEST_F(GraphControl, ShowsTheRangeItWasMadeWithOverItsHeight) {
 
 TEST_F(GraphControl, RangeDerivedGridFallsOnRoundValuesOfTheRange) {
   for (int16_t rangeIndex : {5, 8, 9, 14, 20}) {
-    const ChannelDisplayInfo info = DisplayInfo(rangeIndex, false, 0, 0, "\xCA");
+    const ChannelDisplayInfo info = DisplayInfo(rangeIndex, false, 0, 0, NoUnits);
     host::GraphSetChannelInfo(graph, &info);
     const Axis axis = YAxis();
     RangeInfo range;
@@ -350,7 +354,7 @@ class GraphSnapshot : public GraphControl {
     const Axis axis = YAxis();
     double top = 0, bottom = 0;
     Range(top, bottom);
-    host::SetChannelForeColor(100);
+    host::SetChannelForeColor(GridColour);
     for (int16_t x = int16_t(plot.left + 40); x <= plot.right; x = int16_t(x + 40)) {
       for (double y = axis.grid.first; y <= top; y += axis.grid.step) {
         const int16_t v = int16_t(std::lround(y * axis.scale + axis.origin));
@@ -376,7 +380,7 @@ class GraphSnapshot : public GraphControl {
 
 TEST_F(GraphSnapshot, RedrawStaysInsideTheControlAndKeepsThePort) {
   AttachExtensionMenu();
-  const ChannelDisplayInfo info = DisplayInfo(8, false, 0, 0, "\xCA");
+  const ChannelDisplayInfo info = DisplayInfo(8, false, 0, 0, NoUnits);
   host::GraphSetChannelInfo(graph, &info);
   GrafPtr other = toolbox::NewOffscreenPort(10, 10);
   SetPort(other);
@@ -400,7 +404,7 @@ TEST_F(GraphSnapshot, RedrawStaysInsideTheControlAndKeepsThePort) {
 
 TEST_F(GraphSnapshot, RangeDerivedChannel) {
   AttachExtensionMenu();
-  const ChannelDisplayInfo info = DisplayInfo(9, false, 0, 0, "\xCA");  // 500 mV
+  const ChannelDisplayInfo info = DisplayInfo(9, false, 0, 0, NoUnits);  // 500 mV
   host::GraphSetChannelInfo(graph, &info);
   DrawLikeThePreview("Channel 1");
   EXPECT_GT(InkInStrip(), 150);

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "lumet/host_records.h"
 #include "tests/host/recording/recording_files_fixture.h"
 
 namespace lumet {
@@ -97,7 +98,7 @@ TEST(EdfNumbersTest, UnitsBecomeEightAsciiCharacters) {
 TEST(EdfNumbersTest, AnnotationPiecesHoldAtMostFortyBytesAndNeverCutACharacter) {
   EXPECT_EQ(AnnotationPieces("ch1 formula", "sin(2*π*t)"), std::vector<std::string>{"ch1 formula: sin(2*π*t)"});
   std::string text;
-  for (int i = 0; i < 127; ++i) text += "π";
+  for (int i = 0; i < MaxFormulaLength; ++i) text += "π";
   const auto pieces = AnnotationPieces("ch32 formula", text);
   std::string joined;
   for (size_t i = 0; i < pieces.size(); ++i) {

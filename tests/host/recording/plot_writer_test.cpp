@@ -91,8 +91,8 @@ TEST_F(PlotWriterTest, DrawsEachChannelInItsOwnPanelInThePaletteColoursAndWrites
   GetPort(&after);
   EXPECT_EQ(after, before);
 
-  const std::vector<int> first = RowsWithColour(frame, 500, ChannelColour(FirstChannelColourIndex));
-  const std::vector<int> third = RowsWithColour(frame, 500, ChannelColour(FirstChannelColourIndex + 2));
+  const std::vector<int> first = RowsWithColour(frame, 500, ChannelColour(ChannelColourBase + 1));
+  const std::vector<int> third = RowsWithColour(frame, 500, ChannelColour(ChannelColourBase + 3));
   ASSERT_EQ(first.size(), 1u);
   ASSERT_EQ(third.size(), 1u);
   EXPECT_LT(first[0], third[0]);
@@ -103,7 +103,7 @@ TEST_F(PlotWriterTest, DrawsEachChannelInItsOwnPanelInThePaletteColoursAndWrites
   ASSERT_TRUE(toolbox::ReadPng(PathOf("plot.png"), written));
   EXPECT_EQ(written.width, frame.width);
   EXPECT_EQ(written.height, frame.height);
-  EXPECT_EQ(RowsWithColour(written, 500, ChannelColour(FirstChannelColourIndex)), first);
+  EXPECT_EQ(RowsWithColour(written, 500, ChannelColour(ChannelColourBase + 1)), first);
   EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"plot.png"});
 }
 

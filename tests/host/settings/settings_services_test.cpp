@@ -63,7 +63,7 @@ TEST_F(SettingsServicesTest, ConfirmedSettingsAreStoredAndHandedBackAfterTheCall
   ConfirmDialog(-1, [](uint8_t* block) {
     // The user changes channel 2's formula and switches it on.
     uint8_t* record = block + SettingsHeaderSize + ChannelRecordSize;
-    record[0] = 1;
+    record[ChannelRecordEnabledOffset] = 1;
     record[ChannelRecordFormulaOffset] = 3;
     std::memcpy(record + ChannelRecordFormulaOffset + 1, "t*t", 3);
   });
