@@ -8,6 +8,8 @@
 
 #include "extension/formula/formula_engine.h"
 #include "host/core/host.h"
+#include "lumet/host_records.h"
+#include "lumet/wire_codes.h"
 #include "toolbox/mac_roman.h"
 #include "toolbox/pascal_text.h"
 
@@ -41,13 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(failed < bytes.size());
     return 0;
   }
-  if (macRoman.size() > 127) return 0;
+  if (macRoman.size() > size_t(MaxFormulaLength)) return 0;
   Str255 text;
   ToPascal(macRoman, text);
   lumet::Host::Scope scope(*host);
   Handle program = nullptr;
   int16_t position = 0;
-  const int16_t error = CompileFormula(*host->ServiceTable(), text, uint16_t(',' | '.' << 8), &program, &position);
+  const int16_t error = CompileFormula(*host->ServiceTable(), text, PackSeparators(',', '.'), &program, &position);
   Check(error >= 0 && error <= 9);
   if (program != nullptr) lumet::services::DisposeHandle(*host->ServiceTable(), program);
   return 0;

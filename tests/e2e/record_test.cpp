@@ -84,12 +84,12 @@ class RecordRunTest : public HostFixture {
 // The formulas recorded, each with the same value computed here.
 struct KnownChannel {
   int16_t channel;
-  const char* formula;
+  std::string formula;  // Mac OS Roman
   double (*value)(double t);
 };
 
 const KnownChannel Known[] = {
-    {1, "sin(2*\xB9*t)", [](double t) { return std::sin(2 * M_PI * t); }},
+    {1, "sin(2*" + Pi + "*t)", [](double t) { return std::sin(2 * M_PI * t); }},
     {2, "3*t-1", [](double t) { return 3 * t - 1; }},
     {4, "pulse(t*7,0.5)",
      [](double t) {

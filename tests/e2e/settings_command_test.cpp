@@ -16,6 +16,7 @@
 #include "host/documents/document.h"
 #include "host/documents/session.h"
 #include "host/drawing/channel_colours.h"
+#include "tests/support/roman_text.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_dir_fixture.h"
 #include "tests/support/test_paths.h"
@@ -62,7 +63,7 @@ TEST_F(SettingsCommand, OkSavesANewDocumentAndCancelLeavesItByteForByte) {
   CommandResult ok = Settings("key right\ntype +t\nclick 1\nexpect ended 1\n", {"-d", Document(), "--channels", "4"});
   ASSERT_EQ(ok.exitCode, 0) << ok.err;
   EXPECT_EQ(ok.out, "settings: saved " + Document() + "\n");
-  EXPECT_EQ(StoredFormula(Document(), 1), "sin(\xB9*t)+t");
+  EXPECT_EQ(StoredFormula(Document(), 1), Roman("sin(π*t)+t"));
   EXPECT_EQ(lumet::ReadDocument(Document()).settings.channelCount, 4);
 
   const std::string saved = Contents(Document());
@@ -75,7 +76,7 @@ TEST_F(SettingsCommand, OkSavesANewDocumentAndCancelLeavesItByteForByte) {
   CommandResult command = Settings("key 3 cmd\ntype t\nclick 1\n", {"-d", Document(), "--command"});
   ASSERT_EQ(command.exitCode, 0) << command.err;
   EXPECT_EQ(StoredFormula(Document(), 3), "t");
-  EXPECT_EQ(StoredFormula(Document(), 1), "sin(\xB9*t)+t");
+  EXPECT_EQ(StoredFormula(Document(), 1), Roman("sin(π*t)+t"));
 }
 
 TEST_F(SettingsCommand, WithoutADocumentNothingIsSaved) {

@@ -15,6 +15,7 @@
 #include "tests/e2e/settings_probe.h"
 #include "tests/support/host_fixture.h"
 #include "tests/support/pascal_text.h"
+#include "tests/support/roman_text.h"
 #include "toolbox/event_script.h"
 #include "toolbox/framebuffer.h"
 #include "toolbox/presenter.h"
@@ -187,7 +188,7 @@ click 2
   EXPECT_FALSE(SameArea(early, late, ListLeft, ListTop, ListRight, ListTop + RowHeight16)) << "the row follows";
   EXPECT_GT(PreviewCurvePixels(late, 1), 50);
   EXPECT_GT(ThumbnailPixels(late, 1), 10);
-  EXPECT_EQ(Text(Channel(1).formula), "sin(\xB9*t)") << "cancelled: the instance keeps its formula";
+  EXPECT_EQ(Text(Channel(1).formula), Roman("sin(π*t)")) << "cancelled: the instance keeps its formula";
 }
 
 TEST_F(SettingsDialogTest, TypingPastTheLimitLeavesTheLongestFormula) {
@@ -290,7 +291,7 @@ TEST_F(SettingsDialogTest, OkWithTheShownChannelOffAcceptsAFaultyFormula) {
   // On, the faulty formula keeps the dialog open: the fault flashed with a beep.
   Run("key right\ntype (\nclick 1\nexpect beeps 1\nexpect value 9 1\nclick 8\nclick 1\nexpect ended 1\n");
   EXPECT_EQ(keeper().StoreCount(), 1);
-  EXPECT_EQ(Text(Channel(1).formula), "sin(\xB9*t)(");
+  EXPECT_EQ(Text(Channel(1).formula), Roman("sin(π*t)("));
   EXPECT_EQ(Channel(1).enabled, 0);
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "host/documents/document.h"
+#include "tests/support/roman_text.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_dir_fixture.h"
 
@@ -33,7 +34,7 @@ TEST_F(SettingsWindow, TypingIntoTheFormulaAndPressingOkChangesTheDocument) {
   const std::vector<uint8_t>& block = saved.settingsBlock->bytes;
   ASSERT_GT(block.size(), 40u);
   const size_t formula = 10 + 15 + block[10 + 14];
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&block[formula + 1]), block[formula]), "sin(\xB9*t)*2");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&block[formula + 1]), block[formula]), Roman("sin(π*t)*2"));
 }
 
 }  // namespace

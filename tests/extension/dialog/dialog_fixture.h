@@ -9,6 +9,7 @@
 
 #include "extension/settings/local_data.h"
 #include "tests/support/host_fixture.h"
+#include "tests/support/roman_text.h"
 #include "toolbox/framebuffer.h"
 #include "toolbox/types.h"
 
@@ -30,7 +31,7 @@ class DialogFixture : public HostFixture {
   // explicit range top..bottom or (explicitRange false) the range of rangeIndex.
   struct StoredChannel {
     bool enabled = true;
-    std::string formula = "sin(2*\xB9*t)";  // Mac OS Roman
+    std::string formula = Roman("sin(2*π*t)");
     bool explicitRange = true;
     double top = 1.0;
     double bottom = -1.0;

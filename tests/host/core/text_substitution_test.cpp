@@ -7,6 +7,7 @@
 
 #include "tests/support/host_fixture.h"
 #include "tests/support/pascal_text.h"
+#include "tests/support/roman_text.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HostFixture, SubstituteNumberParamReplacesEveryCaretZero) {
   Str255 text;
-  SetText(text, "sin(^0*\xB9*t) ^1 ^0");
+  SetText(text, Roman("sin(^0*π*t) ^1 ^0"));
   Str255 value;
   SetText(value, "7");
   host::SubstituteNumberParam(text, value);
