@@ -265,6 +265,7 @@ void SetDialogItemText(Handle itemHandle, ConstStr255Param text) {
   } else {
     item->text = value;
     item->selectionStart = item->selectionEnd = int16_t(value.size());
+    toolbox::ForgetUndo(*item);
   }
   toolbox::DrawItem(*item);
 }
