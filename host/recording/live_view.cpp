@@ -106,10 +106,17 @@ void LiveView::Between(bool rowsDue) {
     lastFrameTick_ = now;
     Draw();
   }
-  // Looking for input presents the frame; the window's close box arrives as Escape.
+  // Looking for input presents the frame; the window's close box arrives as
+  // Escape. An update (the window shown) is drawn whole before it is presented.
   EventRecord event{};
-  while (GetNextEvent(keyDownMask, &event)) {
-    if ((event.message & charCodeMask) == kEscapeCharCode) std::raise(SIGINT);
+  while (GetNextEvent(keyDownMask | updateMask, &event)) {
+    if (event.what == updateEvt) {
+      BeginUpdate(window_);
+      Draw();
+      EndUpdate(window_);
+    } else if ((event.message & charCodeMask) == kEscapeCharCode) {
+      std::raise(SIGINT);
+    }
   }
 }
 
