@@ -183,7 +183,7 @@ TEST(EventScripts, AClickCountGivesThatManyPressesAtOnce) {
   ASSERT_EQ(presses.size(), 6u);
   for (size_t i = 0; i < presses.size(); ++i) {
     EXPECT_EQ(presses[i].what, i % 2 == 0 ? mouseDown : mouseUp) << i;
-    EXPECT_EQ(presses[i].when, presses[0].when) << i;
+    EXPECT_EQ(uint32_t(presses[i].when), uint32_t(presses[0].when)) << i;  // copies: the record is packed
     EXPECT_EQ(presses[i].where.h, 30) << i;
     EXPECT_EQ(presses[i].where.v, 40) << i;
   }

@@ -418,6 +418,8 @@ class WindowPresenter : public Presenter {
         Text(event.text.text);
         break;
       case SDL_WINDOWEVENT:
+        // A screen window made for an earlier window may still have events queued.
+        if (event.window.windowID != SDL_GetWindowID(window)) break;
         switch (event.window.event) {
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             Resized(event.window.data1, event.window.data2);
