@@ -37,6 +37,9 @@ void DottedVertical(int h, int top, int bottom, const RGBColor& colour) {
   for (int v = top; v <= bottom; v += 2) SetCPixel(int16_t(h), int16_t(v), &colour);
 }
 
+// Marks at the range's ends and its middle as soon as a panel has room for their labels.
+int ValueIntervals(int panel) { return panel >= 36 ? std::max(2, panel / PixelsPerValueMark) : 1; }
+
 RGBColor ColourOf(const ChannelScale& scale) { return ChannelColour(int16_t(ChannelColourBase + scale.channel)); }
 
 std::vector<AxisTick> TimeTicks(const ChartLayout& layout, double start, double span) {
@@ -94,7 +97,7 @@ void DrawChartBackground(const ChartLayout& layout, const RecordingHeader& heade
     const int top = layout.PanelTop(c), bottom = layout.PanelBottom(c);
     const double shownLow = scale.centre - scale.unitsPerConverter, shownHigh = scale.centre + scale.unitsPerConverter;
     const std::vector<AxisTick> valueTicks = AxisTicks(std::min(shownLow, shownHigh), std::max(shownLow, shownHigh),
-                                                       std::max(1, layout.panel / PixelsPerValueMark), scale.units);
+                                                       ValueIntervals(layout.panel), scale.units);
     auto yFor = [&](double value) { return layout.RowOf(c, (value - scale.centre) / scale.unitsPerConverter); };
     for (const AxisTick& tick : valueTicks) {
       const int y = yFor(tick.value);
