@@ -51,4 +51,13 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   std::function<void(const SummaryReporter&)> summary_;
 };
 
+// A benchmark program's main: runs the benchmarks asked for, then the summary.
+inline int RunWithSummary(int argc, char** argv, std::function<void(const SummaryReporter&)> summary) {
+  benchmark::Initialize(&argc, argv);
+  SummaryReporter reporter(std::move(summary));
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
+
 }  // namespace bench

@@ -284,7 +284,9 @@ int Report(const RecordResult& result, const Plan& plan, const char* rateLabel) 
     for (const std::string& file : result.files) files += (files.empty() ? "" : ", ") + file;
     if (files.empty()) files = "standard output";
     std::string end;
-    if (result.stopSignal != 0) {
+    if (result.viewClosed) {
+      end = " (stopped: the view was closed)";
+    } else if (result.stopSignal != 0) {
       end = " (stopped early by " + SignalName(result.stopSignal) + ")";
     } else if (result.interrupted && !result.overrun) {
       end = " (stopped early)";

@@ -1,12 +1,12 @@
-// The live view: a window over the toolbox's presenter, a chart that scrolls by
-// a quarter of its width when the newest row reaches its right edge.
+// The live view: a resizable window over the toolbox's presenter, centred and
+// sized to fit the screen, showing the live chart; Space pauses its drawing,
+// the pointer reads a trace, Escape or the close box ask the run to stop.
 #include "host/recording/live_view.h"
 
 #include <algorithm>
-#include <cmath>
-#include <csignal>
 
-#include "host/recording/plot_axis.h"
+#include "host/recording/plot_port.h"
+#include "host/recording/plot_writer.h"
 #include "toolbox/clock.h"
 #include "toolbox/events.h"
 #include "toolbox/framebuffer.h"
@@ -18,8 +18,11 @@
 namespace lumet {
 
 namespace {
-constexpr int MostWindowHeight = 900;
-constexpr int ScrollParts = 4;  // the chart moves by 1/ScrollParts of its width at a time
+
+// Room the window manager's frame takes around the content (title bar, borders).
+constexpr int FrameAllowanceWidth = 16, FrameAllowanceHeight = 48;
+constexpr int OffscreenHeight = 700;  // the chart's height without a display
+
 }  // namespace
 
 LiveView::LiveView(OutputFile* snapshot, std::function<void(const std::string&)> notice)
@@ -34,13 +37,6 @@ LiveView::~LiveView() {
 
 void LiveView::Begin(const RecordingHeader& header) {
   header_ = header;
-  const double samplesPerSecond = std::round(1.0 / header.sampleInterval);
-  shownRows_ = std::min<int64_t>(std::max<int64_t>(header.plannedRows, 1), int64_t(ShownSeconds * samplesPerSecond));
-  // Whole quarters of the shown rows, so a scroll moves the columns by exactly a quarter.
-  shownRows_ = (shownRows_ + ScrollParts - 1) / ScrollParts * ScrollParts;
-  traces_.assign(header.channels.size(), TraceColumns(ChartTraceColumns, shownRows_));
-  panel_ = ChartPanelHeight(header.channels.size(), MostWindowHeight);
-
   std::string error;
   if (!toolbox::StartWindowSession("lumet record", &error)) {
     // The headless session it falls back to stands the tick clock still, which
@@ -52,64 +48,104 @@ void LiveView::Begin(const RecordingHeader& header) {
     if (header.seed) Microseconds(&next);
     UseRealClock();
     if (header.seed) UseCountingMicroseconds(next.lo);
-    headless_ = true;
-    if (notice_) notice_("no display for --view (" + error + "): recording without a window");
+    if (notice_) notice_("no display: recording without the view");
+    PlotPort measuring(1, 1);
+    frame_.Begin(header, ChartWidth, std::min(OffscreenHeight, NaturalChartHeight(header.channels.size())));
     return;
   }
+  // As large as the chart reads well, as far as the screen has room.
+  Rect usable;
+  GetAvailableWindowPositioningBounds(nullptr, &usable);
+  const int roomWidth = usable.right - usable.left - FrameAllowanceWidth;
+  const int roomHeight = usable.bottom - usable.top - FrameAllowanceHeight;
+  const size_t channels = header.channels.size();
+  const int width = std::max(MinimumChartWidth, std::min(ChartWidth, roomWidth));
+  const int height = std::max(LeastChartHeight(channels), std::min(NaturalChartHeight(channels), roomHeight));
   Rect bounds;
-  SetRect(&bounds, 40, 40, int16_t(40 + ChartWidth), int16_t(40 + ChartHeight(header.channels.size(), panel_)));
+  SetRect(&bounds, int16_t(usable.left), int16_t(usable.top), int16_t(usable.left + width),
+          int16_t(usable.top + height));
   Str255 title;
   ToPascal("lumet record", title);
-  window_ = NewCWindow(nullptr, &bounds, title, true, 0, reinterpret_cast<WindowRef>(-1), true, 0);
-  changed_ = true;
-  Draw();
+  window_ = NewCWindow(nullptr, &bounds, title, true, documentProc, reinterpret_cast<WindowRef>(-1), true, 0);
+  const HISize least{float(MinimumChartWidth), float(LeastChartHeight(channels))};
+  SetWindowResizeLimits(window_, &least, nullptr);
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPortWindowPort(window_);
+  frame_.Begin(header, width, height);
+  SetPort(saved);
+  Draw(FrameParts::Whole);
 }
 
-void LiveView::WriteRows(int64_t firstRow, const float* values, int rows) {
-  const size_t width = traces_.size();
-  for (int r = 0; r < rows; ++r) {
-    const int64_t row = firstRow + r;
-    if (row >= firstShown_ + shownRows_) {
-      const int64_t quarters = (row - firstShown_ - shownRows_) / (shownRows_ / ScrollParts) + 1;
-      for (TraceColumns& trace : traces_) trace.ShiftLeft(int(quarters * (ChartTraceColumns / ScrollParts)));
-      firstShown_ += quarters * (shownRows_ / ScrollParts);
-    }
-    for (size_t c = 0; c < width; ++c) traces_[c].Add(row - firstShown_, values[size_t(r) * width + c]);
-  }
-  rows_ = firstRow + rows;
-  changed_ = changed_ || rows > 0;
+void LiveView::WriteRows(int64_t firstRow, const float* values, int rows) { frame_.AddRows(firstRow, values, rows); }
+
+std::string LiveView::Note() const {
+  if (paused_) return readout_.empty() ? "paused" : "paused   " + readout_;
+  return readout_;
 }
 
-void LiveView::DrawChart() const {
-  const double interval = header_.sampleInterval;
-  DrawRecordingChart(header_, traces_, double(firstShown_) * interval, double(shownRows_) * interval, panel_,
-                     "Live: " + ShortNumber(double(rows_) * interval) + " s of " +
-                         ShortNumber(double(header_.plannedRows) * interval) + " s at " +
-                         ShortNumber(std::round(1.0 / interval)) + " samples/s");
-}
-
-void LiveView::Draw() {
+void LiveView::Draw(FrameParts parts) {
   if (window_ == nullptr) return;
   GrafPtr saved = nullptr;
   GetPort(&saved);
   SetPortWindowPort(window_);
-  DrawChart();
+  // A window resized by the person is drawn anew at its new size.
+  Rect content;
+  GetWindowPortBounds(window_, &content);
+  const ChartLayout& layout = frame_.Layout();
+  if (content.right != layout.width || content.bottom != layout.height) {
+    frame_.Resize(content.right, content.bottom);
+    parts = FrameParts::Whole;
+  }
+  frame_.Draw(Note(), parts);
   SetPort(saved);
-  changed_ = false;
+  noteChanged_ = false;
   ++frames_;
 }
 
-void LiveView::Between(bool rowsDue) {
-  if (window_ == nullptr) return;
-  const uint32_t now = TickCount();
-  if (changed_ && !rowsDue && now != lastFrameTick_) {
-    lastFrameTick_ = now;
-    Draw();
-  }
-  // Looking for input presents the frame; the window's close box arrives as Escape.
+void LiveView::TakeInput() {
   EventRecord event{};
-  while (GetNextEvent(keyDownMask, &event)) {
-    if ((event.message & charCodeMask) == kEscapeCharCode) std::raise(SIGINT);
+  while (GetNextEvent(keyDownMask | updateMask, &event)) {
+    if (event.what == updateEvt) {
+      // The window's pixels were lost (it was shown or resized): all of it again.
+      BeginUpdate(window_);
+      Draw(FrameParts::Whole);
+      EndUpdate(window_);
+      continue;
+    }
+    const uint8_t character = uint8_t(event.message & charCodeMask);
+    if (character == kEscapeCharCode) closed_ = true;
+    if (character == ' ') {
+      paused_ = !paused_;
+      noteChanged_ = true;
+    }
+  }
+  // The pointer over a trace: its time and value in the title line.
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPortWindowPort(window_);
+  Point mouse;
+  GetMouse(&mouse);
+  SetPort(saved);
+  std::string readout = frame_.Readout(mouse);
+  if (readout != readout_) {
+    readout_ = std::move(readout);
+    noteChanged_ = true;
+  }
+}
+
+void LiveView::Between(bool rowsDue) {
+  if (window_ == nullptr || closed_) return;
+  TakeInput();
+  if (closed_) return;
+  const uint32_t now = TickCount();
+  // Paused, the chart stands still while the rows go on into it.
+  const bool due = noteChanged_ || (!paused_ && frame_.Changed());
+  if (due && !rowsDue && now != lastFrameTick_) {
+    lastFrameTick_ = now;
+    // Paused, only the title line changes; resumed, the traces catch up.
+    Draw(paused_ ? FrameParts::Title : FrameParts::Changes);
+    toolbox::PresentIfChanged();
   }
 }
 
@@ -120,18 +156,15 @@ void LiveView::Finish(const ChannelFormulas&) {
     const std::string opened = "/proc/self/fd/" + std::to_string(snapshot_->Descriptor());
     bool written = false;
     if (window_ != nullptr) {
-      Draw();
+      // The last frame as shown, at the window's size: a paused chart stays as it stood.
+      if (!paused_ && !closed_) Draw(FrameParts::Changes);
       toolbox::PresentIfChanged();
       written = toolbox::CaptureScreen(opened);
     } else {
-      GrafPtr port = toolbox::NewOffscreenPort(int16_t(ChartWidth), int16_t(ChartHeight(traces_.size(), panel_)));
-      GrafPtr saved = nullptr;
-      GetPort(&saved);
-      SetPort(port);
-      DrawChart();
-      SetPort(saved);
-      written = toolbox::WritePng(*toolbox::GetPortFramebuffer(port), opened);
-      toolbox::DisposeOffscreenPort(port);
+      const ChartLayout& layout = frame_.Layout();
+      PlotPort port(layout.width, layout.height);
+      frame_.Draw("", FrameParts::Whole);
+      written = toolbox::WritePng(port.Pixels(), opened);
     }
     if (!written) throw OutputError("cannot write " + snapshot_->Path());
     snapshot_->Close();

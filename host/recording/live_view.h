@@ -4,12 +4,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "host/core/output_set.h"
-#include "host/recording/plot_writer.h"
+#include "host/recording/live_view_frame.h"
 #include "host/recording/recording_sink.h"
 
 namespace lumet {
@@ -23,38 +21,38 @@ class LiveView : public RecordingSink {
   LiveView(const LiveView&) = delete;
   LiveView& operator=(const LiveView&) = delete;
 
-  // Opens the window; without a display, tells notice and records without one
-  // (a snapshot is then drawn offscreen at Finish).
+  // Opens the window, centred and sized to fit the screen; without a display,
+  // tells notice and records without one (a snapshot is then drawn offscreen at Finish).
   void Begin(const RecordingHeader& header) override;
   void WriteRows(int64_t firstRow, const float* values, int rows) override;
   void Finish(const ChannelFormulas& formulas) override;
 
-  // Between two GetSamples calls: draws a frame unless one was drawn this tick
-  // or rows are waiting (rowsDue), and looks for input. Closing the window asks
-  // the run to stop as Ctrl-C does (SIGINT).
+  // Between two GetSamples calls: takes the window's input (Space pauses and
+  // resumes the drawing, Escape or the close box close the view, the pointer
+  // over a trace reads it), lays the chart out again when the window was
+  // resized, and draws a frame unless one was drawn this tick or rows are
+  // waiting (rowsDue).
   void Between(bool rowsDue);
 
-  bool HasWindow() const { return window_ != nullptr && !headless_; }
+  // The person closed the view: the run is to stop as Ctrl-C stops it.
+  bool Closed() const { return closed_; }
+  bool HasWindow() const { return window_ != nullptr; }
   int64_t FramesDrawn() const { return frames_; }
 
-  // Seconds the chart shows at once (the whole run when shorter).
-  static constexpr double ShownSeconds = 10.0;
-
  private:
-  void Draw();             // into the window
-  void DrawChart() const;  // into the current port
+  void TakeInput();
+  void Draw(FrameParts parts);  // into the window
+  std::string Note() const;
 
   OutputFile* snapshot_;
   std::function<void(const std::string&)> notice_;
   RecordingHeader header_;
-  std::vector<TraceColumns> traces_;
+  LiveViewFrame frame_;
   WindowRef window_ = nullptr;
-  bool headless_ = false;
-  bool changed_ = false;
-  int panel_ = 0;
-  int64_t shownRows_ = 0;   // rows across the chart
-  int64_t firstShown_ = 0;  // the row at its left edge
-  int64_t rows_ = 0;        // rows recorded so far
+  bool closed_ = false;
+  bool paused_ = false;
+  bool noteChanged_ = false;
+  std::string readout_;
   uint32_t lastFrameTick_ = 0;
   int64_t frames_ = 0;
 };

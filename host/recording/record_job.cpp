@@ -162,14 +162,19 @@ RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& requ
     }
     // The view draws only while no rows wait, so it never holds the sampling back.
     if (view != nullptr) view->Between(got == count);
+    if (view != nullptr && view->Closed()) {
+      result.interrupted = true;
+      result.viewClosed = true;
+      break;
+    }
     if (request.live && result.rows < request.rows) Pause(20);
   }
 
   session.End();
   const ChannelFormulas formulas = HandedOverFormulas(host);
-  if (result.stopSignal != 0) {
-    const std::string note = SignalName(result.stopSignal) + " after " + std::to_string(result.rows) + " of " +
-                             std::to_string(request.rows) + " rows";
+  if (result.stopSignal != 0 || result.viewClosed) {
+    const std::string note = (result.viewClosed ? std::string("the view was closed") : SignalName(result.stopSignal)) +
+                             " after " + std::to_string(result.rows) + " of " + std::to_string(request.rows) + " rows";
     for (auto& sink : sinks) sink->MarkStoppedEarly(note);
   }
   for (auto& sink : sinks) sink->Finish(formulas);

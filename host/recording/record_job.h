@@ -40,6 +40,7 @@ struct RecordResult {
   bool overrun = false;      // a live run fell more than 16000 rows behind
   bool interrupted = false;  // stopped before all rows were in
   int stopSignal = 0;        // the signal that ended a live run early
+  bool viewClosed = false;   // the person closed the live view, which ends the run as Ctrl-C does
   std::vector<std::string> files;
   std::vector<std::string> notes;  // one-line remarks of the outputs (what a format could not keep)
 };

@@ -32,6 +32,11 @@ click 9
 key down
 key v cmd
 expect text 9 "hellopasted"
+key home
+type >
+key end
+type <
+expect text 9 ">hellopasted<"
 snapshot result.png
 click 1
 expect ended 1

@@ -74,4 +74,58 @@ TEST(WindowUpdates, InvalidAreasAreTrueRegions) {
   DisposeWindow(window);
 }
 
+// A window is whole once its first update has been drawn; invalidating a part
+// later leaves it whole (the old pixels stand), a new size does not.
+TEST(WindowContent, ReadyOnceTheFirstUpdateIsDrawnAndAgainAfterANewSize) {
+  Rect bounds{0, 0, 40, 100};
+  WindowRef window = NewCWindow(nullptr, &bounds, nullptr, true, 0, reinterpret_cast<WindowRef>(-1), false, 0);
+  SetPortWindowPort(window);
+  EXPECT_FALSE(toolbox::WindowContentReady(window));
+  BeginUpdate(window);
+  EXPECT_FALSE(toolbox::WindowContentReady(window)) << "not while the update is being drawn";
+  EndUpdate(window);
+  EXPECT_TRUE(toolbox::WindowContentReady(window));
+  Rect part{5, 5, 10, 10};
+  InvalWindowRect(window, &part);
+  EXPECT_TRUE(toolbox::WindowContentReady(window));
+  SizeWindow(window, 120, 60, true);
+  EXPECT_FALSE(toolbox::WindowContentReady(window));
+  EXPECT_EQ(toolbox::GetWindowFramebuffer(window)->width, 120);
+  BeginUpdate(window);
+  EndUpdate(window);
+  EXPECT_TRUE(toolbox::WindowContentReady(window));
+  HideWindow(window);
+  ShowWindow(window);
+  EXPECT_FALSE(toolbox::WindowContentReady(window)) << "shown again: drawn again before it is presented";
+  DisposeWindow(window);
+}
+
+TEST(WindowKinds, DocumentWindowsGrowDialogsKeepTheirSize) {
+  const struct {
+    int16_t procID;
+    bool grows;
+  } kinds[] = {{documentProc, true},     {zoomDocProc, true}, {noGrowDocProc, false},
+               {movableDBoxProc, false}, {dBoxProc, false},   {zoomNoGrow, false}};
+  Rect bounds{0, 0, 40, 100};
+  for (const auto& kind : kinds) {
+    WindowRef window =
+        NewCWindow(nullptr, &bounds, nullptr, false, kind.procID, reinterpret_cast<WindowRef>(-1), false, 0);
+    EXPECT_EQ(toolbox::WindowCanGrow(window), kind.grows) << kind.procID;
+    DisposeWindow(window);
+  }
+  WindowRef window = NewCWindow(nullptr, &bounds, nullptr, false, 0, reinterpret_cast<WindowRef>(-1), false, 0);
+  const HISize least{300, 200};
+  EXPECT_EQ(SetWindowResizeLimits(window, &least, nullptr), noErr);
+  HISize minimum{0, 0}, maximum{0, 0};
+  toolbox::GetWindowResizeLimits(window, &minimum, &maximum);
+  EXPECT_EQ(minimum.width, 300);
+  EXPECT_EQ(minimum.height, 200);
+  EXPECT_EQ(maximum.width, 32767);
+  DisposeWindow(window);
+  Rect usable{0, 0, 0, 0};
+  EXPECT_EQ(GetAvailableWindowPositioningBounds(nullptr, &usable), noErr);
+  EXPECT_EQ((std::vector<int>{usable.top, usable.left, usable.bottom, usable.right}),
+            (std::vector<int>{0, 0, 1024, 1280}));  // the headless screen
+}
+
 }  // namespace

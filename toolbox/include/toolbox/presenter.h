@@ -8,6 +8,7 @@
 #include <string>
 
 #include "toolbox/cursor.h"
+#include "toolbox/types.h"
 
 namespace toolbox {
 
@@ -16,8 +17,10 @@ class EventScript;
 class Presenter {
  public:
   virtual ~Presenter() = default;
-  // Shows the front window's framebuffer as it is now.
-  virtual void Present() = 0;
+  // Shows the front window's framebuffer as it is now; false when it was not
+  // shown because its content is not whole yet (a window not drawn since it was
+  // shown or resized), so the caller presents again later.
+  virtual bool Present() = 0;
   // Moves pending input into the event queue without waiting.
   virtual void Poll() = 0;
   // Nothing to do: wait for up to `ticks` ticks of input (real) or advance the
@@ -31,6 +34,9 @@ class Presenter {
   // The clipboard's text in Mac Roman: the system's in a window, the session's own headless.
   virtual void SetClipboard(const std::string& macRoman) = 0;
   virtual std::string Clipboard() = 0;
+  // The part of the screen windows may use, in global coordinates (headless: a
+  // screen of 1280 × 1024).
+  virtual Rect UsableScreen() = 0;
 };
 
 // Headless: no screen; input comes from the script (if any) and from code that posts
@@ -44,7 +50,8 @@ bool StartWindowSession(const std::string& title, std::string* error = nullptr, 
 void EndSession();
 
 Presenter& CurrentPresenter();  // a headless presenter when no session was started
-// Presents when the front window has changed since the last presentation.
+// Presents when the front window has changed since the last presentation (and
+// its content is whole).
 void PresentIfChanged();
 // Marks the front window's pixels as changed (drawing calls this).
 void NoteDrawing();

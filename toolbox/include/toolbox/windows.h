@@ -5,13 +5,34 @@
 #include "toolbox/types.h"
 
 using SRefCon = SInt32;
+using GDHandle = void*;  // a screen; null stands for the main one
+
+// Window kinds (procID). The document kinds with a grow box can be resized by
+// the person; dialog kinds keep their size.
+enum : int16_t {
+  documentProc = 0,
+  dBoxProc = 1,
+  plainDBox = 2,
+  altDBoxProc = 3,
+  noGrowDocProc = 4,
+  movableDBoxProc = 5,
+  zoomDocProc = 8,
+  zoomNoGrow = 12,
+};
+
+// The least and the most size a window can be resized to, in pixels.
+struct HISize {
+  float width;
+  float height;
+};
 
 namespace toolbox {
 struct Framebuffer;
 }
 
-// Makes a window whose content has the given global bounds. storage and procID are
-// accepted for the classic signature; behind = (WindowRef)-1 puts it in front.
+// Makes a window whose content has the given global bounds; procID is its kind
+// (documentProc and zoomDocProc can be resized). storage is accepted for the
+// classic signature; behind = (WindowRef)-1 puts it in front.
 WindowRef NewCWindow(void* storage, const Rect* bounds, ConstStr255Param title, Boolean visible, int16_t procID,
                      WindowRef behind, Boolean goAwayFlag, SRefCon refCon);
 void DisposeWindow(WindowRef window);
@@ -23,7 +44,12 @@ void HiliteWindow(WindowRef window, Boolean hilited);
 Boolean IsWindowHilited(WindowRef window);
 WindowRef FrontWindow();                                                 // the frontmost visible window, or null
 void MoveWindow(WindowRef window, int16_t h, int16_t v, Boolean front);  // global top-left
+// A new size: the content is redrawn from scratch (update set: all of it is invalid).
 void SizeWindow(WindowRef window, int16_t width, int16_t height, Boolean update);
+// The sizes a person may resize a growable window to (either limit may be null).
+OSStatus SetWindowResizeLimits(WindowRef window, const HISize* minimum, const HISize* maximum);
+// The part of the screen windows may be placed in (without panels and docks), in global coordinates.
+OSStatus GetAvailableWindowPositioningBounds(GDHandle device, Rect* available);
 void SetWTitle(WindowRef window, ConstStr255Param title);
 void GetWTitle(WindowRef window, Str255 title);
 void SetWRefCon(WindowRef window, SRefCon refCon);
@@ -54,5 +80,11 @@ WindowRef NextWindowToUpdate();
 // Whether the rectangle meets the window's pending update region (before BeginUpdate)
 // or the area being updated (between BeginUpdate and EndUpdate).
 bool RectNeedsUpdate(WindowRef window, const Rect& rect);
+// Whether a person may resize the window (its kind has a grow box), and its limits.
+bool WindowCanGrow(WindowRef window);
+void GetWindowResizeLimits(WindowRef window, HISize* minimum, HISize* maximum);
+// Whether the window's content is whole: it was drawn completely since it was
+// shown or resized (its first update has been drawn). Until then it is not presented.
+bool WindowContentReady(WindowRef window);
 
 }  // namespace toolbox

@@ -98,7 +98,7 @@ DialogItem* ItemOfHandle(Handle handle) {
 DialogRef NewDialogFromResources(const uint8_t* dlog, int32_t dlogSize, const uint8_t* ditl, int32_t ditlSize) {
   ResourceReader reader(dlog, dlogSize);
   Rect bounds = reader.ReadRect();
-  reader.S16();  // procID
+  int16_t procID = reader.S16();
   bool visible = reader.U8() != 0;
   reader.U8(), reader.U8(), reader.U8();
   int32_t refCon = int32_t(reader.U32());
@@ -115,7 +115,8 @@ DialogRef NewDialogFromResources(const uint8_t* dlog, int32_t dlogSize, const ui
   }
   Str255 pascalTitle;
   ToPascal(title, pascalTitle);
-  dialog->window = NewCWindow(nullptr, &bounds, pascalTitle, false, 0, reinterpret_cast<WindowRef>(-1), false, refCon);
+  dialog->window =
+      NewCWindow(nullptr, &bounds, pascalTitle, false, procID, reinterpret_cast<WindowRef>(-1), false, refCon);
   dialog->window->dialog = dialog;
   for (auto& item : dialog->items)
     if (item->kind == ItemKind::EditText && item->visible && dialog->focus == 0) {
@@ -265,6 +266,7 @@ void SetDialogItemText(Handle itemHandle, ConstStr255Param text) {
   } else {
     item->text = value;
     item->selectionStart = item->selectionEnd = int16_t(value.size());
+    toolbox::ForgetUndo(*item);
   }
   toolbox::DrawItem(*item);
 }

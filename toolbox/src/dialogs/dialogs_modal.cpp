@@ -44,8 +44,8 @@ bool TrackButton(DialogItem& item) {
   return inside;
 }
 
-void TrackText(DialogItem& item, Point local, bool extend) {
-  EditClick(item, local, extend);
+void TrackText(DialogItem& item, Point local, bool extend, uint32_t when) {
+  EditClick(item, local, extend, when);
   while (StillDown()) {
     EditDrag(item, MouseNow(item.dialog));
     PresentIfChanged();
@@ -100,7 +100,7 @@ bool HandleClick(DialogRef dialog, const EventRecord& event, DialogItemIndex* it
       hit = TrackPopup(*item);
       break;
     case ItemKind::EditText:
-      TrackText(*item, LocalIn(dialog, event.where), (event.modifiers & shiftKey) != 0);
+      TrackText(*item, LocalIn(dialog, event.where), (event.modifiers & shiftKey) != 0, event.when);
       break;
     default:
       break;

@@ -55,6 +55,25 @@ struct DialogItem {
   UserItemUPP proc = nullptr;
 };
 
+// One level of undo for the dialog's editable items: the item's text and
+// selection before the last typing run, cut or paste.
+struct EditUndo {
+  int16_t item = 0;  // 0 when there is nothing to undo
+  std::string text;
+  int16_t selectionStart = 0, selectionEnd = 0;
+  bool typing = false;  // the run is open: more typing joins it
+};
+
+// The clicks in an editable item that follow each other closely enough to
+// count as one double or triple click.
+struct ClickRun {
+  int16_t item = 0;
+  uint32_t when = 0;
+  Point where{0, 0};
+  int16_t count = 0;                     // 1, 2 (words) or 3 (the line)
+  int16_t firstStart = 0, firstEnd = 0;  // the word or line the run selected first
+};
+
 }  // namespace toolbox
 
 struct OpaqueDialog {
@@ -64,6 +83,8 @@ struct OpaqueDialog {
   int16_t selectionAnchor = 0;   // the fixed end of a selection grown with Shift
   int16_t lastHit = 0;           // the item ModalDialog reported last
   bool cancelRequested = false;  // the next ModalDialog answers the Cancel item
+  toolbox::EditUndo undo;
+  toolbox::ClickRun clicks;
 };
 
 namespace toolbox {
@@ -89,12 +110,17 @@ void DrawDialogUpdate(DialogRef dialog);
 void DrawButtonState(DialogItem& item, bool pressed);
 
 // Editing of the focused item: a key (true when the key belonged to the field),
-// a click or drag, and the focus moving.
+// a click at a moment (`when`, in ticks: a second or third click soon after
+// selects a word or the line) or drag, and the focus moving.
 bool EditKey(DialogRef dialog, uint8_t character, uint16_t modifiers);
-void EditClick(DialogItem& item, Point local, bool extend);
+void EditClick(DialogItem& item, Point local, bool extend, uint32_t when);
 void EditDrag(DialogItem& item, Point local);
 void SetFocus(DialogRef dialog, int16_t item);
-int16_t OffsetAtPoint(DialogItem& item, Point local);
+// The offset between characters nearest the point, and the character under it.
+int16_t OffsetAtPoint(const DialogItem& item, Point local);
+int16_t CharacterAtPoint(const DialogItem& item, Point local);
+// Forgets the item's undo (its text was set from outside the editing).
+void ForgetUndo(DialogItem& item);
 
 // Items are drawn and measured in the system font at 12 pixels.
 FontChoice ItemFont();

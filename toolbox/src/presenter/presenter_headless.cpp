@@ -19,7 +19,7 @@ constexpr uint32_t IdleTickLimit = 36000;
 
 class HeadlessPresenter : public Presenter {
  public:
-  void Present() override {}
+  bool Present() override { return true; }
 
   void Poll() override {
     if (EventScript* script = AttachedScript())
@@ -44,6 +44,8 @@ class HeadlessPresenter : public Presenter {
 
   void SetClipboard(const std::string& macRoman) override { clipboard = macRoman; }
   std::string Clipboard() override { return clipboard; }
+
+  Rect UsableScreen() override { return Rect{0, 0, 1024, 1280}; }
 
   const std::vector<CursorKind>& CursorsShown() const { return cursors; }
 

@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "toolbox/src/events/keyboard_layout.h"
 #include "toolbox/src/events/script_input.h"
 #include "toolbox/src/presenter/presenters.h"
+#include "toolbox/src/presenter/window_background.h"
 #include "toolbox/src/system/platform_links.h"
 #include "toolbox/windows.h"
 
@@ -140,6 +143,12 @@ bool SpecialKey(SDL_Keycode key, uint8_t* character) {
     case SDLK_DOWN:
       *character = kDownArrowCharCode;
       return true;
+    case SDLK_HOME:
+      *character = kHomeCharCode;
+      return true;
+    case SDLK_END:
+      *character = kEndCharCode;
+      return true;
     default:
       return false;
   }
@@ -159,21 +168,40 @@ SDL_SystemCursor SystemCursor(CursorKind kind) {
   return SDL_SYSTEM_CURSOR_ARROW;
 }
 
+// The grey around a window's pixels when its screen window is larger than they are.
+constexpr uint8_t Surround = 0xE4;
+
+bool Named(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != 0;
+}
+
 class WindowPresenter : public Presenter {
  public:
   bool Open(const std::string& title, std::string* error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      *error = SDL_GetError();
+    // Without a display SDL would settle for a driver that shows nothing.
+    if (!Named("SDL_VIDEODRIVER") && !Named("DISPLAY") && !Named("WAYLAND_DISPLAY")) {
+      *error = "no display";
+      return false;
+    }
+    // The window's own pixels through the display server's shared memory: an
+    // accelerated surface would be drawn by a software OpenGL on machines without a GPU.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    {
+      QuietStandardError quiet;  // the display libraries print their probing there
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        *error = SDL_GetError();
+        return false;
+      }
+    }
+    const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+    if (!Named("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy")) {
+      *error = "no display";
       return false;
     }
     window =
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320, 200, SDL_WINDOW_HIDDEN);
     if (window == nullptr) {
-      *error = SDL_GetError();
-      return false;
-    }
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer == nullptr) {
       *error = SDL_GetError();
       return false;
     }
@@ -189,36 +217,53 @@ class WindowPresenter : public Presenter {
       if (cursor != nullptr) SDL_FreeCursor(cursor);
       cursor = nullptr;
     }
-    if (texture != nullptr) SDL_DestroyTexture(texture);
-    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     if (window != nullptr) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
-  void Present() override {
+  // The front window is shown only once its content is whole; a window shown
+  // for the first time is sized, centred on the usable screen and filled
+  // before it is mapped, and the first expose presents it again.
+  bool Present() override {
     WindowRef front = FrontWindow();
-    shown = front;
     if (front == nullptr) {
-      SDL_HideWindow(window);
-      return;
+      if (mapped) SDL_HideWindow(window);
+      mapped = false;
+      shown = nullptr;
+      return true;
     }
+    if (!WindowContentReady(front)) return false;
     const Framebuffer& frame = *GetWindowFramebuffer(front);
-    if (frame.width != textureWidth || frame.height != textureHeight) {
-      if (texture != nullptr) SDL_DestroyTexture(texture);
-      texture =
-          SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
-      textureWidth = frame.width, textureHeight = frame.height;
-      SDL_SetWindowSize(window, frame.width, frame.height);
-    }
     Str255 title;
     GetWTitle(front, title);
-    SDL_SetWindowTitle(window, links::RomanToUtf8(FromPascal(title)).c_str());
-    SDL_UpdateTexture(texture, nullptr, frame.pixels.data(), frame.stride * 4);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-    SDL_RenderPresent(renderer);
-    SDL_ShowWindow(window);
-    lastFrame = frame;
+    const std::string text = links::RomanToUtf8(FromPascal(title));
+    const bool retitle = text != shownTitle;
+    shownTitle = text;
+    if (front != shown) {
+      Place(front, frame);
+    } else if (frame.width != placedWidth || frame.height != placedHeight) {
+      // The application gave its window a new size.
+      placedWidth = frame.width, placedHeight = frame.height;
+      SDL_SetWindowSize(window, frame.width, frame.height);
+    }
+    if (retitle) SDL_SetWindowTitle(window, shownTitle.c_str());
+    Blit(frame);
+    if (!mapped) {
+      ShowFilled(frame);
+      mapped = true;
+    } else if (filledBackground) {
+      // Shown and presented: later exposes are the presenter's to fill.
+      SetWindowBackground(window, nullptr);
+      filledBackground = false;
+    }
+    return true;
+  }
+
+  Rect UsableScreen() override {
+    SDL_Rect usable{0, 0, 1280, 1024};
+    int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) SDL_GetDisplayBounds(display, &usable);
+    return Rect{int16_t(usable.y), int16_t(usable.x), int16_t(usable.y + usable.h), int16_t(usable.x + usable.w)};
   }
 
   void Poll() override {
@@ -261,14 +306,86 @@ class WindowPresenter : public Presenter {
     if (cursors[index] != nullptr) SDL_SetCursor(cursors[index]);
   }
 
-  // The pixels of the last frame as the renderer holds them.
+  // What the screen window shows now, at its size.
   bool Capture(Framebuffer& frame) {
-    if (shown == nullptr || textureWidth == 0) return false;
-    frame = Framebuffer(textureWidth, textureHeight);
-    return SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, frame.pixels.data(), frame.stride * 4) == 0;
+    SDL_Surface* surface = shown != nullptr ? SDL_GetWindowSurface(window) : nullptr;
+    if (surface == nullptr) return false;
+    frame = Framebuffer(surface->w, surface->h);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormatFrom(frame.pixels.data(), frame.width, frame.height, 32,
+                                                             frame.stride * 4, SDL_PIXELFORMAT_RGB888);
+    if (target == nullptr) return false;
+    SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+    bool copied = SDL_BlitSurface(surface, nullptr, target, nullptr) == 0;
+    SDL_FreeSurface(target);
+    return copied;
   }
 
  private:
+  // Sizes the screen window for a window it has not shown yet, centred on the
+  // usable screen. An unmapped screen window is made anew there: a window
+  // manager places a window by where it was made, not where it was moved.
+  void Place(WindowRef front, const Framebuffer& frame) {
+    shown = front;
+    placedWidth = frame.width, placedHeight = frame.height;
+    const bool grows = WindowCanGrow(front);
+    const Rect usable = UsableScreen();
+    const int left = usable.left + std::max(0, (usable.right - usable.left - frame.width) / 2);
+    const int top = usable.top + std::max(0, (usable.bottom - usable.top - frame.height) / 2);
+    if (!mapped) {
+      SDL_Window* made = SDL_CreateWindow(shownTitle.c_str(), left, top, frame.width, frame.height,
+                                          SDL_WINDOW_HIDDEN | (grows ? SDL_WINDOW_RESIZABLE : 0));
+      if (made != nullptr) {
+        SDL_DestroyWindow(window);
+        window = made;
+      }
+    }
+    SDL_SetWindowResizable(window, grows ? SDL_TRUE : SDL_FALSE);
+    if (grows) {
+      HISize least{1, 1}, most{32767, 32767};
+      GetWindowResizeLimits(front, &least, &most);
+      SDL_SetWindowMinimumSize(window, std::max(1, int(least.width)), std::max(1, int(least.height)));
+      SDL_SetWindowMaximumSize(window, std::max(1, int(most.width)), std::max(1, int(most.height)));
+    }
+    SDL_SetWindowSize(window, frame.width, frame.height);
+    SDL_SetWindowPosition(window, left, top);
+  }
+
+  // Copies the frame one to one into the screen window (grey beyond it) and shows it.
+  void Blit(const Framebuffer& frame) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr) return;
+    SDL_Surface* source =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(frame.pixels.data()), frame.width, frame.height, 32,
+                                           frame.stride * 4, SDL_PIXELFORMAT_RGB888);
+    if (source == nullptr) return;
+    if (surface->w > frame.width || surface->h > frame.height)
+      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, Surround, Surround, Surround));
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(source, nullptr, surface, nullptr);
+    SDL_FreeSurface(source);
+    SDL_UpdateWindowSurface(window);
+  }
+
+  // Maps the screen window with the frame as its background, so the display
+  // shows the whole frame from the moment it is mapped, before the first
+  // expose reaches the presenter: never an empty window.
+  void ShowFilled(const Framebuffer& frame) {
+    filledBackground = SetWindowBackground(window, &frame);
+    SDL_ShowWindow(window);
+  }
+
+  // A person resized the screen window: a growable window takes the new size
+  // and is drawn again; any other keeps its pixels one to one.
+  void Resized(int32_t width, int32_t height) {
+    WindowRef front = FrontWindow();
+    if (front != nullptr && front == shown && WindowCanGrow(front) &&
+        (width != placedWidth || height != placedHeight)) {
+      placedWidth = width, placedHeight = height;
+      SizeWindow(front, int16_t(std::clamp(width, 1, 32767)), int16_t(std::clamp(height, 1, 32767)), true);
+    }
+    NoteDrawing();
+  }
+
   Point Global(int32_t x, int32_t y) const {
     Rect bounds{0, 0, 0, 0};
     if (WindowRef front = FrontWindow()) GetWindowBounds(front, &bounds);
@@ -301,8 +418,27 @@ class WindowPresenter : public Presenter {
         Text(event.text.text);
         break;
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) NoteDrawing();
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) held = SDL_GetModState();
+        // A screen window made for an earlier window may still have events queued.
+        if (event.window.windowID != SDL_GetWindowID(window)) break;
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            Resized(event.window.data1, event.window.data2);
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_RESTORED:
+            NoteDrawing();
+            break;
+          case SDL_WINDOWEVENT_LEAVE:
+            // The pointer is nowhere over the window any more.
+            PostMouseMoved(Point{-32768, -32768});
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            held = SDL_GetModState();
+            break;
+          default:
+            break;
+        }
         break;
       default:
         break;
@@ -341,12 +477,12 @@ class WindowPresenter : public Presenter {
   }
 
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
   SDL_Cursor* cursors[4] = {};  // made on first use, one per CursorKind
-  int32_t textureWidth = 0, textureHeight = 0;
-  WindowRef shown = nullptr;
-  Framebuffer lastFrame;
+  WindowRef shown = nullptr;    // the window the screen window was placed for
+  int32_t placedWidth = 0, placedHeight = 0;
+  bool mapped = false;
+  bool filledBackground = false;  // the X window's background is the first frame
+  std::string shownTitle;
   uint16_t held = 0;  // SDL's modifier bits as the latest key event left them
   AlertTone tone;
 };
@@ -448,6 +584,10 @@ class WindowInput : public ScriptInput {
         return SDLK_UP;
       case kDownArrowCharCode:
         return SDLK_DOWN;
+      case kHomeCharCode:
+        return SDLK_HOME;
+      case kEndCharCode:
+        return SDLK_END;
       default:
         return SDLK_UNKNOWN;
     }

@@ -78,8 +78,7 @@ void NoteDrawing() { TheSession().changed = true; }
 void PresentIfChanged() {
   Session& session = TheSession();
   if (!session.changed) return;
-  session.changed = false;
-  CurrentPresenter().Present();
+  session.changed = !CurrentPresenter().Present();
 }
 
 }  // namespace toolbox

@@ -9,6 +9,7 @@
 #include "toolbox/framebuffer.h"
 #include "toolbox/src/quickdraw/region.h"
 #include "toolbox/types.h"
+#include "toolbox/windows.h"
 
 namespace toolbox {
 
@@ -53,6 +54,9 @@ struct OpaqueWindow {
   toolbox::Region updateRegion;  // what the next update must draw
   DialogRef dialog = nullptr;
   std::vector<toolbox::DrawnText> drawnTexts;  // in drawing order, for scripts' checks
+  int16_t procID = 0;
+  HISize minimumSize{1, 1}, maximumSize{32767, 32767};
+  bool contentReady = false;  // drawn whole since it was shown or resized
 };
 
 namespace toolbox {

@@ -46,9 +46,10 @@ WindowRef NextWindowToUpdate() {
 
 }  // namespace toolbox
 
-WindowRef NewCWindow(void*, const Rect* bounds, ConstStr255Param title, Boolean visible, int16_t, WindowRef behind,
-                     Boolean, SRefCon refCon) {
+WindowRef NewCWindow(void*, const Rect* bounds, ConstStr255Param title, Boolean visible, int16_t procID,
+                     WindowRef behind, Boolean, SRefCon refCon) {
   auto* window = new OpaqueWindow;
+  window->procID = procID;
   int16_t width = int16_t(std::max(1, bounds->right - bounds->left));
   int16_t height = int16_t(std::max(1, bounds->bottom - bounds->top));
   window->frame = toolbox::Framebuffer(width, height);
@@ -81,6 +82,7 @@ void DisposeWindow(WindowRef window) {
 
 void ShowWindow(WindowRef window) {
   if (window == nullptr) return;
+  if (!window->visible) window->contentReady = false;
   window->visible = true;
   SelectWindow(window);
   InvalWindowRect(window, &window->port.portRect);
@@ -130,7 +132,23 @@ void SizeWindow(WindowRef window, int16_t width, int16_t height, Boolean update)
   window->port.portRect = Rect{0, 0, height, width};
   window->globalBounds.bottom = int16_t(window->globalBounds.top + height);
   window->globalBounds.right = int16_t(window->globalBounds.left + width);
+  window->updateRegion.Clear();
+  window->contentReady = false;
   if (update) InvalWindowRect(window, &window->port.portRect);
+  toolbox::NoteDrawing();
+}
+
+OSStatus SetWindowResizeLimits(WindowRef window, const HISize* minimum, const HISize* maximum) {
+  if (window == nullptr) return -5600;  // the platform's "no such window"
+  if (minimum != nullptr) window->minimumSize = *minimum;
+  if (maximum != nullptr) window->maximumSize = *maximum;
+  return noErr;
+}
+
+OSStatus GetAvailableWindowPositioningBounds(GDHandle, Rect* available) {
+  if (available == nullptr) return -50;  // the platform's "bad parameter"
+  *available = toolbox::CurrentPresenter().UsableScreen();
+  return noErr;
 }
 
 void SetWTitle(WindowRef window, ConstStr255Param title) {
@@ -186,6 +204,22 @@ void EndUpdate(WindowRef window) {
 }
 
 namespace toolbox {
+
+bool WindowCanGrow(WindowRef window) {
+  return window != nullptr && (window->procID == documentProc || window->procID == zoomDocProc);
+}
+
+void GetWindowResizeLimits(WindowRef window, HISize* minimum, HISize* maximum) {
+  if (window == nullptr) return;
+  if (minimum != nullptr) *minimum = window->minimumSize;
+  if (maximum != nullptr) *maximum = window->maximumSize;
+}
+
+bool WindowContentReady(WindowRef window) {
+  if (window == nullptr) return false;
+  if (!window->contentReady && window->updateRegion.Empty() && !window->port.updating) window->contentReady = true;
+  return window->contentReady;
+}
 
 bool RectNeedsUpdate(WindowRef window, const Rect& rect) {
   if (window == nullptr) return false;
