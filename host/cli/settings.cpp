@@ -20,6 +20,7 @@
 #include "lumet/wire_codes.h"
 #include "toolbox/event_script.h"
 #include "toolbox/presenter.h"
+#include "toolbox/terminal_text.h"
 
 namespace lumet::cli {
 namespace {
@@ -182,7 +183,8 @@ int Run(const CommandContext& context) {
   std::optional<std::vector<uint8_t>> stored;
   keeper.SetStoreSink([&stored](const std::vector<uint8_t>& block) { stored = block; });
 
-  const std::string unchanged = options.document.empty() ? "nothing saved" : options.document + " unchanged";
+  const std::string shownDocument = toolbox::TerminalSafe(options.document);
+  const std::string unchanged = options.document.empty() ? "nothing saved" : shownDocument + " unchanged";
   InstallStopSignals("settings: stopped, " + unchanged + "\n");
   if (window) {
     std::string error;
@@ -212,7 +214,7 @@ int Run(const CommandContext& context) {
         sigprocmask(SIG_SETMASK, &previous, nullptr);
         throw CommandError(failure.what());
       }
-      std::printf("settings: saved %s\n", options.document.c_str());
+      std::printf("settings: saved %s\n", shownDocument.c_str());
       std::fflush(stdout);
       sigprocmask(SIG_SETMASK, &previous, nullptr);
     }
