@@ -11,8 +11,10 @@
 // repeats a key or a typed text N times. Texts are UTF-8 (π, ∏, …) and are
 // compared in Mac Roman. Blank lines and lines starting with # are ignored.
 //
-//   click ITEM [MODS]            click 4 shift            press and release on the item's centre
-//   click H V [MODS]             click 300 50             press and release at a point
+//   click ITEM [MODS] [xN]       click 4 shift            press and release on the item's centre;
+//                                click 11 x2              xN: N presses in quick succession
+//                                                         (x2 a double click, x3 a triple click)
+//   click H V [MODS] [xN]        click 300 50             press and release at a point
 //   drag H1 V1 H2 V2 [MODS]      drag 10 60 200 60 shift  press, move in steps, release
 //   popup ITEM CHOICE            popup 7 3                open a popup control, choose item 3
 //   popup-at H V CHOICE          popup-at 300 50 2        press where a menu opens with
@@ -21,8 +23,8 @@
 //   type "TEXT" xN               type "ab" x3             the quoted text, N times
 //   key NAME [MODS] [xN]         key down cmd x3          one key: return, enter, escape, tab,
 //                                                         backspace, delete, left, right, up, down,
-//                                                         space, or one character (key ; cmd shift
-//                                                         types ':' with the command bit)
+//                                                         home, end, space, or one character (key ;
+//                                                         cmd shift types ':' with the command bit)
 //   wait N                       wait 120                 let N ticks pass (null events flow)
 //   snapshot FILE.png            snapshot after.png       the window as it is on screen
 //   expect value ITEM N          expect value 5 1         a control's value
@@ -102,6 +104,7 @@ class EventScript {
  private:
   bool Run(const Command& command);
   bool RunPhase();
+  void Click(const Command& command, Point global);
   bool Check(const Command& command, DialogRef target);
   bool CheckAfterClose(const Command& command);
   void Fail(const Command& command, const std::string& message);
@@ -133,7 +136,7 @@ class EventScript {
 };
 
 // Named keys of `key NAME`: return, enter, escape, tab, backspace, delete, left,
-// right, up, down, space, or one character. False when the name is unknown.
+// right, up, down, home, end, space, or one character. False when the name is unknown.
 bool KeyForName(const std::string& name, uint8_t* character, uint8_t* keyCode);
 
 // Snapshot of a window's framebuffer as PNG.

@@ -75,7 +75,7 @@ bool CheckShape(const EventScript::Command& command, std::string* problem) {
   const auto& words = command.words;
   const std::string& verb = command.verb;
   bool takesModifiers = verb == "click" || verb == "drag" || verb == "key";
-  bool takesRepeat = verb == "key" || verb == "type";
+  bool takesRepeat = verb == "key" || verb == "type" || verb == "click";
   if (command.modifiers != 0 && !takesModifiers) {
     *problem = verb + " takes no modifiers";
     return false;
@@ -86,7 +86,7 @@ bool CheckShape(const EventScript::Command& command, std::string* problem) {
   }
   if (verb == "click") {
     if (AllNumbers(words, 0, 1) || AllNumbers(words, 0, 2)) return true;
-    *problem = "click takes an item number or a point H V, and modifiers";
+    *problem = "click takes an item number or a point H V, modifiers and a count xN";
   } else if (verb == "drag") {
     if (AllNumbers(words, 0, 4)) return true;
     *problem = "drag takes two points H V H V, and modifiers";
@@ -157,10 +157,13 @@ bool KeyForName(const std::string& name, uint8_t* character, uint8_t* keyCode) {
   static const struct {
     const char* name;
     uint8_t character;
-  } named[] = {{"return", kReturnCharCode}, {"enter", kEnterCharCode},    {"escape", kEscapeCharCode},
-               {"esc", kEscapeCharCode},    {"tab", kTabCharCode},        {"backspace", kBackspaceCharCode},
-               {"delete", kDeleteCharCode}, {"left", kLeftArrowCharCode}, {"right", kRightArrowCharCode},
-               {"up", kUpArrowCharCode},    {"down", kDownArrowCharCode}, {"space", ' '}};
+  } named[] = {{"return", kReturnCharCode},    {"enter", kEnterCharCode},
+               {"escape", kEscapeCharCode},    {"esc", kEscapeCharCode},
+               {"tab", kTabCharCode},          {"backspace", kBackspaceCharCode},
+               {"delete", kDeleteCharCode},    {"left", kLeftArrowCharCode},
+               {"right", kRightArrowCharCode}, {"up", kUpArrowCharCode},
+               {"down", kDownArrowCharCode},   {"home", kHomeCharCode},
+               {"end", kEndCharCode},          {"space", ' '}};
   for (const auto& key : named)
     if (name == key.name) {
       *character = key.character;
@@ -413,11 +416,7 @@ bool EventScript::Run(const Command& command) {
     return true;
   }
   if (verb == "click" && words.size() == 2) {
-    Point where = GlobalOf(Point{int16_t(Number(words[1])), int16_t(Number(words[0]))});
-    heldModifiers = command.modifiers;
-    if (heldModifiers != 0) input->HoldModifiers(heldModifiers);
-    input->MouseDown(where, heldModifiers);
-    input->MouseUp(where, heldModifiers);
+    Click(command, GlobalOf(Point{int16_t(Number(words[1])), int16_t(Number(words[0]))}));
     return true;
   }
   // The remaining commands address an item of the front dialog (a prompt the
@@ -431,11 +430,7 @@ bool EventScript::Run(const Command& command) {
     return false;
   }
   if (verb == "click") {
-    Point where = GlobalOf(ItemCentre(target, item));
-    heldModifiers = command.modifiers;
-    if (heldModifiers != 0) input->HoldModifiers(heldModifiers);
-    input->MouseDown(where, heldModifiers);
-    input->MouseUp(where, heldModifiers);
+    Click(command, GlobalOf(ItemCentre(target, item)));
     return true;
   }
   if (verb == "popup") {
@@ -448,6 +443,16 @@ bool EventScript::Run(const Command& command) {
   }
   Check(command, target);
   return false;
+}
+
+// The presses of one command follow each other at once, well within the double-click time.
+void EventScript::Click(const Command& command, Point global) {
+  heldModifiers = command.modifiers;
+  if (heldModifiers != 0) input->HoldModifiers(heldModifiers);
+  for (int32_t i = 0; i < command.repeat; ++i) {
+    input->MouseDown(global, heldModifiers);
+    input->MouseUp(global, heldModifiers);
+  }
 }
 
 bool EventScript::Check(const Command& command, DialogRef target) {
