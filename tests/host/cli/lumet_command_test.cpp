@@ -83,6 +83,8 @@ TEST(LumetCommand, FileNamesInMessagesAreShownEscaped) {
   } cases[] = {
       {{"show", "-d", name}, "lumet: cannot open document " + shown + ": No such file or directory\n"},
       {{"info", "--bundle", name}, "lumet: cannot load bundle " + shown + ": no such bundle folder\n"},
+      {{"settings", "--headless", "--events", name},
+       "lumet: --events: cannot read the script " + shown + ": No such file or directory\n"},
   };
   for (const auto& c : cases) {
     CommandResult run = RunLumet(c.arguments);
