@@ -29,6 +29,8 @@ foreach(name ${names})
   string(REGEX REPLACE "\n([.'])" "\n\\\\&\\1" help "\n${help}")
   string(APPEND include_text ".SS \"lumet ${name}\"\n.nf\n${help}\n.fi\n")
 endforeach()
+# The exit codes, as the README's table gives them.
+string(APPEND include_text "\n[EXIT STATUS]\nEvery command answers with one exit code for each kind of failure, after one line on standard error that says why.\n.TP\n.B 0\nSuccess; also a live run ended by Ctrl-C or by closing its view, its documented ways to stop.\n.TP\n.B 1\nThe run failed: a write error, a script's check failed, the recording fell behind;\n.B eval\nof a formula that does not compile (its answer, with the caret).\n.TP\n.B 2\nBad usage or an unusable input: flags, a document, a block, a script, a\n.B \\-\\-formula\nthat does not compile (nothing is recorded).\n.TP\n.B 128 + N\nAny other run stopped by signal N.\n")
 string(APPEND include_text "\n[FILES]\n.TP\n.I ../lib/lumet/Wavelore.bundle\nThe extension bundle, found from lumet's own folder unless \\fB\\-\\-bundle\\fR names another.\n.TP\n.I ../lib/lumet/lumet.rsrc\nThe host's messages.\n")
 
 get_filename_component(output_dir ${OUTPUT} DIRECTORY)

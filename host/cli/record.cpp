@@ -23,6 +23,7 @@
 #include "toolbox/clock.h"
 #include "toolbox/mac_roman.h"
 #include "toolbox/pascal_text.h"
+#include "toolbox/terminal_text.h"
 
 namespace lumet::cli {
 namespace {
@@ -52,8 +53,9 @@ int16_t hostChannels = 0;  // the channels the host offers in this run
 
 void Setup(CLI::App& command) {
   AddDocumentOptions(command, documentOptions);
-  command.add_option("--seconds", options.seconds, "Duration to record (default 10)")->check(CLI::PositiveNumber);
-  command.add_option("--rows", options.rows, "Rows to record instead of a duration")->check(CLI::PositiveNumber);
+  command.add_option("--seconds", options.seconds, "Duration to record (default 10)");
+  command.add_option("--rows", options.rows, "Rows to record instead of a duration")
+      ->check(CLI::Range(int64_t(1), int64_t(INT32_MAX)));
   command.add_option("--rate", options.rate, "Samples per second: 100, 200, 400, 1000 ... 200000");
   command.add_option("--channels", options.channels, "Channels the host offers (default 16, or the document's)")
       ->check(CLI::Range(1, MaxChannels));
@@ -88,15 +90,14 @@ std::pair<int, std::string> SplitChannelArgument(const std::string& argument, co
       channel = 0;
     }
   }
-  if (channel == 0)
-    throw CommandError(std::string(option) + " expects N=VALUE with a channel number N, not " + argument);
+  if (channel == 0) throw UsageError(std::string(option) + " expects N=VALUE with a channel number N, not " + argument);
   return {channel, argument.substr(equals + 1)};
 }
 
 void CheckChannel(int channel, const char* option) {
   if (channel < 1 || channel > hostChannels) {
-    throw CommandError(std::string(option) + ": channel " + std::to_string(channel) + " is not one of the host's " +
-                       std::to_string(hostChannels) + " channels (see --channels)");
+    throw UsageError(std::string(option) + ": channel " + std::to_string(channel) + " is not one of the host's " +
+                     std::to_string(hostChannels) + " channels (see --channels)");
   }
 }
 
@@ -109,12 +110,12 @@ std::map<int16_t, ChannelRequest> ChannelRequests() {
     std::string macRoman;
     size_t failed = 0;
     if (!Utf8ToMacRoman(text, macRoman, &failed)) {
-      throw CommandError("--formula: channel " + std::to_string(channel) + ": the character at byte " +
-                         std::to_string(failed + 1) + " has no place in a formula");
+      throw UsageError("--formula: channel " + std::to_string(channel) + ": the character at byte " +
+                       std::to_string(failed + 1) + " has no place in a formula");
     }
     if (macRoman.size() > size_t(MaxFormulaLength)) {
-      throw CommandError("--formula: channel " + std::to_string(channel) + ": the formula is longer than " +
-                         std::to_string(MaxFormulaLength) + " characters");
+      throw UsageError("--formula: channel " + std::to_string(channel) + ": the formula is longer than " +
+                       std::to_string(MaxFormulaLength) + " characters");
     }
     requests[int16_t(channel)].channel = int16_t(channel);
     requests[int16_t(channel)].formula = macRoman;
@@ -128,8 +129,8 @@ std::map<int16_t, ChannelRequest> ChannelRequests() {
     } catch (const std::exception&) {
     }
     if (index < FirstRangeIndex || index > LastRangeIndex) {
-      throw CommandError("--range: the range index must be " + std::to_string(FirstRangeIndex) + " to " +
-                         std::to_string(LastRangeIndex) + ", not " + text);
+      throw UsageError("--range: the range index must be " + std::to_string(FirstRangeIndex) + " to " +
+                       std::to_string(LastRangeIndex) + ", not " + text);
     }
     requests[int16_t(channel)].channel = int16_t(channel);
     requests[int16_t(channel)].rangeIndex = int16_t(index);
@@ -160,8 +161,8 @@ void CheckFormula(Host& host, int16_t channel, const std::string& macRoman) {
   DescribeCompileResult(*host.ServiceTable(), host.ExtensionStrings(), error, status);
   std::string description = TerminalText(FromPascal(status));
   if (description.empty()) description = "error " + std::to_string(error);
-  throw CommandError("--formula: channel " + std::to_string(channel) + ": " + description + " at position " +
-                     std::to_string(position) + " in " + TerminalText(macRoman));
+  throw UsageError("--formula: channel " + std::to_string(channel) + ": " + description + " at position " +
+                   std::to_string(position) + " in " + TerminalText(macRoman));
 }
 
 std::string Number(double value) {
@@ -174,15 +175,14 @@ int16_t RateIndexFromOption(double rate) {
   if (auto index = RateIndexForSamplesPerSecond(rate)) return *index;
   std::string known;
   for (const SamplingRate& entry : SamplingRates) known += (known.empty() ? "" : ", ") + Number(entry.samplesPerSecond);
-  throw CommandError("--rate: " + Number(rate) + " is not one of the host's rates (" + known + ")");
+  throw UsageError("--rate: " + Number(rate) + " is not one of the host's rates (" + known + ")");
 }
 
-// The rows a duration asks for, refused when it is not a number or too long.
+// The rows a duration asks for, refused when they are too many.
 int64_t RowsForSeconds(double seconds, double samplesPerSecond) {
-  if (std::isnan(seconds)) throw CommandError("--seconds: not a number", 2);
   const double rows = std::round(seconds * samplesPerSecond);
   // The extension counts a run's rows in 32 bits.
-  if (!(rows <= double(INT32_MAX))) throw CommandError("too long: a run holds at most 2147483647 rows");
+  if (!(rows <= double(INT32_MAX))) throw UsageError("too long: a run holds at most 2147483647 rows");
   return int64_t(rows);
 }
 
@@ -195,17 +195,20 @@ struct Plan {
 
 // Refuses options that contradict each other or name what the host lacks.
 Plan ValidateOptions() {
-  if (options.seconds && options.rows) throw CommandError("give --seconds or --rows, not both");
+  if (options.seconds && options.rows) throw UsageError("give --seconds or --rows, not both");
+  if (options.seconds && !(*options.seconds > 0 && std::isfinite(*options.seconds))) {
+    throw UsageError("--seconds: a duration is a positive number of seconds, not " + Number(*options.seconds));
+  }
   Plan plan;
   plan.output = options.output.value_or("recording.csv");
   const std::optional<OutputKind> kind = OutputKindFor(plan.output);
-  if (!kind) throw CommandError("-o: " + plan.output + " is neither .csv, .wav, .edf, .bdf nor -");
-  if (options.raw && kind != OutputKind::Csv) throw CommandError("--raw applies to CSV output only");
-  if (plan.output == "-" && kind == OutputKind::Wav) throw CommandError("a WAV recording needs a file name");
-  if (options.view && !options.live) throw CommandError("--view shows a live run: give --live too");
-  if (options.viewSnapshot && !options.view) throw CommandError("--view-snapshot needs --view");
+  if (!kind) throw UsageError("-o: " + plan.output + " is neither .csv, .wav, .edf, .bdf nor -");
+  if (options.raw && kind != OutputKind::Csv) throw UsageError("--raw applies to CSV output only");
+  if (plan.output == "-" && kind == OutputKind::Wav) throw UsageError("a WAV recording needs a file name");
+  if (options.view && !options.live) throw UsageError("--view shows a live run: give --live too");
+  if (options.viewSnapshot && !options.view) throw UsageError("--view-snapshot needs --view");
   if (options.channels && !documentOptions.document.empty()) {
-    throw CommandError("--channels applies without a document only: a document brings its own channel count");
+    throw UsageError("--channels applies without a document only: a document brings its own channel count");
   }
   plan.plot = options.plot;
   if (!options.output && !plan.plot) plan.plot = "recording.png";
@@ -225,13 +228,15 @@ RecordRequest BuildRequest(const Plan& plan, OutputSet& files) {
   request.seed = options.seed;
   request.view = options.view;
   request.viewSnapshot = options.viewSnapshot;
-  request.notice = [](const std::string& text) { std::fprintf(stderr, "lumet: %s\n", text.c_str()); };
+  request.notice = [](const std::string& text) {
+    std::fprintf(stderr, "lumet: %s\n", toolbox::TerminalSafe(text).c_str());
+  };
   try {
     if (!documentOptions.document.empty()) files.AddInput(documentOptions.document, "-d");
     if (!documentOptions.block.empty()) files.AddInput(documentOptions.block, "--block");
     AddRecordOutputs(files, request);
   } catch (const OutputClash& clash) {
-    throw CommandError(clash.what(), 2);
+    throw UsageError(clash.what());
   }
   return request;
 }
@@ -256,8 +261,8 @@ void DeliverChannelChanges(Host& host, Handle instance, const Plan& plan, Record
   const double samplesPerSecond = RateForIndex(host.Settings().rateIndex).samplesPerSecond;
   request.rows =
       options.rows ? *options.rows : RowsForSeconds(options.seconds.value_or(DefaultSeconds), samplesPerSecond);
-  if (request.rows < 1) throw CommandError("nothing to record: the duration is shorter than one sample");
-  if (request.rows > INT32_MAX) throw CommandError("too long: a run holds at most 2147483647 rows");
+  if (request.rows < 1) throw UsageError("nothing to record: the duration is shorter than one sample");
+  if (request.rows > INT32_MAX) throw UsageError("too long: a run holds at most 2147483647 rows");
 }
 
 // The run itself, its failures as the errors the user sees.
@@ -267,12 +272,12 @@ RecordResult DeliverRecording(Host& host, Handle instance, const RecordRequest& 
   } catch (const RecordingStopped& stopped) {
     throw CommandError(stopped.what(), 128 + stopped.signal);
   } catch (const OutputClash& clash) {
-    throw CommandError(clash.what(), 2);
+    throw UsageError(clash.what());
   } catch (const OutputError& error) {
     if (error.error == EPIPE) throw CommandError("", QuietPipeExit);
-    throw CommandError(error.what());
+    throw CommandError(error.what(), RunFailedExit);
   } catch (const std::runtime_error& error) {
-    throw CommandError(error.what());
+    throw CommandError(error.what(), RunFailedExit);
   }
 }
 
@@ -292,15 +297,16 @@ int Report(const RecordResult& result, const Plan& plan, const char* rateLabel) 
       end = " (stopped early)";
     }
     std::fprintf(summary, "recorded %lld rows of %zu channel%s at %s to %s%s\n", (long long)result.rows,
-                 result.channels.size(), result.channels.size() == 1 ? "" : "s", rateLabel, files.c_str(), end.c_str());
+                 result.channels.size(), result.channels.size() == 1 ? "" : "s", rateLabel,
+                 toolbox::TerminalSafe(files).c_str(), end.c_str());
   }
-  for (const std::string& note : result.notes) std::fprintf(stderr, "lumet: %s\n", note.c_str());
+  for (const std::string& note : result.notes) std::fprintf(stderr, "lumet: %s\n", toolbox::TerminalSafe(note).c_str());
   if (result.overrun) {
     std::fprintf(stderr,
                  "lumet: the recording fell more than 16000 rows behind real time after %lld rows and ended; "
                  "the rows recorded are kept\n",
                  (long long)result.rows);
-    return 1;
+    return RunFailedExit;
   }
   // Ctrl-C is how a live run is meant to end; any other signal still says it came.
   if (result.stopSignal != 0 && result.stopSignal != SIGINT) return 128 + result.stopSignal;

@@ -240,8 +240,9 @@ TEST_F(RecordFilesTest, TheSummaryOfALiveRunSaysWhichSignalStoppedIt) {
 
 TEST_F(RecordFilesTest, DurationsThatAreNoNumberOrTooLongAreNamedAsSuch) {
   EXPECT_EQ(Shell("lumet record --seconds nan -o r.csv"), 2);
-  EXPECT_NE(Read("err.txt").find("--seconds: not a number"), std::string::npos) << Read("err.txt");
-  EXPECT_EQ(Shell("lumet record --seconds 1e308 -o r.csv"), 1);
+  EXPECT_NE(Read("err.txt").find("--seconds: a duration is a positive number of seconds, not nan"), std::string::npos)
+      << Read("err.txt");
+  EXPECT_EQ(Shell("lumet record --seconds 1e308 -o r.csv"), 2);
   EXPECT_NE(Read("err.txt").find("too long"), std::string::npos) << Read("err.txt");
   EXPECT_TRUE(Files().empty());
 }
@@ -254,7 +255,7 @@ TEST_F(RecordFilesTest, AnOutputNameOfTheLongestLengthIsWritten) {
 
 TEST_F(RecordFilesTest, AChannelCountADocumentCannotHoldIsRefusedByName) {
   Write("doc.json", R"({"lumetDocument": 1, "host": {"channelCount": 1000}})");
-  EXPECT_EQ(Shell("lumet record -d doc.json --formula 40=t --rows 3 -o r.csv"), 1);
+  EXPECT_EQ(Shell("lumet record -d doc.json --formula 40=t --rows 3 -o r.csv"), 2);
   EXPECT_NE(Read("err.txt").find("channelCount must be an integer from 1 to 32"), std::string::npos) << Read("err.txt");
   EXPECT_EQ(Files(), std::vector<std::string>{"doc.json"});
 }

@@ -250,7 +250,7 @@ TEST_F(RecordCommandTest, TheSameSeedGivesTheSameFiles) {
 }
 
 TEST_F(RecordCommandTest, AFormulaThatDoesNotCompileIsOneErrorAndWritesNothing) {
-  EXPECT_EQ(Record("--formula '3=sin(t'"), 1);
+  EXPECT_EQ(Record("--formula '3=sin(t'"), 2);
   const auto errors = Lines(InFolder("stderr.txt"));
   ASSERT_EQ(errors.size(), 1u);
   // The description is string 12 of the bundle's list, as its resource source has it.
@@ -263,7 +263,7 @@ TEST_F(RecordCommandTest, AFormulaThatDoesNotCompileIsOneErrorAndWritesNothing) 
 TEST_F(RecordCommandTest, ADocumentBringsItsChannelCountAndTheInstanceItsRate) {
   std::ofstream(InFolder("doc.json")) << R"({"lumetDocument": 1, "host": {"channelCount": 4, "listSeparator": ",",
                                              "decimalSeparator": ".", "rateIndex": 5}})";
-  EXPECT_EQ(Record("-d doc.json --formula 5=t -o x.csv"), 1);
+  EXPECT_EQ(Record("-d doc.json --formula 5=t -o x.csv"), 2);
   EXPECT_NE(Contents(InFolder("stderr.txt")).find("channel 5 is not one of the host's 4 channels"), std::string::npos)
       << Contents(InFolder("stderr.txt"));
   ASSERT_EQ(Record("-d doc.json --formula 4=t --rows 3 -o x.csv"), 0) << Contents(InFolder("stderr.txt"));

@@ -136,6 +136,10 @@ TEST(EventScripts, MalformedLinesAreNamed) {
       {"wait 2 shift\n", "script line 1: wait takes no modifiers"},
       {"drag 1 2 3 4 x2\n", "script line 1: drag takes no repeat count"},
       {"popup-at 10 10\n", "script line 1: popup-at takes a point H V and the number of the choice (0 to dismiss)"},
+      {"click 1\nexpect text 9 \"abc\n", "script line 2: the quoted text has no closing \""},
+      {"type \"abc\n", "script line 1: the quoted text has no closing \""},
+      {"expect drawn 12 \"\n", "script line 1: the quoted text has no closing \""},
+      {"frob\x1b]0;pwned\x07\n", "script line 1: unknown command \"frob\\x1b]0;pwned\\x07\""},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(script.Parse(c.script, &error)) << c.script;
@@ -145,7 +149,7 @@ TEST(EventScripts, MalformedLinesAreNamed) {
       "key down cmd x3\nkey a cmd shift\ntype π/2\ntype \"ab\" x2\nexpect text 9 \"a b\"\nexpect drawn 12 \"x\"\n"
       "drag 1 2 3 4 option control\npopup-at 5 6 0\nexpect selection 11 0 4\nexpect beeps 0\nexpect ended 1\n"
       "expect visible 1\nexpect hidden 2\nexpect enabled 3\nexpect disabled 4\nclick 11 x3 shift\nclick 10 20 x2\n"
-      "key home shift\nkey end cmd\n",
+      "key home shift\nkey end cmd\ntype say \"hi\nexpect text 9 \"\"\n",
       &error))
       << error;
 }

@@ -9,7 +9,9 @@
 // cmd, shift, option, control; they are held from the press to the moment the
 // next command runs, so IsKeyDown sees them while the input is handled. xN
 // repeats a key or a typed text N times. Texts are UTF-8 (π, ∏, …) and are
-// compared in Mac Roman. Blank lines and lines starting with # are ignored.
+// compared in Mac Roman. Blank lines and lines starting with # are ignored. A
+// quoted text ends with the line's last quote, and a line with only one quote
+// is malformed. A script holds at most 1 MiB.
 //
 //   click ITEM [MODS] [xN]       click 4 shift            press and release on the item's centre;
 //                                click 11 x2              xN: N presses in quick succession
@@ -71,8 +73,10 @@ class EventScript {
   EventScript(const EventScript&) = delete;
   EventScript& operator=(const EventScript&) = delete;
 
-  // Parses the script; false with `error` ("script line N: ...") on a malformed line.
+  // Parses the script; false with `error` ("script line N: ...") on a malformed
+  // line, a quoted text without its closing quote among them.
   bool Parse(const std::string& text, std::string* error);
+  // ReadScriptText, then Parse.
   bool LoadFile(const std::string& path, std::string* error);
   // Relative snapshot file names are written into this folder.
   void SetSnapshotFolder(const std::string& folder);
@@ -134,6 +138,15 @@ class EventScript {
   Point from{0, 0}, to{0, 0};  // global
   int16_t popupChoice = 0;
 };
+
+// The most a script may hold.
+constexpr size_t MaxScriptBytes = size_t(1) << 20;
+
+// A script's text, whole: a regular file of at most MaxScriptBytes, or "-" for
+// standard input read to its end (at most as much). False with `error`
+// ("cannot read the script NAME: REASON") for anything else: a FIFO, a device,
+// a folder, a larger text, a failed read.
+bool ReadScriptText(const std::string& path, std::string* text, std::string* error);
 
 // Named keys of `key NAME`: return, enter, escape, tab, backspace, delete, left,
 // right, up, down, home, end, space, or one character. False when the name is unknown.

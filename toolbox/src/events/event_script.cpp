@@ -3,7 +3,6 @@
 #include "toolbox/event_script.h"
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "toolbox/clock.h"
@@ -17,6 +16,7 @@
 #include "toolbox/src/events/script_input.h"
 #include "toolbox/src/system/platform_links.h"
 #include "toolbox/system.h"
+#include "toolbox/terminal_text.h"
 #include "toolbox/windows.h"
 
 namespace toolbox {
@@ -121,7 +121,7 @@ bool CheckShape(const EventScript::Command& command, std::string* problem) {
         "expect takes value ITEM N, text ITEM \"TEXT\", drawn ITEM \"TEXT\", visible, hidden, enabled, disabled or "
         "ended ITEM, selection ITEM START END, or beeps N";
   } else {
-    *problem = "unknown command \"" + verb + "\"";
+    *problem = "unknown command \"" + TerminalSafe(verb) + "\"";
   }
   return false;
 }
@@ -214,8 +214,13 @@ bool EventScript::Parse(const std::string& text, std::string* error) {
       tail.clear();
     } else if (open != std::string::npos) {
       size_t close = tail.rfind('"');
-      command.text = close > open ? tail.substr(open + 1, close - open - 1) : "";
-      afterText = close > open ? tail.substr(close + 1) : "";
+      if (close == open) {
+        if (error != nullptr) *error = "script line " + std::to_string(number) + ": the quoted text has no closing \"";
+        commands.clear();
+        return false;
+      }
+      command.text = tail.substr(open + 1, close - open - 1);
+      afterText = tail.substr(close + 1);
       tail = tail.substr(0, open) + (command.verb == "type" ? "" : "\"");
     }
     std::istringstream words(tail + " " + afterText);
@@ -240,17 +245,6 @@ bool EventScript::Parse(const std::string& text, std::string* error) {
   return true;
 }
 
-bool EventScript::LoadFile(const std::string& path, std::string* error) {
-  std::ifstream file(path);
-  if (!file) {
-    if (error != nullptr) *error = "cannot read the script " + path;
-    return false;
-  }
-  std::stringstream text;
-  text << file.rdbuf();
-  return Parse(text.str(), error);
-}
-
 void EventScript::SetSnapshotFolder(const std::string& folder) { snapshotFolder = folder; }
 
 bool EventScript::Finished() const { return stopped || (next >= commands.size() && !waiting && phase == Phase::None); }
@@ -272,7 +266,8 @@ void EventScript::Detach() {
 }
 
 void EventScript::Fail(const Command& command, const std::string& message) {
-  std::string failure = "script line " + std::to_string(command.line) + ": " + message;
+  // The message quotes texts of the script and the dialog: shown, never obeyed, by a terminal.
+  std::string failure = "script line " + std::to_string(command.line) + ": " + TerminalSafe(message);
   std::fprintf(stderr, "%s\n", failure.c_str());
   failures.push_back(failure);
   Stop();
