@@ -3,6 +3,7 @@
 #include "host/recording/live_view.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 
@@ -13,6 +14,7 @@
 #include "toolbox/pascal_text.h"
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"
+#include "toolbox/snapshot_writer.h"
 #include "toolbox/windows.h"
 
 namespace lumet {
@@ -115,14 +117,19 @@ void LiveView::Between(bool rowsDue) {
 
 void LiveView::Finish(const ChannelFormulas&) {
   if (snapshot_ != nullptr) {
-    snapshot_->Open();
-    // Written through the temporary file's own descriptor, so no name is looked up again.
-    const std::string opened = "/proc/self/fd/" + std::to_string(snapshot_->Descriptor());
-    bool written = false;
+    int error = 0;
     if (window_ != nullptr) {
       Draw();
       toolbox::PresentIfChanged();
-      written = toolbox::CaptureScreen(opened);
+      // The screen's picture goes into the snapshot's own temporary file.
+      error = EIO;
+      toolbox::SnapshotWriter previous = toolbox::SetSnapshotWriter(
+          [this, &error](const toolbox::Framebuffer& frame, const std::string&, std::string&) {
+            error = toolbox::WritePng(frame, snapshot_->Open());
+            return error == 0;
+          });
+      toolbox::CaptureScreen(snapshot_->Path());
+      toolbox::SetSnapshotWriter(std::move(previous));
     } else {
       GrafPtr port = toolbox::NewOffscreenPort(int16_t(ChartWidth), int16_t(ChartHeight(traces_.size(), panel_)));
       GrafPtr saved = nullptr;
@@ -130,10 +137,10 @@ void LiveView::Finish(const ChannelFormulas&) {
       SetPort(port);
       DrawChart();
       SetPort(saved);
-      written = toolbox::WritePng(*toolbox::GetPortFramebuffer(port), opened);
+      error = toolbox::WritePng(*toolbox::GetPortFramebuffer(port), snapshot_->Open());
       toolbox::DisposeOffscreenPort(port);
     }
-    if (!written) throw OutputError("cannot write " + snapshot_->Path());
+    if (error != 0) snapshot_->Fail(error);
     snapshot_->Close();
   }
   if (window_ == nullptr) return;
