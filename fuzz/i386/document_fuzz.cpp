@@ -1,6 +1,7 @@
 // Fuzzes the document reader: any text, as JSON or not, through the strict
 // checks and the hex decoding of the stored block. A document that is read
-// must write back to a text that reads back to the same document.
+// must write back to a text that reads back to the same document; one that is
+// refused is refused in one short line, however long or deep the text.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -21,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lumet::HostDocument document;
   try {
     document = lumet::ParseDocumentText(text);
-  } catch (const lumet::DocumentError&) {
+  } catch (const lumet::DocumentError& error) {
+    const std::string message = error.what();
+    Check(message.find('\n') == std::string::npos && message.size() <= 400);
     return 0;
   }
   Check(document.settings.channelCount >= 1 && document.settings.channelCount <= 32);

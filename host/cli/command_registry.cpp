@@ -14,6 +14,7 @@
 
 #include "host/core/resource_location.h"
 #include "toolbox/mac_roman.h"
+#include "toolbox/terminal_text.h"
 
 namespace lumet::cli {
 namespace {
@@ -37,7 +38,7 @@ std::string OneLine(std::string text) {
 }
 
 int ReportError(const std::string& message, int exitCode) {
-  if (!message.empty()) std::fprintf(stderr, "lumet: %s\n", OneLine(message).c_str());
+  if (!message.empty()) std::fprintf(stderr, "lumet: %s\n", toolbox::TerminalSafe(OneLine(message)).c_str());
   return exitCode;
 }
 
@@ -88,25 +89,12 @@ std::unique_ptr<Host> LoadCommandHost(const CommandContext& context, HostSetting
   try {
     host->Load(context.bundlePath);
   } catch (const BundleError& error) {
-    throw CommandError(error.what(), 2);
+    throw UsageError(error.what());
   }
   return host;
 }
 
-std::string TerminalText(const std::string& macRoman) {
-  static const char digits[] = "0123456789abcdef";
-  std::string shown;
-  for (char c : ::MacRomanToUtf8(macRoman)) {
-    if (uint8_t(c) < 0x20 || c == 0x7F) {
-      shown += "\\x";
-      shown += digits[uint8_t(c) >> 4];
-      shown += digits[uint8_t(c) & 15];
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
+std::string TerminalText(const std::string& macRoman) { return toolbox::TerminalSafe(::MacRomanToUtf8(macRoman)); }
 
 int RunCommandLine(int argc, char** argv) {
   CLI::App app{"lumet: the Lumet host stand-in; loads the Wavelore bundle and drives it", "lumet"};
@@ -129,19 +117,19 @@ int RunCommandLine(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    if (error.get_exit_code() == 0) return app.exit(error);  // --help
-    return ReportError(error.what(), 2);
+    if (error.get_exit_code() == 0) return CloseStandardOutput(app.exit(error));  // --help
+    return ReportError(error.what(), UsageExit);
   }
 
   int exitCode = 0;
   try {
     auto parsed =
         std::find_if(subcommands.begin(), subcommands.end(), [](auto& entry) { return entry.first->parsed(); });
-    exitCode = parsed == subcommands.end() ? ReportError("no command given", 2) : parsed->second(context);
+    exitCode = parsed == subcommands.end() ? ReportError("no command given", UsageExit) : parsed->second(context);
   } catch (const CommandError& error) {
     exitCode = ReportError(error.what(), error.exitCode);
   } catch (const std::exception& error) {
-    exitCode = ReportError(error.what(), 1);
+    exitCode = ReportError(error.what(), RunFailedExit);
   }
   return CloseStandardOutput(exitCode);
 }

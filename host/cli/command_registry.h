@@ -17,11 +17,23 @@ struct CommandContext {
   std::string bundlePath;  // --bundle, else the bundle next to the executable
 };
 
+// The exit codes, one for each kind of failure and the same in every command
+// (a run stopped by signal N exits with 128 + N):
+constexpr int RunFailedExit = 1;  // a write error, a failed check, a run that fell behind
+constexpr int UsageExit = 2;      // bad usage or an unusable input: flags, document, block, script
+
 // A failure a command reports to the user: main prints "lumet: MESSAGE" on
-// standard error (nothing for an empty message) and exits with exitCode.
+// standard error (nothing for an empty message, control characters escaped)
+// and exits with exitCode.
 struct CommandError : std::runtime_error {
-  explicit CommandError(const std::string& message, int code = 1) : std::runtime_error(message), exitCode(code) {}
+  explicit CommandError(const std::string& message, int code = RunFailedExit)
+      : std::runtime_error(message), exitCode(code) {}
   int exitCode;
+};
+
+// Bad usage or an unusable input: exit code 2, nothing done.
+struct UsageError : CommandError {
+  explicit UsageError(const std::string& message) : CommandError(message, UsageExit) {}
 };
 
 // Adds the command's options to its CLI::App (which already has --bundle).
@@ -49,11 +61,12 @@ std::unique_ptr<Host> LoadCommandHost(const CommandContext& context, HostSetting
 constexpr int QuietPipeExit = 128 + 13;
 
 // Mac OS Roman text for the terminal, as UTF-8, with control characters shown
-// as \xHH instead of sent to the terminal.
+// as \xHH instead of sent to the terminal (see toolbox::TerminalSafe for UTF-8).
 std::string TerminalText(const std::string& macRoman);
 
 // Runs the command line (main's whole body); standard output is flushed and
-// closed at the end, and a write error on it changes a success into exit code 1.
+// closed at the end, --help's as any other, and a write error on it changes a
+// success into exit code 1.
 int RunCommandLine(int argc, char** argv);
 
 }  // namespace lumet::cli

@@ -24,7 +24,7 @@ std::unique_ptr<Session> OpenCommandSession(const CommandContext& context, const
     session.blockByteOrder = ParseByteOrder(options.blockByteOrder);
     return OpenSession(session);
   } catch (const DocumentError& error) {
-    throw CommandError(error.what());
+    throw UsageError(error.what());
   }
 }
 

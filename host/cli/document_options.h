@@ -24,8 +24,8 @@ void AddDocumentOptions(CLI::App& command, DocumentOptions& options);
 // A session on the context's bundle, through LoadCommandHost (alerts printed as
 // "alert: TEXT"), with the document's settings and stored block, or the raw
 // block, delivered to a new instance. The document is saved back whenever the
-// extension stores new settings. Failures become CommandError (exit code 1;
-// 2 for a bundle that cannot be loaded).
+// extension stores new settings. A document, block or bundle that cannot be
+// used is a UsageError (exit code 2).
 std::unique_ptr<Session> OpenCommandSession(const CommandContext& context, const DocumentOptions& options,
                                             HostSettings settings = {});
 

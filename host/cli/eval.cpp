@@ -2,6 +2,7 @@
 // prints its value at each time given, or the fault and where it stands.
 #include <locale.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -34,7 +35,7 @@ Options options;
 uint8_t SeparatorCharacter(const std::string& utf8, const char* option) {
   std::string macRoman;
   if (!Utf8ToMacRoman(utf8, macRoman) || macRoman.size() != 1) {
-    throw CommandError(std::string(option) + " takes one character, not \"" + utf8 + "\"", 2);
+    throw UsageError(std::string(option) + " takes one character, not \"" + utf8 + "\"");
   }
   return uint8_t(macRoman[0]);
 }
@@ -44,7 +45,7 @@ double ParseTime(const std::string& text) {
   char* end = nullptr;
   double value = strtod_l(text.c_str(), &end, cLocale);
   if (text.empty() || end != text.c_str() + text.size()) {
-    throw CommandError("not a time: \"" + text + "\"", 2);
+    throw UsageError("not a time: \"" + text + "\"");
   }
   return value;
 }
@@ -63,13 +64,15 @@ std::string StatusText(const HostServiceTable& services, const std::string& bund
   return TerminalText(FromPascal(text));
 }
 
-// The formula as typed, and a caret under character `position` (1-based).
-void ShowPosition(const std::string& utf8Formula, const std::string& macRomanFormula, int16_t position) {
+// The formula as the terminal may show it, and a caret under character
+// `position` (1-based): a control character shown as \xHH is four wide.
+void ShowPosition(const std::string& macRomanFormula, int16_t position) {
   std::string caret;
   for (int i = 0; i + 1 < position && i < int(macRomanFormula.size()); ++i) {
-    caret += macRomanFormula[i] == '\t' ? '\t' : ' ';
+    for (char byte : TerminalText(macRomanFormula.substr(size_t(i), 1)))
+      if ((uint8_t(byte) & 0xC0) != 0x80) caret += ' ';  // one blank per character shown
   }
-  std::fprintf(stderr, "%s\n%s^\n", utf8Formula.c_str(), caret.c_str());
+  std::fprintf(stderr, "%s\n%s^\n", TerminalText(macRomanFormula).c_str(), caret.c_str());
 }
 
 void PrintCode(Handle program) {
@@ -93,9 +96,9 @@ int Run(const CommandContext& context) {
   const uint8_t decimalSeparator = SeparatorCharacter(options.decimalSeparator, "--decimal-separator");
   std::string macRoman;
   if (!Utf8ToMacRoman(options.formula, macRoman)) {
-    throw CommandError("the formula is not UTF-8 text that Mac OS Roman can hold", 2);
+    throw UsageError("the formula is not UTF-8 text that Mac OS Roman can hold");
   }
-  if (macRoman.size() > 255) throw CommandError("the formula is longer than 255 characters", 2);
+  if (macRoman.size() > 255) throw UsageError("the formula is longer than 255 characters");
   std::vector<double> times;
   for (const std::string& text : options.times) times.push_back(ParseTime(text));
   if (times.empty()) times.push_back(0.0);
@@ -115,17 +118,19 @@ int Run(const CommandContext& context) {
   if (error != 0) {
     std::fprintf(stderr, "error %d at position %d: %s\n", error, position,
                  StatusText(*host.ServiceTable(), context.bundlePath, error).c_str());
-    ShowPosition(options.formula, macRoman, position);
-    return 1;
+    ShowPosition(macRoman, position);
+    return RunFailedExit;
   }
 
   if (options.showCode) PrintCode(program);
   for (double t : times) {
     double value;
-    if (EvaluateFormula(t, program, &value)) {
-      std::printf("%.17g\n", value);
-    } else {
+    if (!EvaluateFormula(t, program, &value)) {
       std::printf("fail\n");
+    } else if (std::isnan(value)) {
+      std::printf("nan\n");  // whatever its sign bit, as every command writes it
+    } else {
+      std::printf("%.17g\n", value);
     }
   }
   lumet::services::DisposeHandle(*host.ServiceTable(), program);

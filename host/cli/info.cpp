@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "host/cli/document_options.h"
+#include "toolbox/terminal_text.h"
 
 namespace lumet::cli {
 namespace {
@@ -18,7 +19,7 @@ int Run(const CommandContext& context) {
   std::unique_ptr<Session> session = OpenCommandSession(context, options);
   Host* host = &session->host();
   const StartupAnswers& startup = host->Startup();
-  std::printf("bundle: %s\n", host->BundlePath().c_str());
+  std::printf("bundle: %s\n", toolbox::TerminalSafe(host->BundlePath()).c_str());
   std::printf("reference number: %d\n", host->ExtensionRef());
   std::printf("selector 1: %" PRId32 " (0x%08" PRIX32 ")\n", startup.selector1, uint32_t(startup.selector1));
   std::printf("selector 2: %" PRId32 "\n", startup.selector2);

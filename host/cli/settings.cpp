@@ -4,12 +4,10 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 
@@ -23,13 +21,12 @@
 #include "lumet/wire_codes.h"
 #include "toolbox/event_script.h"
 #include "toolbox/presenter.h"
+#include "toolbox/terminal_text.h"
 
 namespace lumet::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int UsageExit = 2;
 
 struct Options {
   std::string document;  // -d
@@ -49,7 +46,7 @@ void Setup(CLI::App& command) {
   command.add_option("--channel", options.channel, "The channel to show first (default 1; 0 or less: the last shown)")
       ->check(CLI::Range(-32768, 32767));
   command.add_flag("--command", options.command, "Open through the host's settings command instead of selector 16");
-  command.add_option("--events", options.events, "An event script to play into the dialog");
+  command.add_option("--events", options.events, "An event script to play into the dialog (- for standard input)");
   command.add_flag("--headless", options.headless, "No window: the script's events go straight to the dialog");
   command.add_option("--snapshot-dir", options.snapshotDir, "Where the script's snapshots are written (default .)");
 }
@@ -104,12 +101,11 @@ void CheckSnapshotNames(const std::string& scriptText, const OutputSet& runFiles
   }
 }
 
-std::string ReadScriptText(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw CommandError("--events: cannot read " + path + ": " + std::strerror(errno), UsageExit);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
+// The script, whole: a regular file of at most 1 MiB, or standard input for "-".
+std::string ReadScript(const std::string& path) {
+  std::string text, error;
+  if (!toolbox::ReadScriptText(path, &text, &error)) throw UsageError("--events: " + error);
+  return text;
 }
 
 // The document to edit: read when it exists (an unreadable one ends the
@@ -166,7 +162,7 @@ int Run(const CommandContext& context) {
 
   toolbox::EventScript script;
   if (scripted) {
-    const std::string text = ReadScriptText(options.events);
+    const std::string text = ReadScript(options.events);
     CheckSnapshotNames(text, runFiles);
     std::string error;
     if (!script.Parse(text, &error)) throw CommandError(error, UsageExit);
@@ -191,7 +187,8 @@ int Run(const CommandContext& context) {
   keeper.SetStoreSink([&stored](const std::vector<uint8_t>& block) { stored = block; });
 
   SnapshotFiles snapshots(runFiles);
-  const std::string unchanged = options.document.empty() ? "nothing saved" : options.document + " unchanged";
+  const std::string shownDocument = toolbox::TerminalSafe(options.document);
+  const std::string unchanged = options.document.empty() ? "nothing saved" : shownDocument + " unchanged";
   InstallStopSignals("settings: stopped, " + unchanged + "\n");
   if (window) {
     std::string error;
@@ -221,7 +218,7 @@ int Run(const CommandContext& context) {
         sigprocmask(SIG_SETMASK, &previous, nullptr);
         throw CommandError(failure.what());
       }
-      std::printf("settings: saved %s\n", options.document.c_str());
+      std::printf("settings: saved %s\n", shownDocument.c_str());
       std::fflush(stdout);
       sigprocmask(SIG_SETMASK, &previous, nullptr);
     }

@@ -1,6 +1,7 @@
 // lumet show: what the host learns of each channel of a new instance, after the
 // settings of a document or a raw block were delivered to it.
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -17,6 +18,14 @@ constexpr int16_t ExplicitDisplayMarker = 256;
 
 std::string Quoted(const uint8_t* text) { return "\"" + TerminalText(FromPascal(text)) + "\""; }
 
+// A number as %g writes it, and a not-a-number as "nan" whatever its sign bit.
+std::string Number(double value) {
+  if (std::isnan(value)) return "nan";
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
 void ShowChannel(Host& host, Handle instance, int16_t channel) {
   ChannelStateBlock state{instance, channel, 0, 0};
   host.Call(int16_t(Selector::GetChannelState), &state);
@@ -26,8 +35,9 @@ void ShowChannel(Host& host, Handle instance, int16_t channel) {
   range.instance = instance;
   range.channel = channel;
   host.Call(int16_t(Selector::GetChannelRange), &range);
-  std::printf("  range: full scale %g, display factor %g, limits %g to %g\n", range.range.fullScale,
-              range.range.displayFactor, range.range.upperLimit, range.range.lowerLimit);
+  std::printf("  range: full scale %s, display factor %s, limits %s to %s\n", Number(range.range.fullScale).c_str(),
+              Number(range.range.displayFactor).c_str(), Number(range.range.upperLimit).c_str(),
+              Number(range.range.lowerLimit).c_str());
 
   ChannelDisplayInfo info;
   std::memset(&info, 0, sizeof info);
@@ -35,8 +45,8 @@ void ShowChannel(Host& host, Handle instance, int16_t channel) {
   host.Call(int16_t(Selector::GetChannelDisplay), &display);
   const ExplicitDisplay& described = info.variant.explicitDisplay;
   if (described.marker != ExplicitDisplayMarker) return;
-  std::printf("  display: centre %g, span factor %g, units %s, decimals %d\n", info.centre, info.spanFactor,
-              Quoted(info.units).c_str(), info.decimals);
+  std::printf("  display: centre %s, span factor %s, units %s, decimals %d\n", Number(info.centre).c_str(),
+              Number(info.spanFactor).c_str(), Quoted(info.units).c_str(), info.decimals);
   std::printf("  texts: top %s = %s, bottom %s = %s\n", Quoted(described.topRangeText).c_str(),
               Quoted(described.topText).c_str(), Quoted(described.bottomRangeText).c_str(),
               Quoted(described.bottomText).c_str());

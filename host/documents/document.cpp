@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/core/output_set.h"
+#include "host/documents/json_reader.h"
 #include "lumet/wire_codes.h"
 
 namespace lumet {
@@ -65,7 +66,7 @@ int16_t IntegerField(const json& host, const char* name, int low, int high, int1
         field.is_number_unsigned() && field.get<uint64_t>() > uint64_t(INT64_MAX) ? INT64_MAX : field.get<int64_t>();
   if (!integer || value < low || value > high) {
     throw DocumentError(std::string("host.") + name + " must be an integer from " + std::to_string(low) + " to " +
-                        std::to_string(high) + ", not " + field.dump());
+                        std::to_string(high) + ", not " + JsonExcerpt(field));
   }
   return static_cast<int16_t>(value);
 }
@@ -80,9 +81,21 @@ char SeparatorField(const json& host, const char* name, char fallback) {
   if (c <= 0x20 || c >= 0x7F || std::isalnum(c) || std::strchr(FormulaCharacters, c) != nullptr) {
     throw DocumentError(std::string("host.") + name +
                         " must be one printable ASCII character that is not a letter, a digit, a blank or one of " +
-                        FormulaCharacters + ", not " + field.dump());
+                        FormulaCharacters + ", not " + JsonExcerpt(field));
   }
   return static_cast<char>(c);
+}
+
+// Refuses a key of object that is not one of known, naming it and them.
+void OnlyKnownKeys(const json& object, const char* where, std::initializer_list<const char*> known) {
+  for (const auto& [key, value] : object.items()) {
+    bool found = false;
+    for (const char* name : known) found = found || key == name;
+    if (found) continue;
+    std::string names;
+    for (const char* name : known) names += std::string(names.empty() ? "" : ", ") + name;
+    throw DocumentError(std::string(where) + ": unknown key " + KeyExcerpt(key) + " (known: " + names + ")");
+  }
 }
 
 std::string SystemError(const std::string& what, const std::string& path) {
@@ -96,7 +109,7 @@ const char* ByteOrderName(BlockByteOrder order) { return order == BlockByteOrder
 BlockByteOrder ParseByteOrder(const std::string& name) {
   if (name == "little") return BlockByteOrder::Little;
   if (name == "big") return BlockByteOrder::Big;
-  throw DocumentError("byte order must be \"little\" or \"big\", not \"" + name + "\"");
+  throw DocumentError("byte order must be \"little\" or \"big\", not " + KeyExcerpt(name));
 }
 
 std::string DocumentText(const HostDocument& document) {
@@ -117,15 +130,17 @@ std::string DocumentText(const HostDocument& document) {
 HostDocument ParseDocumentText(const std::string& text) {
   HostDocument document;
   try {
-    json root = json::parse(text);
+    const json root = ReadStrictJson(text);
     if (!root.is_object() || !root.contains("lumetDocument")) throw DocumentError("not a Lumet document");
+    OnlyKnownKeys(root, "document", {"lumetDocument", "host", "settingsBlock"});
     const json& version = root.at("lumetDocument");
     if (!version.is_number_integer() || version.get<int64_t>() != DocumentVersion) {
-      throw DocumentError("lumetDocument must be the integer 1, not " + version.dump());
+      throw DocumentError("lumetDocument must be the integer 1, not " + JsonExcerpt(version));
     }
     if (root.contains("host")) {
       const json& host = root.at("host");
-      if (!host.is_object()) throw DocumentError("host must be an object, not " + host.dump());
+      if (!host.is_object()) throw DocumentError("host must be an object, not " + JsonExcerpt(host));
+      OnlyKnownKeys(host, "host", {"channelCount", "listSeparator", "decimalSeparator", "rateIndex"});
       HostSettings& settings = document.settings;
       settings.channelCount = IntegerField(host, "channelCount", 1, MaxChannels, settings.channelCount);
       settings.rateIndex = IntegerField(host, "rateIndex", INT16_MIN, INT16_MAX, settings.rateIndex);
@@ -139,6 +154,7 @@ HostDocument ParseDocumentText(const std::string& text) {
     if (root.contains("settingsBlock") && !root.at("settingsBlock").is_null()) {
       const json& block = root.at("settingsBlock");
       if (!block.is_object()) throw DocumentError("settingsBlock must be an object or null");
+      OnlyKnownKeys(block, "settingsBlock", {"byteOrder", "hex"});
       StoredBlock stored;
       if (block.contains("byteOrder")) {
         if (!block.at("byteOrder").is_string()) throw DocumentError("settingsBlock.byteOrder must be a text");

@@ -10,11 +10,12 @@
 //
 // "settingsBlock" is absent (or null) while the extension has stored nothing;
 // "byteOrder" is the order of the machine that wrote the block ("little" or
-// "big"). Documents are read strictly, and a field that is wrong is named:
-// the version is the integer 1; channelCount an integer from 1 to 32; each
-// separator one printable ASCII character that is no letter, digit, blank or
-// one of + - * / ^ ( ) [ ] { }, the two different; at most 4 MiB in all (a raw
-// block file too); only regular files are read.
+// "big"). Documents are read strictly, and a field that is wrong is named, with
+// at most a short excerpt of its value: no key twice in an object, no key but
+// those above, containers at most 64 deep, nothing after the document but
+// white space (a leading byte-order mark is skipped); the version is the integer 1; channelCount an integer from 1 to
+// 32; each separator one printable ASCII character that is no letter, digit, blank or one of + - * / ^ ( ) [ ] { }, the
+// two different; at most 4 MiB in all (a raw block file too); only regular files are read.
 #pragma once
 
 #include <cstdint>

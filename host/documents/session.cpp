@@ -45,7 +45,7 @@ std::unique_ptr<Session> OpenSession(const SessionOptions& options) {
   Host& host = *session->host_;
   Host::Scope scope(host);
   session->instance_ = host.CreateInstance();
-  if (session->instance_ == nullptr) throw DocumentError("the extension could not create an instance");
+  if (session->instance_ == nullptr) throw std::runtime_error("the extension could not create an instance");
 
   SettingsHost& keeper = SettingsHost::Of(host);
   keeper.AttachInstance(session->instance_);

@@ -53,8 +53,9 @@ class Session {
   int saveCount_ = 0;
 };
 
-// Throws DocumentError (document, block file, conversion) or BundleError; an
-// instance the extension could not create is a DocumentError too.
+// Throws DocumentError (document, block file, conversion: an input that cannot
+// be used) or BundleError; an instance the extension could not create is a
+// std::runtime_error, a failure of the run rather than of its inputs.
 std::unique_ptr<Session> OpenSession(const SessionOptions& options);
 
 // Converts a stored block to this machine's byte order with the swap procedure

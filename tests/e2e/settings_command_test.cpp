@@ -94,6 +94,10 @@ TEST_F(SettingsCommand, ExitCodesOfScriptsAndUsage) {
     std::string error;  // a line standard error holds
   } cases[] = {
       {"expect value 29 2\nclick 1\n", {}, 1, "script line 1: expected value 2 of item 29, got 1"},
+      {"expect text 9 \"\x1b]0;pwned\x07\"\nclick 1\n",
+       {},
+       1,
+       "script line 1: expected text \"\\x1b]0;pwned\\x07\" of item 9"},
       {"click 9\n", {}, 1, "script line 1: script ended with the dialog open"},
       {"click 2\nclick 9\n", {}, 1, "script line 2: expected the dialog open, got it closed by item 2"},
       {"snapshot doc.json\nclick 2\n", {"-d", Document()}, 2, "is the same file as the document"},

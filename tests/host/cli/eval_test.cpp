@@ -35,6 +35,7 @@ const ValueCase ValueCases[] = {
     {{"--seed", "2147483647", "wnoise(1)", "0"}, "-1\n"},
     {{"--seed", "2147483648", "wnoise(1)", "0"}, "-0.99998434726148111\n"},
     {{"t", "-4", "1e-3", "inf"}, "-4\n0.001\ninf\n"},
+    {{"sin(t)", "inf", "0"}, "nan\n0\n"},  // sin(inf) has its sign bit set
     {{"--code", "sin(2*t)+1", "0"},
      "code length 22\n01 00 00 00 00 00 00 00 40 02 0c 16 01 00 00 00 00 00 00 f0 3f 0a\n1\n"},
 };
@@ -64,6 +65,22 @@ TEST(EvalCommand, CaretCountsCharactersNotBytes) {
   EXPECT_EQ(outcome.exitCode, 1);
   EXPECT_EQ(outcome.err.substr(0, 22), "error 1 at position 3:");
   EXPECT_EQ(outcome.err.substr(outcome.err.find('\n') + 1), "\xCF\x80*#\n  ^\n");
+}
+
+// The formula is shown as the terminal may show it: a control character as
+// \xHH (an escape sequence never reaches the terminal), the caret under the fault.
+TEST(EvalCommand, ControlCharactersInTheFormulaAreShownEscaped) {
+  const struct {
+    std::string formula, shown;
+  } cases[] = {
+      {"sin(t)\x1b]0;pwned\x07+", "sin(t)\\x1b]0;pwned\\x07+\n      ^\n"},
+      {"1+\t#", "1+\\x09#\n      ^\n"},
+  };
+  for (const auto& c : cases) {
+    CommandResult outcome = RunEval({c.formula});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.err.substr(outcome.err.find('\n') + 1), c.shown);
+  }
 }
 
 TEST(EvalCommand, UsageErrorsExitWith2) {

@@ -71,6 +71,28 @@ TEST(LumetCommand, MissingOrUnknownCommandExitTwo) {
   }
 }
 
+// A file name is outside text: its control characters reach the terminal as \xHH.
+TEST(LumetCommand, FileNamesInMessagesAreShownEscaped) {
+  const std::string name =
+      "/nonexistent/a\x1b]0;pwned\x07"
+      "b";
+  const std::string shown = "/nonexistent/a\\x1b]0;pwned\\x07b";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string err;
+  } cases[] = {
+      {{"show", "-d", name}, "lumet: cannot open document " + shown + ": No such file or directory\n"},
+      {{"info", "--bundle", name}, "lumet: cannot load bundle " + shown + ": no such bundle folder\n"},
+      {{"settings", "--headless", "--events", name},
+       "lumet: --events: cannot read the script " + shown + ": No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    CommandResult run = RunLumet(c.arguments);
+    EXPECT_EQ(run.exitCode, 2) << c.arguments[0];
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
 TEST(LumetCommand, HelpExitsZero) {
   CommandResult top = RunLumet({"--help"});
   EXPECT_EQ(top.exitCode, 0);

@@ -150,6 +150,53 @@ TEST_F(DocumentTest, EveryFieldIsCheckedStrictlyAndTheMessageNamesIt) {
             1);
 }
 
+// What a hostile or mistyped document tries: each refused in one short line
+// that says what is wrong, however long or deep the text.
+TEST_F(DocumentTest, HostileAndMistypedDocumentsAreRefusedInOneShortLine) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const std::string huge((4 << 20) - 100, 'x');  // all but the limit
+  const struct {
+    std::string text;
+    std::string message;  // what follows "cannot read document PATH: "
+  } cases[] = {
+      {"{\"lumetDocument\": " + deep + "}", "nested deeper than 64 levels"},
+      {R"({"lumetDocument": 1, "host": {"channelCount": 4, "channelCount": 8}})",
+       "the key \"channelCount\" appears twice in one object"},
+      {R"({"lumetDocument": 1, "lumetDocument": 1})", "the key \"lumetDocument\" appears twice in one object"},
+      {R"({"lumetDocument": 1, "host": {"chanelCount": 99}})",
+       "host: unknown key \"chanelCount\" (known: channelCount, listSeparator, decimalSeparator, rateIndex)"},
+      {R"({"lumetDocument": 1, "hots": {}})",
+       "document: unknown key \"hots\" (known: lumetDocument, host, settingsBlock)"},
+      {R"({"lumetDocument": 1, "settingsBlock": {"hex": "", "order": "big"}})",
+       "settingsBlock: unknown key \"order\" (known: byteOrder, hex)"},
+      {std::string("{\"lumetDocument\": 1}\0garbage", 29), "a NUL byte at byte 21"},
+      {R"({"lumetDocument": 1} trailing)",
+       "not JSON: parse error at line 1, column 24: syntax error while parsing value - invalid literal; last read: "
+       "'1} tra'; expected end of input"},
+      {R"({"lumetDocument": 1, "host": {"channelCount": ")" + huge + "\"}}",
+       "host.channelCount must be an integer from 1 to 32, not \"xxxxxxxxxxxxxxxxxxxxxxxx\"\xE2\x80\xA6"},
+      {R"({"lumetDocument": 1, "host": {"listSeparator": [")" + huge + "\"]}}",
+       "host.listSeparator must be one printable ASCII character that is not a letter, a digit, a blank or one of "
+       "+-*/^()[]{}, not an array"},
+      {R"({"lumetDocument": {"a": ")" + huge + "\"}}", "lumetDocument must be the integer 1, not an object"},
+      {R"({"lumetDocument": 1, "settingsBlock": {"byteOrder": ")" + huge + "\", \"hex\": \"\"}}",
+       "byte order must be \"little\" or \"big\", not \"xxxxxxxxxxxxxxxxxxxxxxxx\"\xE2\x80\xA6"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = Write("hostile.lumet", c.text);
+    try {
+      lumet::ReadDocument(path);
+      ADD_FAILURE() << c.text.substr(0, 80) << " was accepted";
+    } catch (const lumet::DocumentError& error) {
+      EXPECT_EQ(std::string(error.what()), "cannot read document " + path + ": " + c.message);
+    }
+  }
+  // A byte-order mark before the document, and white space after it, are no fault.
+  const auto marked = lumet::ReadDocument(
+      Write("marked.lumet", "\xEF\xBB\xBF{\"lumetDocument\": 1, \"host\": {\"channelCount\": 3}}\n\n "));
+  EXPECT_EQ(marked.settings.channelCount, 3);
+}
+
 // A sparse file stands for a huge document: it is refused by its size, unread.
 TEST_F(DocumentTest, DocumentsAndBlockFilesAreRegularFilesOfAtMostFourMebibytes) {
   const std::string big = (dir / "big.lumet").string();

@@ -131,11 +131,15 @@ TEST(EventScripts, MalformedLinesAreNamed) {
     const char* error;
   } cases[] = {
       {"wait 3\nfrobnicate 2\n", "script line 2: unknown command \"frobnicate\""},
-      {"# fine\n\nclick 1 2 3\n", "script line 3: click takes an item number or a point H V, and modifiers"},
+      {"# fine\n\nclick 1 2 3\n", "script line 3: click takes an item number or a point H V, modifiers and a count xN"},
       {"key nosuchkey\n", "script line 1: key takes a key name, modifiers and a repeat count xN"},
       {"wait 2 shift\n", "script line 1: wait takes no modifiers"},
-      {"click 4 x2\n", "script line 1: click takes no repeat count"},
+      {"drag 1 2 3 4 x2\n", "script line 1: drag takes no repeat count"},
       {"popup-at 10 10\n", "script line 1: popup-at takes a point H V and the number of the choice (0 to dismiss)"},
+      {"click 1\nexpect text 9 \"abc\n", "script line 2: the quoted text has no closing \""},
+      {"type \"abc\n", "script line 1: the quoted text has no closing \""},
+      {"expect drawn 12 \"\n", "script line 1: the quoted text has no closing \""},
+      {"frob\x1b]0;pwned\x07\n", "script line 1: unknown command \"frob\\x1b]0;pwned\\x07\""},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(script.Parse(c.script, &error)) << c.script;
@@ -144,7 +148,8 @@ TEST(EventScripts, MalformedLinesAreNamed) {
   EXPECT_TRUE(script.Parse(
       "key down cmd x3\nkey a cmd shift\ntype π/2\ntype \"ab\" x2\nexpect text 9 \"a b\"\nexpect drawn 12 \"x\"\n"
       "drag 1 2 3 4 option control\npopup-at 5 6 0\nexpect selection 11 0 4\nexpect beeps 0\nexpect ended 1\n"
-      "expect visible 1\nexpect hidden 2\nexpect enabled 3\nexpect disabled 4\n",
+      "expect visible 1\nexpect hidden 2\nexpect enabled 3\nexpect disabled 4\nclick 11 x3 shift\nclick 10 20 x2\n"
+      "key home shift\nkey end cmd\ntype say \"hi\nexpect text 9 \"\"\n",
       &error))
       << error;
 }
@@ -167,13 +172,36 @@ TEST(EventScripts, WaitsDeliverNullEventsOnTheTestClock) {
   toolbox::ResetEventState();
 }
 
+// xN presses at one point in the same tick, so the dialog counts them as one multiple click.
+TEST(EventScripts, AClickCountGivesThatManyPressesAtOnce) {
+  toolbox::EventScript script;
+  std::string error;
+  ASSERT_TRUE(script.Parse("click 30 40 x3\n", &error)) << error;
+  toolbox::StartHeadlessSession(&script);
+  toolbox::ResetEventState();
+  EventRecord event;
+  std::vector<EventRecord> presses;
+  for (int i = 0; i < 20 && presses.size() < 6; ++i)
+    if (WaitNextEvent(everyEvent, &event, 1, nullptr) && (event.what == mouseDown || event.what == mouseUp))
+      presses.push_back(event);
+  ASSERT_EQ(presses.size(), 6u);
+  for (size_t i = 0; i < presses.size(); ++i) {
+    EXPECT_EQ(presses[i].what, i % 2 == 0 ? mouseDown : mouseUp) << i;
+    EXPECT_EQ(presses[i].when, presses[0].when) << i;
+    EXPECT_EQ(presses[i].where.h, 30) << i;
+    EXPECT_EQ(presses[i].where.v, 40) << i;
+  }
+  toolbox::EndSession();
+  toolbox::ResetEventState();
+}
+
 TEST(EventScripts, NamedKeysAndTheirCodes) {
   struct Case {
     const char* name;
     uint8_t character, keyCode;
-  } cases[] = {{"return", 13, 36},   {"enter", 3, 76},     {"escape", 27, 53}, {"tab", 9, 48},
-               {"backspace", 8, 51}, {"delete", 127, 117}, {"left", 28, 123},  {"right", 29, 124},
-               {"up", 30, 126},      {"down", 31, 125},    {"a", 'a', 0},      {"1", '1', 18}};
+  } cases[] = {{"return", 13, 36},   {"enter", 3, 76},  {"escape", 27, 53}, {"tab", 9, 48},  {"backspace", 8, 51},
+               {"delete", 127, 117}, {"left", 28, 123}, {"right", 29, 124}, {"up", 30, 126}, {"down", 31, 125},
+               {"home", 1, 115},     {"end", 4, 119},   {"a", 'a', 0},      {"1", '1', 18}};
   for (const Case& c : cases) {
     uint8_t character = 0, keyCode = 0;
     ASSERT_TRUE(toolbox::KeyForName(c.name, &character, &keyCode)) << c.name;

@@ -9,10 +9,14 @@
 // cmd, shift, option, control; they are held from the press to the moment the
 // next command runs, so IsKeyDown sees them while the input is handled. xN
 // repeats a key or a typed text N times. Texts are UTF-8 (π, ∏, …) and are
-// compared in Mac Roman. Blank lines and lines starting with # are ignored.
+// compared in Mac Roman. Blank lines and lines starting with # are ignored. A
+// quoted text ends with the line's last quote, and a line with only one quote
+// is malformed. A script holds at most 1 MiB.
 //
-//   click ITEM [MODS]            click 4 shift            press and release on the item's centre
-//   click H V [MODS]             click 300 50             press and release at a point
+//   click ITEM [MODS] [xN]       click 4 shift            press and release on the item's centre;
+//                                click 11 x2              xN: N presses in quick succession
+//                                                         (x2 a double click, x3 a triple click)
+//   click H V [MODS] [xN]        click 300 50             press and release at a point
 //   drag H1 V1 H2 V2 [MODS]      drag 10 60 200 60 shift  press, move in steps, release
 //   popup ITEM CHOICE            popup 7 3                open a popup control, choose item 3
 //   popup-at H V CHOICE          popup-at 300 50 2        press where a menu opens with
@@ -21,8 +25,8 @@
 //   type "TEXT" xN               type "ab" x3             the quoted text, N times
 //   key NAME [MODS] [xN]         key down cmd x3          one key: return, enter, escape, tab,
 //                                                         backspace, delete, left, right, up, down,
-//                                                         space, or one character (key ; cmd shift
-//                                                         types ':' with the command bit)
+//                                                         home, end, space, or one character (key ;
+//                                                         cmd shift types ':' with the command bit)
 //   wait N                       wait 120                 let N ticks pass (null events flow)
 //   snapshot FILE.png            snapshot after.png       the window as it is on screen
 //   expect value ITEM N          expect value 5 1         a control's value
@@ -69,8 +73,10 @@ class EventScript {
   EventScript(const EventScript&) = delete;
   EventScript& operator=(const EventScript&) = delete;
 
-  // Parses the script; false with `error` ("script line N: ...") on a malformed line.
+  // Parses the script; false with `error` ("script line N: ...") on a malformed
+  // line, a quoted text without its closing quote among them.
   bool Parse(const std::string& text, std::string* error);
+  // ReadScriptText, then Parse.
   bool LoadFile(const std::string& path, std::string* error);
   // Relative snapshot file names are written into this folder.
   void SetSnapshotFolder(const std::string& folder);
@@ -102,6 +108,7 @@ class EventScript {
  private:
   bool Run(const Command& command);
   bool RunPhase();
+  void Click(const Command& command, Point global);
   bool Check(const Command& command, DialogRef target);
   bool CheckAfterClose(const Command& command);
   void Fail(const Command& command, const std::string& message);
@@ -132,8 +139,17 @@ class EventScript {
   int16_t popupChoice = 0;
 };
 
+// The most a script may hold.
+constexpr size_t MaxScriptBytes = size_t(1) << 20;
+
+// A script's text, whole: a regular file of at most MaxScriptBytes, or "-" for
+// standard input read to its end (at most as much). False with `error`
+// ("cannot read the script NAME: REASON") for anything else: a FIFO, a device,
+// a folder, a larger text, a failed read.
+bool ReadScriptText(const std::string& path, std::string* text, std::string* error);
+
 // Named keys of `key NAME`: return, enter, escape, tab, backspace, delete, left,
-// right, up, down, space, or one character. False when the name is unknown.
+// right, up, down, home, end, space, or one character. False when the name is unknown.
 bool KeyForName(const std::string& name, uint8_t* character, uint8_t* keyCode);
 
 // Snapshot of a window's framebuffer as PNG.

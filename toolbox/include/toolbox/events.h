@@ -29,7 +29,9 @@ enum : int16_t {
   kVirtualOptionKey = 58,
   kVirtualControlKey = 59,
   kVirtualEnterKey = 76,
+  kVirtualHomeKey = 115,
   kVirtualForwardDeleteKey = 117,
+  kVirtualEndKey = 119,
   kVirtualLeftArrowKey = 123,
   kVirtualRightArrowKey = 124,
   kVirtualDownArrowKey = 125,
@@ -38,7 +40,9 @@ enum : int16_t {
 
 // Character codes of the special keys.
 enum : uint8_t {
+  kHomeCharCode = 1,
   kEnterCharCode = 3,
+  kEndCharCode = 4,
   kBackspaceCharCode = 8,
   kTabCharCode = 9,
   kReturnCharCode = 13,
@@ -66,6 +70,8 @@ Boolean WaitMouseUp();        // as StillDown, taking the mouse-up out when ther
 void GetMouse(Point* point);  // in the current port's local coordinates
 void GetKeys(KeyMap keys);
 uint32_t GetCurrentKeyModifiers();  // the modifier bits of the event record
+// The most ticks between two clicks that make a double click.
+uint32_t GetDblTime();
 
 namespace toolbox {
 

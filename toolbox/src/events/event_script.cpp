@@ -3,7 +3,6 @@
 #include "toolbox/event_script.h"
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "toolbox/clock.h"
@@ -17,6 +16,7 @@
 #include "toolbox/src/events/script_input.h"
 #include "toolbox/src/system/platform_links.h"
 #include "toolbox/system.h"
+#include "toolbox/terminal_text.h"
 #include "toolbox/windows.h"
 
 namespace toolbox {
@@ -75,7 +75,7 @@ bool CheckShape(const EventScript::Command& command, std::string* problem) {
   const auto& words = command.words;
   const std::string& verb = command.verb;
   bool takesModifiers = verb == "click" || verb == "drag" || verb == "key";
-  bool takesRepeat = verb == "key" || verb == "type";
+  bool takesRepeat = verb == "key" || verb == "type" || verb == "click";
   if (command.modifiers != 0 && !takesModifiers) {
     *problem = verb + " takes no modifiers";
     return false;
@@ -86,7 +86,7 @@ bool CheckShape(const EventScript::Command& command, std::string* problem) {
   }
   if (verb == "click") {
     if (AllNumbers(words, 0, 1) || AllNumbers(words, 0, 2)) return true;
-    *problem = "click takes an item number or a point H V, and modifiers";
+    *problem = "click takes an item number or a point H V, modifiers and a count xN";
   } else if (verb == "drag") {
     if (AllNumbers(words, 0, 4)) return true;
     *problem = "drag takes two points H V H V, and modifiers";
@@ -121,7 +121,7 @@ bool CheckShape(const EventScript::Command& command, std::string* problem) {
         "expect takes value ITEM N, text ITEM \"TEXT\", drawn ITEM \"TEXT\", visible, hidden, enabled, disabled or "
         "ended ITEM, selection ITEM START END, or beeps N";
   } else {
-    *problem = "unknown command \"" + verb + "\"";
+    *problem = "unknown command \"" + TerminalSafe(verb) + "\"";
   }
   return false;
 }
@@ -157,10 +157,13 @@ bool KeyForName(const std::string& name, uint8_t* character, uint8_t* keyCode) {
   static const struct {
     const char* name;
     uint8_t character;
-  } named[] = {{"return", kReturnCharCode}, {"enter", kEnterCharCode},    {"escape", kEscapeCharCode},
-               {"esc", kEscapeCharCode},    {"tab", kTabCharCode},        {"backspace", kBackspaceCharCode},
-               {"delete", kDeleteCharCode}, {"left", kLeftArrowCharCode}, {"right", kRightArrowCharCode},
-               {"up", kUpArrowCharCode},    {"down", kDownArrowCharCode}, {"space", ' '}};
+  } named[] = {{"return", kReturnCharCode},    {"enter", kEnterCharCode},
+               {"escape", kEscapeCharCode},    {"esc", kEscapeCharCode},
+               {"tab", kTabCharCode},          {"backspace", kBackspaceCharCode},
+               {"delete", kDeleteCharCode},    {"left", kLeftArrowCharCode},
+               {"right", kRightArrowCharCode}, {"up", kUpArrowCharCode},
+               {"down", kDownArrowCharCode},   {"home", kHomeCharCode},
+               {"end", kEndCharCode},          {"space", ' '}};
   for (const auto& key : named)
     if (name == key.name) {
       *character = key.character;
@@ -211,8 +214,13 @@ bool EventScript::Parse(const std::string& text, std::string* error) {
       tail.clear();
     } else if (open != std::string::npos) {
       size_t close = tail.rfind('"');
-      command.text = close > open ? tail.substr(open + 1, close - open - 1) : "";
-      afterText = close > open ? tail.substr(close + 1) : "";
+      if (close == open) {
+        if (error != nullptr) *error = "script line " + std::to_string(number) + ": the quoted text has no closing \"";
+        commands.clear();
+        return false;
+      }
+      command.text = tail.substr(open + 1, close - open - 1);
+      afterText = tail.substr(close + 1);
       tail = tail.substr(0, open) + (command.verb == "type" ? "" : "\"");
     }
     std::istringstream words(tail + " " + afterText);
@@ -237,17 +245,6 @@ bool EventScript::Parse(const std::string& text, std::string* error) {
   return true;
 }
 
-bool EventScript::LoadFile(const std::string& path, std::string* error) {
-  std::ifstream file(path);
-  if (!file) {
-    if (error != nullptr) *error = "cannot read the script " + path;
-    return false;
-  }
-  std::stringstream text;
-  text << file.rdbuf();
-  return Parse(text.str(), error);
-}
-
 void EventScript::SetSnapshotFolder(const std::string& folder) { snapshotFolder = folder; }
 
 bool EventScript::Finished() const { return stopped || (next >= commands.size() && !waiting && phase == Phase::None); }
@@ -269,7 +266,8 @@ void EventScript::Detach() {
 }
 
 void EventScript::Fail(const Command& command, const std::string& message) {
-  std::string failure = "script line " + std::to_string(command.line) + ": " + message;
+  // The message quotes texts of the script and the dialog: shown, never obeyed, by a terminal.
+  std::string failure = "script line " + std::to_string(command.line) + ": " + TerminalSafe(message);
   std::fprintf(stderr, "%s\n", failure.c_str());
   failures.push_back(failure);
   Stop();
@@ -413,11 +411,7 @@ bool EventScript::Run(const Command& command) {
     return true;
   }
   if (verb == "click" && words.size() == 2) {
-    Point where = GlobalOf(Point{int16_t(Number(words[1])), int16_t(Number(words[0]))});
-    heldModifiers = command.modifiers;
-    if (heldModifiers != 0) input->HoldModifiers(heldModifiers);
-    input->MouseDown(where, heldModifiers);
-    input->MouseUp(where, heldModifiers);
+    Click(command, GlobalOf(Point{int16_t(Number(words[1])), int16_t(Number(words[0]))}));
     return true;
   }
   // The remaining commands address an item of the front dialog (a prompt the
@@ -431,11 +425,7 @@ bool EventScript::Run(const Command& command) {
     return false;
   }
   if (verb == "click") {
-    Point where = GlobalOf(ItemCentre(target, item));
-    heldModifiers = command.modifiers;
-    if (heldModifiers != 0) input->HoldModifiers(heldModifiers);
-    input->MouseDown(where, heldModifiers);
-    input->MouseUp(where, heldModifiers);
+    Click(command, GlobalOf(ItemCentre(target, item)));
     return true;
   }
   if (verb == "popup") {
@@ -448,6 +438,16 @@ bool EventScript::Run(const Command& command) {
   }
   Check(command, target);
   return false;
+}
+
+// The presses of one command follow each other at once, well within the double-click time.
+void EventScript::Click(const Command& command, Point global) {
+  heldModifiers = command.modifiers;
+  if (heldModifiers != 0) input->HoldModifiers(heldModifiers);
+  for (int32_t i = 0; i < command.repeat; ++i) {
+    input->MouseDown(global, heldModifiers);
+    input->MouseUp(global, heldModifiers);
+  }
 }
 
 bool EventScript::Check(const Command& command, DialogRef target) {

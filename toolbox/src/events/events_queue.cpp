@@ -189,6 +189,10 @@ uint8_t KeyCodeForCharacter(uint8_t character) {
       return kVirtualReturnKey;
     case kEnterCharCode:
       return kVirtualEnterKey;
+    case kHomeCharCode:
+      return kVirtualHomeKey;
+    case kEndCharCode:
+      return kVirtualEndKey;
     case kTabCharCode:
       return kVirtualTabKey;
     case kBackspaceCharCode:
@@ -290,3 +294,6 @@ void GetKeys(KeyMap keys) {
 }
 
 uint32_t GetCurrentKeyModifiers() { return toolbox::CurrentModifiers(); }
+
+// Half a second, the platform's usual setting.
+uint32_t GetDblTime() { return 30; }

@@ -140,6 +140,12 @@ bool SpecialKey(SDL_Keycode key, uint8_t* character) {
     case SDLK_DOWN:
       *character = kDownArrowCharCode;
       return true;
+    case SDLK_HOME:
+      *character = kHomeCharCode;
+      return true;
+    case SDLK_END:
+      *character = kEndCharCode;
+      return true;
     default:
       return false;
   }
@@ -448,6 +454,10 @@ class WindowInput : public ScriptInput {
         return SDLK_UP;
       case kDownArrowCharCode:
         return SDLK_DOWN;
+      case kHomeCharCode:
+        return SDLK_HOME;
+      case kEndCharCode:
+        return SDLK_END;
       default:
         return SDLK_UNKNOWN;
     }

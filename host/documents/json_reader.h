@@ -1,0 +1,28 @@
+// Strict reading of the JSON text of a document: a bounded depth, no key twice
+// in an object, nothing after the value but white space; and short excerpts of
+// values for the messages that name them.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace lumet {
+
+// Containers nested deeper than this are refused; a document needs two levels.
+constexpr int MaxJsonDepth = 64;
+
+// The value of a JSON text. A leading UTF-8 byte-order mark is skipped. Throws
+// DocumentError with one short line for text that is not JSON, holds a NUL
+// byte, nests deeper than MaxJsonDepth, repeats a key within one object, or has
+// anything but white space after the value.
+nlohmann::json ReadStrictJson(const std::string& text);
+
+// A value as a message may quote it: a text cut to a few characters (marked
+// "…"), a number, true, false or null as written, "an object" or "an array"
+// for containers; always one short line.
+std::string JsonExcerpt(const nlohmann::json& value);
+
+// A key for a message: quoted, cut like a text value.
+std::string KeyExcerpt(const std::string& key);
+
+}  // namespace lumet
