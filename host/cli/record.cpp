@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
 
@@ -13,6 +14,7 @@
 #include "host/cli/command_registry.h"
 #include "host/cli/document_options.h"
 #include "host/core/output_set.h"
+#include "host/core/program_files.h"
 #include "host/core/range_table.h"
 #include "host/recording/channel_request.h"
 #include "host/recording/progress_bar.h"
@@ -218,7 +220,7 @@ Plan ValidateOptions() {
 
 // The recording the options describe, its files told apart before anything is
 // loaded or written. The rows and formulas follow once the instance is known.
-RecordRequest BuildRequest(const Plan& plan, OutputSet& files) {
+RecordRequest BuildRequest(const Plan& plan, const CommandContext& context, OutputSet& files) {
   RecordRequest request;
   request.output = plan.output;
   request.plot = plan.plot;
@@ -234,9 +236,10 @@ RecordRequest BuildRequest(const Plan& plan, OutputSet& files) {
   try {
     if (!documentOptions.document.empty()) files.AddInput(documentOptions.document, "-d");
     if (!documentOptions.block.empty()) files.AddInput(documentOptions.block, "--block");
+    AddProgramFiles(files, context.bundlePath);
     AddRecordOutputs(files, request);
-  } catch (const OutputClash& clash) {
-    throw UsageError(clash.what());
+  } catch (const OutputRefused& refused) {
+    throw UsageError(refused.what());
   }
   return request;
 }
@@ -271,8 +274,8 @@ RecordResult DeliverRecording(Host& host, Handle instance, const RecordRequest& 
     return RunRecording(host, instance, request, files);
   } catch (const RecordingStopped& stopped) {
     throw CommandError(stopped.what(), 128 + stopped.signal);
-  } catch (const OutputClash& clash) {
-    throw UsageError(clash.what());
+  } catch (const OutputRefused& refused) {
+    throw UsageError(refused.what());
   } catch (const OutputError& error) {
     if (error.error == EPIPE) throw CommandError("", QuietPipeExit);
     throw CommandError(error.what(), RunFailedExit);
@@ -281,8 +284,8 @@ RecordResult DeliverRecording(Host& host, Handle instance, const RecordRequest& 
   }
 }
 
-// The summary line and the outputs' remarks; answers the exit code.
-int Report(const RecordResult& result, const Plan& plan, const char* rateLabel) {
+// The summary line (unless --quiet) and the outputs' remarks.
+void PrintSummary(const RecordResult& result, const Plan& plan, const char* rateLabel) {
   std::FILE* summary = plan.output == "-" ? stderr : stdout;
   if (!options.quiet) {
     std::string files;
@@ -301,6 +304,20 @@ int Report(const RecordResult& result, const Plan& plan, const char* rateLabel) 
                  toolbox::TerminalSafe(files).c_str(), end.c_str());
   }
   for (const std::string& note : result.notes) std::fprintf(stderr, "lumet: %s\n", toolbox::TerminalSafe(note).c_str());
+}
+
+// Throws OutputError when what went to standard output so far cannot be written.
+void CheckStandardOutput() {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return;
+  const int error = errno != 0 ? errno : EIO;
+  OutputError failure(std::string("cannot write standard output: ") + std::strerror(error));
+  failure.error = error;
+  throw failure;
+}
+
+// The exit code of a recording that ran: what the run's end says.
+int ExitCode(const RecordResult& result) {
   if (result.overrun) {
     std::fprintf(stderr,
                  "lumet: the recording fell more than 16000 rows behind real time after %lld rows and ended; "
@@ -318,7 +335,7 @@ int Run(const CommandContext& context) {
   StopSignals signals;
   const Plan plan = ValidateOptions();
   OutputSet files;
-  RecordRequest request = BuildRequest(plan, files);
+  RecordRequest request = BuildRequest(plan, context, files);
 
   // Seeds are drawn when the settings are delivered and again at the run's set-up.
   if (options.seed) UseCountingMicroseconds(*options.seed);
@@ -330,8 +347,13 @@ int Run(const CommandContext& context) {
   ProgressBar progress(!options.quiet && isatty(STDERR_FILENO));
   request.progress = [&progress](int64_t done, int64_t total) { progress.Update(done, total); };
 
-  const RecordResult result = DeliverRecording(host, session->instance(), request, files);
-  return Report(result, plan, RateForIndex(host.Settings().rateIndex).label);
+  // The summary is written before the outputs are put in place: a run that
+  // cannot tell its result (a full standard output) replaces nothing.
+  request.beforeCommit = [&host, &plan](const RecordResult& result) {
+    PrintSummary(result, plan, RateForIndex(host.Settings().rateIndex).label);
+    if (plan.output != "-") CheckStandardOutput();
+  };
+  return ExitCode(DeliverRecording(host, session->instance(), request, files));
 }
 
 // CSV values are in each channel's units (range-derived channels in the

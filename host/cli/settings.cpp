@@ -13,6 +13,9 @@
 
 #include "host/cli/command_registry.h"
 #include "host/cli/document_options.h"
+#include "host/core/output_set.h"
+#include "host/core/program_files.h"
+#include "host/core/snapshot_files.h"
 #include "host/documents/document.h"
 #include "host/settings/settings_host.h"
 #include "lumet/wire_codes.h"
@@ -76,15 +79,9 @@ sigset_t StopSignalSet() {
   return set;
 }
 
-// The same file, whether or not it exists yet (an absent one by its full name).
-bool SameFile(const fs::path& a, const fs::path& b) {
-  std::error_code error;
-  if (fs::exists(a, error) && fs::exists(b, error)) return fs::equivalent(a, b, error);
-  return fs::weakly_canonical(fs::absolute(a), error) == fs::weakly_canonical(fs::absolute(b), error);
-}
-
-// Refuses a script whose snapshots would overwrite the document or the script.
-void CheckSnapshotNames(const std::string& scriptText) {
+// Refuses a script whose snapshots would overwrite a file the run reads (the
+// document, the script, the program's files) or are not regular files.
+void CheckSnapshotNames(const std::string& scriptText, const OutputSet& runFiles) {
   std::istringstream lines(scriptText);
   std::string line;
   int number = 0;
@@ -94,11 +91,12 @@ void CheckSnapshotNames(const std::string& scriptText) {
     std::string verb, name;
     if (!(words >> verb >> name) || verb != "snapshot") continue;
     const fs::path snapshot = fs::path(name).is_absolute() ? fs::path(name) : fs::path(options.snapshotDir) / name;
-    const bool isDocument = !options.document.empty() && SameFile(snapshot, options.document);
-    if (isDocument || (options.events != "-" && SameFile(snapshot, options.events))) {
-      throw CommandError("script line " + std::to_string(number) + ": snapshot " + name + " would overwrite " +
-                             (isDocument ? "the document " + options.document : "the script " + options.events),
-                         UsageExit);
+    try {
+      OutputSet check;
+      check.AddInputsOf(runFiles);
+      check.AddOutput(snapshot.string(), "snapshot");
+    } catch (const OutputRefused& refused) {
+      throw CommandError("script line " + std::to_string(number) + ": " + refused.what(), UsageExit);
     }
   }
 }
@@ -152,10 +150,20 @@ int Run(const CommandContext& context) {
   const bool window = !options.headless && HaveDisplay();
   if (!window && !scripted) throw CommandError("no display: give --events SCRIPT to run headless", UsageExit);
 
+  // Every file the run reads, kept apart from the snapshots and the document it writes.
+  OutputSet runFiles;
+  try {
+    AddProgramFiles(runFiles, context.bundlePath);
+    if (scripted && options.events != "-") runFiles.AddInput(options.events, "the script");
+    if (!options.document.empty()) runFiles.AddInPlace(options.document, "the document");
+  } catch (const OutputRefused& refused) {
+    throw CommandError(refused.what(), UsageExit);
+  }
+
   toolbox::EventScript script;
   if (scripted) {
     const std::string text = ReadScript(options.events);
-    CheckSnapshotNames(text);
+    CheckSnapshotNames(text, runFiles);
     std::string error;
     if (!script.Parse(text, &error)) throw CommandError(error, UsageExit);
     std::error_code made;
@@ -178,6 +186,7 @@ int Run(const CommandContext& context) {
   std::optional<std::vector<uint8_t>> stored;
   keeper.SetStoreSink([&stored](const std::vector<uint8_t>& block) { stored = block; });
 
+  SnapshotFiles snapshots(runFiles);
   const std::string shownDocument = toolbox::TerminalSafe(options.document);
   const std::string unchanged = options.document.empty() ? "nothing saved" : shownDocument + " unchanged";
   InstallStopSignals("settings: stopped, " + unchanged + "\n");

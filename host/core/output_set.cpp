@@ -7,7 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+
+#include "host/core/replace_together.h"
 
 namespace lumet {
 
@@ -15,13 +19,6 @@ namespace {
 
 constexpr int TemporaryAttempts = 16;
 constexpr size_t StreamBuffer = 1 << 16;
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
 
 std::string NameOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -52,6 +49,76 @@ std::string RandomTemporaryName() {
   return name;
 }
 
+// "ROLE PATH", or PATH alone for a file without a role.
+std::string Named(const std::string& role, const std::string& path) { return role.empty() ? path : role + " " + path; }
+
+// What a file that is not a regular one is, for messages; null for a regular file.
+const char* KindOfNonRegular(mode_t mode) {
+  if (S_ISREG(mode)) return nullptr;
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+// The first step under /proc on the way to the file a name leads to (its
+// folder, or a link on the way: /dev/stdout leads to /proc/self/fd/1), or
+// empty. Such names are the process's open descriptors, never files to replace.
+std::string DescriptorOnTheWay(const std::string& path) {
+  auto underProc = [](const std::string& name) { return name == "/proc" || name.rfind("/proc/", 0) == 0; };
+  char resolved[PATH_MAX];
+  if (realpath(FolderOf(path).c_str(), resolved) != nullptr && underProc(resolved)) return resolved;
+  std::string at = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    char target[PATH_MAX];
+    const ssize_t length = readlink(at.c_str(), target, sizeof target - 1);
+    if (length <= 0) break;
+    std::string next(target, size_t(length));
+    if (next.front() != '/') next = FolderOf(at) + "/" + next;
+    if (underProc(next)) return next;
+    at = next;
+  }
+  return "";
+}
+
+// Refuses an output name a regular file may not take: one that exists as
+// something else, or as a link to something else, or a name of one of the
+// process's descriptors. A link to a regular file, or to nothing, is fine: the
+// new file replaces the link.
+void CheckOutputName(const std::string& path, const std::string& role) {
+  if (const std::string descriptor = DescriptorOnTheWay(path); !descriptor.empty()) {
+    throw OutputRefused(Named(role, path) + " leads to " + descriptor +
+                        " (the process's open files), not a regular file: nothing was written");
+  }
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return;
+  const bool link = S_ISLNK(info.st_mode);
+  if (link && stat(path.c_str(), &info) != 0) return;
+  if (const char* kind = KindOfNonRegular(info.st_mode)) {
+    throw OutputRefused(Named(role, path) + " is " + (link ? "a link to " : "") + kind +
+                        ", not a regular file: nothing was written");
+  }
+}
+
+// The file a document path names: a link's target (any link in the chain
+// followed), else the path itself. A link to nothing is refused.
+std::string InPlaceTarget(const std::string& path, const std::string& role) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+  char resolved[PATH_MAX];
+  if (realpath(path.c_str(), resolved) != nullptr) return resolved;
+  const int error = errno;
+  char target[PATH_MAX] = {};
+  const ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+  const std::string to = length > 0 ? std::string(target, size_t(length)) : std::string("?");
+  throw OutputRefused(Named(role, path) + " is a link to " + to +
+                      (error == ENOENT ? ", which does not exist"
+                                       : std::string(", which cannot be followed: ") + std::strerror(error)) +
+                      ": nothing was written");
+}
+
 volatile std::sig_atomic_t stopSignal = 0;
 bool stopSignalsLive = false;
 constexpr int StopSignalNumbers[3] = {SIGINT, SIGTERM, SIGHUP};
@@ -76,11 +143,14 @@ void OutputFile::Fail(int error, const char* what) {
 }
 
 std::FILE* OutputFile::Open() {
+  if (stream_ != nullptr) return stream_;
   if (IsStandardOutput()) return stream_ = stdout;
-  // A replaced file keeps its permissions; a new one gets what the umask allows.
+  // A replaced file keeps its permission bits, never setuid, setgid or sticky
+  // ones; a new file (or one in place of a link) gets what the umask allows.
   mode_t mode = 0666;
   struct stat existing {};
-  if (stat(path_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) mode = existing.st_mode & 07777;
+  const bool replacing = lstat(path_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+  if (replacing) mode = existing.st_mode & 0777;
   const std::string folder = FolderOf(path_);
   int fd = -1;
   for (int attempt = 0; attempt < TemporaryAttempts && fd < 0; ++attempt) {
@@ -95,7 +165,7 @@ std::FILE* OutputFile::Open() {
     temporary_.clear();
     Fail(EEXIST);
   }
-  if (mode != 0666 && fchmod(fd, mode) != 0) {
+  if (replacing && fchmod(fd, mode) != 0) {
     const int error = errno;
     close(fd);
     Remove();
@@ -177,16 +247,28 @@ void OutputSet::Register(const std::string& path, const std::string& role, bool 
 
 void OutputSet::AddInput(const std::string& path, const std::string& role) { Register(path, role, true, false); }
 
-OutputFile& OutputSet::AddOutput(const std::string& path, const std::string& role) {
-  Register(path, role, false, true);
+void OutputSet::AddInputsOf(const OutputSet& other) {
+  for (const Entry& entry : other.entries_) {
+    if (entry.input) entries_.push_back({entry.identity, entry.path, entry.role, true, false});
+  }
+}
+
+OutputFile& OutputSet::Keep(const std::string& path, const std::string& role) {
   outputs_.push_back(std::unique_ptr<OutputFile>(new OutputFile(path, role)));
   return *outputs_.back();
 }
 
+OutputFile& OutputSet::AddOutput(const std::string& path, const std::string& role) {
+  if (path != "-") CheckOutputName(path, role);
+  Register(path, role, false, true);
+  return Keep(path, role);
+}
+
 OutputFile& OutputSet::AddInPlace(const std::string& path, const std::string& role) {
-  Register(path, role, true, true);
-  outputs_.push_back(std::unique_ptr<OutputFile>(new OutputFile(path, role)));
-  return *outputs_.back();
+  const std::string target = InPlaceTarget(path, role);
+  CheckOutputName(target, role);
+  Register(target, role, true, true);
+  return Keep(target, role);
 }
 
 OutputFile* OutputSet::OutputFor(const std::string& path) {
@@ -199,11 +281,13 @@ OutputFile* OutputSet::OutputFor(const std::string& path) {
 void OutputSet::Commit() {
   try {
     for (auto& output : outputs_) output->Close();
+    std::vector<Replacement> replacements;
     for (auto& output : outputs_) {
-      if (output->IsStandardOutput() || output->temporary_.empty()) continue;
-      if (std::rename(output->temporary_.c_str(), output->path_.c_str()) != 0) output->Fail(errno, "cannot replace");
-      output->renamed_ = true;
+      if (!output->IsStandardOutput() && !output->temporary_.empty())
+        replacements.push_back({output->temporary_, output->path_});
     }
+    ReplaceTogether(replacements, [](const std::string& folder) { return folder + "/" + RandomTemporaryName(); });
+    for (auto& output : outputs_) output->renamed_ = true;
   } catch (...) {
     Abort();
     throw;
@@ -223,8 +307,15 @@ RandomBytesSource SetTemporaryNameSource(RandomBytesSource source) {
 
 void ReplaceFileContents(const std::string& path, const std::string& contents) {
   OutputSet files;
-  OutputFile& file = files.AddOutput(path, "");
-  std::FILE* stream = file.Open();
+  OutputFile* file = nullptr;
+  try {
+    file = &files.AddInPlace(path, "");
+  } catch (const OutputRefused& refused) {
+    OutputError failure(refused.what());
+    failure.error = EEXIST;
+    throw failure;
+  }
+  std::FILE* stream = file->Open();
   std::fwrite(contents.data(), 1, contents.size(), stream);
   files.Commit();
 }

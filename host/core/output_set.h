@@ -5,25 +5,31 @@
 //   OutputSet files;
 //   files.AddInput(documentPath, "the document");            // each file the run reads
 //   OutputFile& csv = files.AddOutput("run.csv", "-o");       // each file it writes ("-": standard output)
-//   OutputFile& png = files.AddOutput("run.png", "--plot");   // throws OutputClash before anything is written
+//   OutputFile& png = files.AddOutput("run.png", "--plot");   // throws OutputRefused before anything is written
 //   std::FILE* out = csv.Open();                              // exclusive temporary file beside run.csv
 //   ... write; csv.Check() after each batch throws OutputError on a write error ...
 //   files.Commit();   // every output flushed, fsynced and closed, then all renamed into place
 //
 // A set destroyed (or Abort()ed) before Commit removes every temporary file and
 // replaces nothing, so a failed or interrupted run leaves the old files whole.
+// Commit replaces all outputs or none (see ReplaceTogether).
 //
-// Clashes: two paths name the same file when they reach the same device and
-// inode (whatever the spelling: links, "./", "//"), or, for a file that does not
-// exist yet, the same folder (device and inode) and the same name. An output
-// clashing with an input or another output is refused with one line naming
-// both. AddInPlace registers the one allowed exception: a file the command
-// reads and then replaces on purpose (a document updated in place).
+// Refusals, each one line naming the output: an output that exists and is not
+// a regular file (a folder, a device, a FIFO, a socket, or a link to one) is
+// never replaced by one. Two paths name the same file when they reach the
+// same device and inode (whatever the spelling: links, "./", "//"), or, for a
+// file that does not exist yet, the same folder (device and inode) and the
+// same name. An output clashing with an input or another output is refused
+// with one line naming both. AddInPlace registers the one allowed exception: a
+// file the command reads and then replaces on purpose (a document updated in
+// place); when its name is a link, the link's target is updated and the link stays.
 //
-// Temporary files are made with O_CREAT|O_EXCL|O_NOFOLLOW in the target's
-// folder under a short unpredictable name (".lumet-" and 10 random letters), with
-// the permissions of the file they replace (or 0666 less the umask for a new
-// one), so a name planted in a shared folder is never followed or reused.
+// Any other output's name is never written through: a link there is replaced
+// by the new file and its target stays as it was. Temporary files are made with
+// O_CREAT|O_EXCL|O_NOFOLLOW in the target's folder under a short unpredictable
+// name (".lumet-" and 10 random letters), with the permission bits of the file
+// they replace (never its setuid, setgid or sticky bit) or 0666 less the umask
+// for a new one, so a name planted in a shared folder is never followed or reused.
 //
 // StopSignals turns SIGINT, SIGTERM and SIGHUP into a flag a run polls, so the
 // run can finish or abort its outputs itself; no temporary file is left behind
@@ -46,9 +52,15 @@ namespace lumet {
 // Every file offset in the host is 64 bits wide, so files pass 2 GiB on i386 too.
 static_assert(sizeof(off_t) == 8, "build with _FILE_OFFSET_BITS=64");
 
-// Two names for the same file among a run's inputs and outputs; what() is one line naming both.
-struct OutputClash : std::runtime_error {
+// An output the run may not write, refused before anything is written; what()
+// is one line naming it and why.
+struct OutputRefused : std::runtime_error {
   using std::runtime_error::runtime_error;
+};
+
+// Two names for the same file among a run's inputs and outputs; what() is one line naming both.
+struct OutputClash : OutputRefused {
+  using OutputRefused::OutputRefused;
 };
 
 // A file that cannot be created, written, synced, closed or renamed; what() is
@@ -71,7 +83,8 @@ class OutputFile {
   // The temporary file's name while it is written (empty for standard output or before Open).
   const std::string& TemporaryPath() const { return temporary_; }
 
-  // Creates the temporary file (throws OutputError) and answers a buffered stream on it.
+  // Creates the temporary file (throws OutputError) and answers a buffered
+  // stream on it; once open, answers the same stream.
   std::FILE* Open();
   // The temporary file's descriptor, for writers that take one (Open first).
   int Descriptor() const;
@@ -80,11 +93,13 @@ class OutputFile {
   // Flushes, fsyncs and closes the stream (standard output: flushes and checks);
   // throws OutputError. Commit does this for every output not yet closed.
   void Close();
+  // Throws the OutputError "WHAT PATH: REASON" for the errno error, for a
+  // writer that saw its write fail.
+  [[noreturn]] void Fail(int error, const char* what = "cannot write");
 
  private:
   friend class OutputSet;
   OutputFile(std::string path, std::string role);
-  [[noreturn]] void Fail(int error, const char* what = "cannot write");
   void Remove();
 
   std::string path_;
@@ -105,18 +120,25 @@ class OutputSet {
   // A file the run reads; role names it in messages ("the document", "--block").
   // Throws OutputClash when an output already registered is the same file.
   void AddInput(const std::string& path, const std::string& role);
+  // Every input of other, as other identified it, so that a set made for one
+  // more output (a snapshot) keeps the run's inputs apart too.
+  void AddInputsOf(const OutputSet& other);
   // A file the run writes. Throws OutputClash when it is the same file as an
-  // input or another output (standard output never clashes).
+  // input or another output (standard output never clashes), OutputRefused when
+  // it exists and is not a regular file (nor a link to one).
   OutputFile& AddOutput(const std::string& path, const std::string& role);
   // A file the run reads and then replaces on purpose: an input and an output
-  // at once, refused only if it clashes with another entry.
+  // at once, refused only if it clashes with another entry or is not a regular
+  // file. A link at path is followed: its target is written, through a
+  // temporary beside it, and the link stays; a link to nothing is refused.
   OutputFile& AddInPlace(const std::string& path, const std::string& role);
 
   // The output registered under exactly this path, or null.
   OutputFile* OutputFor(const std::string& path);
 
   // Closes every output (flush, fsync, close; throws OutputError and replaces
-  // nothing on failure), then renames every temporary file into place.
+  // nothing on failure), then renames every temporary file into place, all or
+  // none (ReplaceTogether), and syncs their folders.
   void Commit();
   // Removes every temporary file; nothing is replaced. Safe to call twice.
   void Abort();
@@ -137,6 +159,7 @@ class OutputSet {
   };
   static Identity IdentityOf(const std::string& path, bool mustExist);
   void Register(const std::string& path, const std::string& role, bool input, bool output);
+  OutputFile& Keep(const std::string& path, const std::string& role);
 
   std::vector<Entry> entries_;
   std::vector<std::unique_ptr<OutputFile>> outputs_;
@@ -150,7 +173,8 @@ using RandomBytesSource = std::function<void(uint8_t* bytes, size_t count)>;
 RandomBytesSource SetTemporaryNameSource(RandomBytesSource source);
 
 // Writes a whole small file (a document) through a set of its own: temporary,
-// fsync, rename. Throws OutputError.
+// fsync, rename; a link at path has its target updated, as AddInPlace does.
+// Throws OutputError, also for a name no file may take.
 void ReplaceFileContents(const std::string& path, const std::string& contents);
 
 // While one lives, SIGINT, SIGTERM and SIGHUP set a flag instead of ending the

@@ -12,6 +12,8 @@ namespace {
 // Room one annotation signal takes in every data record (the writer's own size,
 // 114 bytes in the library in use, rounded up).
 constexpr int64_t AnnotationSignalBytes = 120;
+// What the library in use writes of one annotation signal in every data record.
+constexpr int64_t WrittenAnnotationSignalBytes = 114;
 
 constexpr EdfFormat Edf{"EDF+", -32768, 32767, 2, 10 * 1000 * 1000};
 constexpr EdfFormat Bdf{"BDF+", -8388608, 8388607, 3, 15 * 1000 * 1000};
@@ -45,6 +47,13 @@ std::vector<std::string> Split(const std::string& text, size_t room) {
 }  // namespace
 
 const EdfFormat& FormatOf(EdfKind kind) { return kind == EdfKind::Edf ? Edf : Bdf; }
+
+int64_t EdfFileBytes(const EdfRecordLayout& layout, int channels, EdfKind kind, int64_t records) {
+  const int64_t header = 256 * (1 + int64_t(channels) + layout.annotationSignals);
+  const int64_t record = int64_t(channels) * layout.samplesPerRecord * FormatOf(kind).bytesPerSample +
+                         layout.annotationSignals * WrittenAnnotationSignalBytes;
+  return header + records * record;
+}
 
 EdfRecordLayout ChooseEdfRecordLayout(int64_t samplesPerSecond, int channels, EdfKind kind, int64_t plannedRows,
                                       int64_t annotationBudget) {

@@ -37,6 +37,11 @@ struct EdfRecordLayout {
   int annotationSignals = 1;
 };
 
+// The bytes a file of records data records has as the library writes it: a
+// header of 256 bytes and 256 per signal (annotation signals included), then
+// the records, each with every channel's samples and every annotation signal.
+int64_t EdfFileBytes(const EdfRecordLayout& layout, int channels, EdfKind kind, int64_t records);
+
 // A record length of rate ÷ 10^j samples (0.1 s where it fits) such that one
 // record stays within the format's limit, the planned rows need no more than
 // MaxDataRecords records, and, for short runs, enough records exist for

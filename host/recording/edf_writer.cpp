@@ -7,9 +7,16 @@
 // before the first record (record length, annotation signals, ranges) is
 // chosen at Begin; the annotations go in at Finish, when the formulas handed
 // over at the end of the run are known.
+//
+// EDFlib writes through a stream of its own and does not report a write that
+// failed, so once it has closed the file, the file's size is compared with the
+// size its records make, before our descriptor is synced and closed.
 #include "host/recording/edf_writer.h"
 
 #include <edflib.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -25,7 +32,7 @@ namespace {
 
 // Longest formula in UTF-8: every character of the longest formula in three bytes.
 constexpr size_t LongestFormulaBytes = MaxFormulaLength * 3;
-// Read the annotations back only while that is a short look.
+// Read the annotations back (to count those the format kept) only while that is a short look.
 constexpr int64_t MostRecordsReadBack = 1000000;
 
 std::string ChannelLabel(int16_t channel) { return "ch" + std::to_string(channel); }
@@ -40,11 +47,31 @@ std::string NumberText(double value) {
 // that the library's printing, whether it rounds or cuts digits, gives the text.
 double ForHeader(double value) { return value + std::copysign(std::fabs(value) * 1e-12, value); }
 
+// "an EDF+", "a BDF+".
+std::string NameWithArticle(EdfKind kind) {
+  return std::string(kind == EdfKind::Edf ? "an " : "a ") + FormatOf(kind).name;
+}
+
+// Why a file stopped short of size bytes: a write of our own where it ends
+// meets the same fault (a full file system: ENOSPC). A little is written, so
+// that room left in a partly used block cannot hide it.
+int ShortfallReason(int fd, off_t size) {
+  static const char Zeros[4096] = {};
+  off_t at = size;
+  for (int i = 0; i < 16; ++i) {
+    const ssize_t written = pwrite(fd, Zeros, sizeof Zeros, at);
+    if (written < 0) return errno;
+    at += written;
+  }
+  struct statvfs system {};
+  if (fstatvfs(fd, &system) == 0 && system.f_bavail == 0) return ENOSPC;
+  return 0;
+}
+
 }  // namespace
 
 EdfWriter::EdfWriter(OutputFile& output, EdfKind kind) : output_(output), kind_(kind) {
-  if (output_.IsStandardOutput())
-    throw OutputError(std::string("an ") + FormatOf(kind).name + " recording needs a file name, not -");
+  if (output_.IsStandardOutput()) throw OutputError(NameWithArticle(kind) + " recording needs a file name, not -");
 }
 
 EdfWriter::~EdfWriter() {
@@ -90,7 +117,7 @@ void EdfWriter::Begin(const RecordingHeader& header) {
       throw std::runtime_error(output_.Path() + ": channel " + std::to_string(channel.channel) + "'s range " +
                                NumberText(low) + " to " + NumberText(high) +
                                (channel.units.empty() ? "" : " " + channel.units) +
-                               " does not fit the 8 characters of an " + format.name + " header field");
+                               " does not fit the 8 characters of " + NameWithArticle(kind_) + " header field");
     }
     ranges.push_back(*range);
     // digital = minimum + (physical − physical minimum) × digital span ÷ physical span
@@ -177,6 +204,19 @@ void EdfWriter::PutRecord() {
   filled_ = 0;
 }
 
+void EdfWriter::CheckComplete() {
+  const int fd = output_.Descriptor();
+  const int64_t expected = EdfFileBytes(layout_, int(header_.channels.size()), kind_, recordsWritten_);
+  struct stat info {};
+  if (fstat(fd, &info) != 0) output_.Fail(errno);
+  if (info.st_size == expected) return;
+  if (const int error = ShortfallReason(fd, info.st_size)) output_.Fail(error);
+  OutputError failure("cannot write " + output_.Path() + ": EDFlib wrote " + std::to_string(info.st_size) + " of " +
+                      std::to_string(expected) + " bytes");
+  failure.error = EIO;
+  throw failure;
+}
+
 void EdfWriter::MarkStoppedEarly(const std::string& note) { stopNote_ = note; }
 
 void EdfWriter::Finish(const ChannelFormulas& formulas) {
@@ -238,6 +278,7 @@ void EdfWriter::Finish(const ChannelFormulas& formulas) {
   const int closed = edfclose_file(handle_);
   handle_ = -1;
   if (closed != 0) Fail("EDFlib could not complete it");
+  CheckComplete();
 
   // The library drops what it has no room for without saying so: count what it kept.
   if (recordsWritten_ <= MostRecordsReadBack) {

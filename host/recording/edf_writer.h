@@ -56,6 +56,9 @@ class EdfWriter : public RecordingSink {
   int64_t TenthMilliseconds(int64_t rows) const;
   void AddPieces(int64_t onset, int64_t duration, const std::string& label, const std::string& text);
   [[noreturn]] void Fail(const char* what);
+  // Throws OutputError with the system's reason when the file EDFlib closed is
+  // shorter than its records make it: the library reports no failed write.
+  void CheckComplete();
 
   OutputFile& output_;
   EdfKind kind_;

@@ -4,6 +4,9 @@
 #include "host/recording/live_view.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <csignal>
 
 #include "host/recording/plot_port.h"
 #include "host/recording/plot_writer.h"
@@ -13,6 +16,7 @@
 #include "toolbox/pascal_text.h"
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"
+#include "toolbox/snapshot_writer.h"
 #include "toolbox/windows.h"
 
 namespace lumet {
@@ -151,22 +155,27 @@ void LiveView::Between(bool rowsDue) {
 
 void LiveView::Finish(const ChannelFormulas&) {
   if (snapshot_ != nullptr) {
-    snapshot_->Open();
-    // Written through the temporary file's own descriptor, so no name is looked up again.
-    const std::string opened = "/proc/self/fd/" + std::to_string(snapshot_->Descriptor());
-    bool written = false;
+    int error = 0;
     if (window_ != nullptr) {
       // The last frame as shown, at the window's size: a paused chart stays as it stood.
       if (!paused_ && !closed_) Draw(FrameParts::Changes);
       toolbox::PresentIfChanged();
-      written = toolbox::CaptureScreen(opened);
+      // The screen's picture goes into the snapshot's own temporary file.
+      error = EIO;
+      toolbox::SnapshotWriter previous = toolbox::SetSnapshotWriter(
+          [this, &error](const toolbox::Framebuffer& frame, const std::string&, std::string&) {
+            error = toolbox::WritePng(frame, snapshot_->Open());
+            return error == 0;
+          });
+      toolbox::CaptureScreen(snapshot_->Path());
+      toolbox::SetSnapshotWriter(std::move(previous));
     } else {
       const ChartLayout& layout = frame_.Layout();
       PlotPort port(layout.width, layout.height);
       frame_.Draw("", FrameParts::Whole);
-      written = toolbox::WritePng(port.Pixels(), opened);
+      error = toolbox::WritePng(port.Pixels(), snapshot_->Open());
     }
-    if (!written) throw OutputError("cannot write " + snapshot_->Path());
+    if (error != 0) snapshot_->Fail(error);
     snapshot_->Close();
   }
   if (window_ == nullptr) return;

@@ -33,10 +33,7 @@ toolbox::Framebuffer PlotWriter::Render() const {
 }
 
 void PlotWriter::Finish(const ChannelFormulas&) {
-  output_.Open();
-  // Written through the temporary file's own descriptor, so no name is looked up again.
-  const std::string opened = "/proc/self/fd/" + std::to_string(output_.Descriptor());
-  if (!toolbox::WritePng(Render(), opened)) throw OutputError("cannot write " + output_.Path());
+  if (const int error = toolbox::WritePng(Render(), output_.Open())) output_.Fail(error);
   output_.Close();
 }
 

@@ -183,6 +183,7 @@ RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& requ
   for (auto& sink : sinks) {
     for (std::string& note : sink->Notes()) result.notes.push_back(std::move(note));
   }
+  if (request.beforeCommit) request.beforeCommit(result);
   files.Commit();
   return result;
 }

@@ -15,6 +15,8 @@
 
 namespace lumet {
 
+struct RecordResult;
+
 struct RecordRequest {
   int64_t rows = 0;                                // rows wanted (at the host's current rate)
   std::string output = "recording.csv";            // .csv, .wav, .edf, .bdf, or - (CSV on standard output)
@@ -31,6 +33,9 @@ struct RecordRequest {
   const volatile std::sig_atomic_t* stop = nullptr;
   // Told the rows recorded so far, now and then.
   std::function<void(int64_t recorded, int64_t wanted)> progress;
+  // Told the result once every output is complete, before any is put in place;
+  // what it throws leaves every old file as it was.
+  std::function<void(const RecordResult&)> beforeCommit;
 };
 
 struct RecordResult {

@@ -4,6 +4,7 @@
 
 #include <sndfile.h>
 
+#include <cerrno>
 #include <cmath>
 
 namespace lumet {
@@ -16,6 +17,12 @@ WavWriter::~WavWriter() {
   if (file_ != nullptr) sf_close(file_);
 }
 
+void WavWriter::Fail(int libraryError, const char* libraryText) {
+  // libsndfile writes through our descriptor, so a failed write leaves the system's reason.
+  if (libraryError == SF_ERR_SYSTEM && errno != 0) output_.Fail(errno);
+  throw OutputError("cannot write " + output_.Path() + ": " + libraryText);
+}
+
 void WavWriter::Begin(const RecordingHeader& header) {
   output_.Open();
   SF_INFO info{};
@@ -23,15 +30,15 @@ void WavWriter::Begin(const RecordingHeader& header) {
   info.channels = int(header.channels.size());
   info.format = SF_FORMAT_RF64 | SF_FORMAT_FLOAT;
   // The descriptor stays the output's: it syncs and closes it when complete.
+  errno = 0;
   file_ = sf_open_fd(output_.Descriptor(), SFM_WRITE, &info, SF_FALSE);
-  if (file_ == nullptr) throw OutputError("cannot write " + output_.Path() + ": " + sf_strerror(nullptr));
+  if (file_ == nullptr) Fail(sf_error(nullptr), sf_strerror(nullptr));
   if (container_ == WavContainer::RiffUnder4GiB) sf_command(file_, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
 }
 
 void WavWriter::WriteRows(int64_t, const float* values, int rows) {
-  if (sf_writef_float(file_, values, rows) != rows) {
-    throw OutputError("cannot write " + output_.Path() + ": " + sf_strerror(file_));
-  }
+  errno = 0;
+  if (sf_writef_float(file_, values, rows) != rows) Fail(sf_error(file_), sf_strerror(file_));
 }
 
 void WavWriter::MarkStoppedEarly(const std::string& note) { stopNote_ = note; }
@@ -44,9 +51,10 @@ void WavWriter::Finish(const ChannelFormulas& formulas) {
   }
   if (!stopNote_.empty()) comment += (comment.empty() ? "" : "\n") + std::string("stopped early: ") + stopNote_;
   if (!comment.empty()) sf_set_string(file_, SF_STR_COMMENT, comment.c_str());
+  errno = 0;
   const int closed = sf_close(file_);
   file_ = nullptr;
-  if (closed != 0) throw OutputError("cannot write " + output_.Path() + ": " + sf_error_number(closed));
+  if (closed != 0) Fail(closed, sf_error_number(closed));
   output_.Close();
 }
 

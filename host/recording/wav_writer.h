@@ -32,6 +32,9 @@ class WavWriter : public RecordingSink {
   void Finish(const ChannelFormulas& formulas) override;
 
  private:
+  // Throws OutputError: the system's reason for a failed write, else the library's text.
+  [[noreturn]] void Fail(int libraryError, const char* libraryText);
+
   OutputFile& output_;
   WavContainer container_;
   std::string stopNote_;

@@ -101,8 +101,8 @@ TEST_F(SettingsCommand, ExitCodesOfScriptsAndUsage) {
        "script line 1: expected text \"\\x1b]0;pwned\\x07\" of item 9"},
       {"click 9\n", {}, 1, "script line 1: script ended with the dialog open"},
       {"click 2\nclick 9\n", {}, 1, "script line 2: expected the dialog open, got it closed by item 2"},
-      {"snapshot doc.json\nclick 2\n", {"-d", Document()}, 2, "would overwrite the document"},
-      {"snapshot script.txt\nclick 2\n", {}, 2, "would overwrite the script"},
+      {"snapshot doc.json\nclick 2\n", {"-d", Document()}, 2, "is the same file as the document"},
+      {"snapshot script.txt\nclick 2\n", {}, 2, "is the same file as the script"},
       {"click 2\n", {"-d", PathOf("other.json")}, 2, "lumet: "},
       {"bogus line\n", {}, 2, "script line 1:"},
   };

@@ -2,12 +2,16 @@
 // written, exclusive temporary files, all outputs replaced together or none.
 #include "host/core/output_set.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <regex>
 
 #include "tests/support/temp_dir_fixture.h"
@@ -17,20 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class OutputSetTest : public TempDirFixture {
- protected:
-  void Write(const std::string& name, const std::string& text) { std::ofstream(PathOf(name)) << text; }
-  std::string Read(const std::string& name) {
-    std::ifstream in(PathOf(name));
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  std::vector<std::string> Files() {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-};
+using OutputSetTest = TempDirFixture;
 
 TEST_F(OutputSetTest, TheSameFileUnderAnySpellingClashesAndTheMessageNamesBoth) {
   Write("doc.json", "{}");
@@ -202,6 +193,138 @@ TEST_F(OutputSetTest, AWriteErrorIsReportedWithTheFileAndNothingIsReplaced) {
   }
   files.Abort();
   EXPECT_TRUE(Files().empty());
+}
+
+// Outputs that exist as something other than a regular file stay what they
+// are: refused in one line, before anything is written.
+TEST_F(OutputSetTest, AnOutputThatIsNotARegularFileIsRefusedAndLeftAsItIs) {
+  ASSERT_EQ(::mkfifo(PathOf("fifo").c_str(), 0644), 0);
+  fs::create_directory(dir / "folder");
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = PathOf("socket");
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  fs::create_symlink(dir / "fifo", dir / "to-fifo");
+  fs::create_symlink("/proc/self/fd/1", dir / "to-stdout");
+  struct Case {
+    std::string name;
+    std::string kind;  // what the message calls it
+  };
+  std::vector<Case> cases = {{"fifo", "is a FIFO"},
+                             {"folder", "is a folder"},
+                             {"socket", "is a socket"},
+                             {"to-fifo", "is a link to a FIFO"},
+                             {"to-stdout", "leads to /proc/self/fd/1"}};
+  // A device node needs root; where one can be made, it is refused as well.
+  if (::mknod(PathOf("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+    cases.push_back({"null", "is a character device"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct stat before {};
+    ASSERT_EQ(::lstat(PathOf(c.name).c_str(), &before), 0);
+    OutputSet files;
+    try {
+      files.AddOutput(PathOf(c.name), "--plot");
+      ADD_FAILURE() << "let through";
+    } catch (const OutputRefused& refused) {
+      EXPECT_EQ(std::string(refused.what()), "--plot " + PathOf(c.name) + " " + c.kind +
+                                                 (c.name == "to-stdout" ? " (the process's open files)" : "") +
+                                                 ", not a regular file: nothing was written");
+    }
+    EXPECT_THROW(files.AddInPlace(PathOf(c.name), "-d"), OutputRefused);
+    struct stat after {};
+    ASSERT_EQ(::lstat(PathOf(c.name).c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+  }
+  ::close(listener);
+}
+
+// A new file takes the permission bits of the one it replaces and never its
+// setuid, setgid or sticky bit; a file in a new name gets 0666 less the umask.
+TEST_F(OutputSetTest, ANewFileTakesOnlyThePermissionBitsOfTheOldOne) {
+  const struct {
+    mode_t old;  // 0: no old file
+    mode_t expected;
+  } cases[] = {{06755, 0755}, {02640, 0640}, {01666, 0666}, {04700, 0700}, {0, 0644}};
+  const mode_t umaskBefore = ::umask(022);
+  for (const auto& c : cases) {
+    const std::string name = "m" + std::to_string(c.old);
+    if (c.old != 0) {
+      Write(name, "old");
+      ASSERT_EQ(::chmod(PathOf(name).c_str(), c.old), 0);
+    }
+    OutputSet files;
+    std::fputs("new", files.AddOutput(PathOf(name), "-o").Open());
+    files.Commit();
+    struct stat info {};
+    ASSERT_EQ(::stat(PathOf(name).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.expected) << std::oct << c.old;
+  }
+  ::umask(umaskBefore);
+}
+
+// A document updated in place through a link: the target is written, through
+// a temporary beside it, and the link stays; a link to nothing is refused.
+TEST_F(OutputSetTest, AFileUpdatedInPlaceThroughALinkKeepsTheLink) {
+  fs::create_directory(dir / "real");
+  Write("real/doc.json", "old");
+  fs::create_symlink("real/doc.json", dir / "doc.json");
+  ReplaceFileContents(PathOf("doc.json"), "new");
+  EXPECT_TRUE(fs::is_symlink(dir / "doc.json"));
+  EXPECT_EQ(fs::read_symlink(dir / "doc.json"), "real/doc.json");
+  EXPECT_EQ(Read("real/doc.json"), "new");
+  EXPECT_EQ(Files(), (std::vector<std::string>{"doc.json", "real"}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "real"), fs::directory_iterator()), 1);
+
+  fs::create_symlink("gone.json", dir / "dangling.json");
+  OutputSet files;
+  try {
+    files.AddInPlace(PathOf("dangling.json"), "-d");
+    ADD_FAILURE() << "a link to nothing was let through";
+  } catch (const OutputRefused& refused) {
+    EXPECT_EQ(std::string(refused.what()),
+              "-d " + PathOf("dangling.json") + " is a link to gone.json, which does not exist: nothing was written");
+  }
+  EXPECT_FALSE(fs::exists(dir / "gone.json"));
+}
+
+// Commit checks every target before it renames any: one that became a folder
+// or a FIFO since it was added stops the run, and every target stays as it was.
+TEST_F(OutputSetTest, ATargetThatCannotBeReplacedAnyMoreStopsTheCommit) {
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    std::string reason;
+  } cases[] = {
+      {"p.png", [](const std::string& path) { fs::create_directory(path); }, "Is a directory"},
+      {"f.png", [](const std::string& path) { ::mkfifo(path.c_str(), 0644); }, "it is not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("a.csv", "old");
+    OutputSet files;
+    std::fputs("new", files.AddOutput(PathOf("a.csv"), "-o").Open());
+    std::fputs("picture", files.AddOutput(PathOf(c.name), "--plot").Open());
+    c.make(PathOf(c.name));
+    struct stat before {};
+    ASSERT_EQ(::lstat(PathOf(c.name).c_str(), &before), 0);
+    try {
+      files.Commit();
+      ADD_FAILURE() << "committed";
+    } catch (const OutputError& error) {
+      EXPECT_EQ(std::string(error.what()), "cannot replace " + PathOf(c.name) + ": " + c.reason);
+    }
+    EXPECT_EQ(Read("a.csv"), "old");
+    struct stat after {};
+    ASSERT_EQ(::lstat(PathOf(c.name).c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"a.csv", c.name}));
+    fs::remove(PathOf(c.name));
+  }
 }
 
 TEST_F(OutputSetTest, StopSignalsAreCaughtAsAFlagAndRestoredAfterwards) {

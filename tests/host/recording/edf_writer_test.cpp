@@ -1,5 +1,7 @@
 #include "host/recording/edf_writer.h"
 
+#include <cerrno>
+#include <fstream>
 #include <stdexcept>
 
 #include "lumet/host_records.h"
@@ -142,9 +144,51 @@ TEST_F(EdfWriterTest, AnUnfinishedRecordingLeavesNoFile) {
   EXPECT_EQ(FilesInFolder(), std::vector<std::string>{});
 }
 
-TEST_F(EdfWriterTest, StandardOutputIsRefused) {
-  OutputSet files;
-  EXPECT_THROW(EdfWriter(files.AddOutput("-", "-o"), EdfKind::Edf), OutputError);
+TEST_F(EdfWriterTest, StandardOutputIsRefusedWithTheFormatsArticle) {
+  for (const auto& [kind, message] : {std::pair{EdfKind::Edf, "an EDF+ recording needs a file name, not -"},
+                                      std::pair{EdfKind::Bdf, "a BDF+ recording needs a file name, not -"}}) {
+    OutputSet files;
+    try {
+      EdfWriter writer(files.AddOutput("-", "-o"), kind);
+      ADD_FAILURE() << "accepted";
+    } catch (const OutputError& error) {
+      EXPECT_EQ(std::string(error.what()), message);
+    }
+  }
+}
+
+// The library writes through a stream of its own and reports success on a
+// full disk. Here every write of the file fails as on a full disk (/dev/full
+// behind the writer's descriptor), in a run of more records than the library's
+// output was ever read back for: the failure is the system's reason, and the
+// old file stays.
+TEST_F(EdfWriterTest, AFullDiskIsReportedWithTheSystemsReasonAndReplacesNothing) {
+  std::ofstream(PathOf("old.bdf")) << "old";
+  RecordingHeader header = TwoChannels(0);
+  header.channels.resize(1);
+  header.sampleInterval = 0.01;  // 100 samples a second: records of 10 rows
+  header.plannedRows = 1100000 * 10;
+  {
+    OutputSet files;
+    OutputFile& output = files.AddOutput(PathOf("old.bdf"), "-o");
+    output.Open();
+    FailEveryWrite(output);
+    EdfWriter writer(output, EdfKind::Bdf);
+    writer.Begin(header);
+    ASSERT_EQ(writer.Layout().samplesPerRecord, 10);
+    std::vector<float> rows(100000, 0.5f);
+    for (int64_t row = 0; row < header.plannedRows; row += int64_t(rows.size()))
+      writer.WriteRows(row, rows.data(), int(rows.size()));
+    try {
+      writer.Finish({});
+      ADD_FAILURE() << "a recording on a full disk was taken as written";
+    } catch (const OutputError& error) {
+      EXPECT_EQ(error.error, ENOSPC);
+      EXPECT_EQ(std::string(error.what()), "cannot write " + PathOf("old.bdf") + ": No space left on device");
+    }
+  }
+  EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"old.bdf"});
+  EXPECT_EQ(Lines(PathOf("old.bdf")), std::vector<std::string>{"old"});
 }
 
 }  // namespace

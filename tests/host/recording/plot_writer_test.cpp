@@ -108,4 +108,23 @@ TEST_F(PlotWriterTest, DrawsEachChannelInItsOwnPanelInThePaletteColoursAndWrites
 }
 
 }  // namespace
+// A plot that cannot be written says why in its one line, and the PNG
+// library prints nothing of its own.
+TEST_F(PlotWriterTest, AFailedWriteGivesTheSystemsReasonAndNoLibraryLine) {
+  OutputSet files;
+  OutputFile& output = files.AddOutput(PathOf("plot.png"), "--plot");
+  output.Open();
+  FailEveryWrite(output);
+  PlotWriter writer(output);
+  writer.Begin(TwoChannels(10));
+  ::testing::internal::CaptureStderr();
+  try {
+    writer.Finish({});
+    ADD_FAILURE() << "a plot on a full disk was taken as written";
+  } catch (const OutputError& error) {
+    EXPECT_EQ(std::string(error.what()), "cannot write " + PathOf("plot.png") + ": No space left on device");
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
 }  // namespace lumet

@@ -1,7 +1,9 @@
 // A temporary folder for the files a recording test writes, and small readers.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/core/output_set.h"
 #include "host/recording/recording_sink.h"
 
 class RecordingFiles : public ::testing::Test {
@@ -34,6 +37,15 @@ class RecordingFiles : public ::testing::Test {
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+  }
+
+  // Puts /dev/full behind an open output's descriptor: from then on every
+  // write to it fails as on a full disk, whatever writes it.
+  static void FailEveryWrite(lumet::OutputFile& output) {
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    ASSERT_GE(::dup2(full, output.Descriptor()), 0);
+    ::close(full);
   }
 
   // Two channels: 1 range-derived at full scale 10 V, 3 explicit from 4 to 6 mA.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,15 @@ struct Framebuffer {
   uint32_t At(int32_t x, int32_t y) const { return pixels[size_t(y) * size_t(stride) + size_t(x)]; }
 };
 
-// Writes the framebuffer as an 8-bit RGB PNG file; false when the file cannot be written.
+// Takes a snapshot: the framebuffer as an 8-bit RGB PNG file under path,
+// through the snapshot writer installed (snapshot_writer.h); false when it was
+// not written, with the reason in SnapshotFailure().
 bool WritePng(const Framebuffer& frame, const std::string& path);
+
+// Writes the framebuffer as an 8-bit RGB PNG to an open stream, every write
+// checked and the stream flushed at the end; prints nothing. Answers 0, or the
+// errno of the write that failed (EIO when the PNG library itself failed).
+int WritePng(const Framebuffer& frame, std::FILE* stream);
 
 // Reads an RGB or RGBA PNG file back into a framebuffer (tests compare with it).
 bool ReadPng(const std::string& path, Framebuffer& frame);

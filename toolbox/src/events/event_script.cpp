@@ -12,6 +12,7 @@
 #include "toolbox/menus.h"
 #include "toolbox/pascal_text.h"
 #include "toolbox/presenter.h"
+#include "toolbox/snapshot_writer.h"
 #include "toolbox/src/dialogs/dialogs_record.h"
 #include "toolbox/src/events/script_input.h"
 #include "toolbox/src/system/platform_links.h"
@@ -388,8 +389,11 @@ bool EventScript::Run(const Command& command) {
   }
   if (verb == "snapshot") {
     std::string path = words[0].front() == '/' ? words[0] : snapshotFolder + "/" + words[0];
-    if (FrontWindow() == nullptr || !CaptureScreen(path))
-      Fail(command, "expected a snapshot in " + path + ", got none");
+    if (FrontWindow() == nullptr || !CaptureScreen(path)) {
+      // A snapshot that could not be written says why (a full disk, a refused name).
+      const std::string& why = SnapshotFailure();
+      Fail(command, FrontWindow() == nullptr || why.empty() ? "expected a snapshot in " + path + ", got none" : why);
+    }
     return false;
   }
   if (verb == "expect" && (closed || IsEndExpectation(command))) return CheckAfterClose(command);
