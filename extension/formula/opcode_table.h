@@ -60,8 +60,8 @@ using StateDrawRoutine = double (*)(double, uint32_t&);
 
 // The table. Columns: enumerator, code, name in disassemblies, syntax, base
 // priority, operation, scalar routine (from formula_math; none for the two
-// pushes; both forms of a draw), then the spellings: the keywords that name a function (the first
-// being its name) or the symbol of an operator.
+// pushes, both forms for a draw), then the spellings: the keywords that name a
+// function (the first being its name) or the symbol of an operator.
 // clang-format off
 #define WAVELORE_FORMULA_OPCODES(ROW)                                                                          \
   ROW(Constant,   1,  "const",    Operand,  OperandPriority,  Literal,  nullptr)                               \
