@@ -1,12 +1,14 @@
 // Formula engine benchmarks: compile time per formula, and evaluation time per
 // value for the interpreter (row by row, and the block entry), the same formula
-// as plain C++ with the same library calls, and muparser where the formula is
-// expressible there; then GetSamples through Main1 against its plain loop. A
-// table of the ratios follows the usual output:
+// written in C++ inside the loop that fills the values, and muparser where the
+// formula is expressible there; then GetSamples through Main1 against its plain
+// loop. bench/README.md says what each baseline is. A table of the ratios
+// follows the usual output:
 //
 //   taskset -c 3 build/bin/formula_bench --benchmark_filter='Eval|GetSamples' --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -36,20 +38,21 @@ constexpr int RowsPerIteration = 1000;
 constexpr double RowInterval = 0.001;
 constexpr uint16_t Separators = PackSeparators(',', '.');
 
-// The plain C++ form of a formula; seed is the generator state for the noises,
-// which draw from the same generator in plain 32-bit arithmetic. ^ is the
-// language's power rule (pow for a positive base, exp and log for a negative
-// one), as the interpreter computes it.
-using NativeFormula = double (*)(double t, uint32_t& seed);
-
-double Pi = 3.141592653589793;
-
+// The plain C++ form of a formula: a callable that computes the value at t as a
+// person would write it (the noises draw from the engine's generator arithmetic
+// on seed). NativeBench takes its type, so the compiler inlines it into the loop
+// that fills the values, as if it were written there.
 struct BenchFormula {
-  const char* name;
-  const char* text;  // Mac OS Roman, as CompileFormula reads it
-  NativeFormula native;
+  std::string name;
+  std::string text;      // Mac OS Roman, as CompileFormula reads it
   const char* muparser;  // null where muparser cannot express it
+  std::string engine;    // the formula whose engine benchmarks this row shares, or empty
 };
+
+// The formulas in the order of the closing table.
+std::vector<BenchFormula> Formulas;
+
+constexpr double Pi = 3.141592653589793;
 
 // Keeps the compiler from folding a constant into the operation (pow(x, 2.0)
 // would become x * x), as the interpreter cannot.
@@ -58,31 +61,36 @@ double Opaque(double x) {
   return x;
 }
 
-const char* LongFormula =
-    "sin(t)+cos(t)*0.5+sin(2*t)*0.25+cos(3*t)*0.125+sqrt(abs(t))+exp(-t*t)+t^2*0.5+"
-    "sin(4*t)*0.0625+cos(5*t)*0.03+atan(t)+tanh(t)*2+ln(1+abs(t))+log(2+t*t)+sin(6*t)-cos(7*t)+t/(1+t*t)";
-
-double LongNative(double t, uint32_t&) {
-  return std::sin(t) + std::cos(t) * 0.5 + std::sin(2 * t) * 0.25 + std::cos(3 * t) * 0.125 + SignedSqrt(std::fabs(t)) +
-         std::exp(-t * t) + Power(t, Opaque(2.0)) * 0.5 + std::sin(4 * t) * 0.0625 + std::cos(5 * t) * 0.03 +
-         std::atan(t) + std::tanh(t) * 2 + std::log(1 + std::fabs(t)) + std::log10(2 + t * t) + std::sin(6 * t) -
-         std::cos(7 * t) + t / (1 + t * t);
+// The language's power rule on the library's functions alone: pow for a
+// positive base, exp and log for a negative one.
+double LibraryPower(double base, double exponent) {
+  if (base > 0.0) return std::pow(base, Opaque(exponent));
+  if (base < 0.0) {
+    const double magnitude = std::exp(exponent * std::log(-base));
+    return (RoundToInt32(exponent) & 1) ? -magnitude : magnitude;
+  }
+  return base;
 }
 
-const BenchFormula Formulas[] = {
-    {"trig", "sin(2*\xB9*t)", [](double t, uint32_t&) { return std::sin(2 * Pi * t); }, "sin(2*_pi*t)"},
-    {"mixed", "sin(2*\xB9*t)+0.5*cos(6*\xB9*t)-0.25",
-     [](double t, uint32_t&) { return std::sin(2 * Pi * t) + 0.5 * std::cos(6 * Pi * t) - 0.25; },
-     "sin(2*_pi*t)+0.5*cos(6*_pi*t)-0.25"},
-    {"power", "(t*3.7-2)^2/(1+abs(t))",
-     [](double t, uint32_t&) { return Power(t * 3.7 - 2, Opaque(2.0)) / (1 + std::fabs(t)); },
-     "(t*3.7-2)^2/(1+abs(t))"},
-    {"noise", "noise(0.1)", [](double, uint32_t& seed) { return bench::PlainGaussian(0.1, seed); }, nullptr},
-    {"wnoise", "wnoise(0.1)", [](double, uint32_t& seed) { return bench::PlainUniform(0.1, seed); }, nullptr},
-    {"long", LongFormula, LongNative,
-     "sin(t)+cos(t)*0.5+sin(2*t)*0.25+cos(3*t)*0.125+sqrt(abs(t))+exp(-t*t)+t^2*0.5+"
-     "sin(4*t)*0.0625+cos(5*t)*0.03+atan(t)+tanh(t)*2+ln(1+abs(t))+log10(2+t*t)+sin(6*t)-cos(7*t)+t/(1+t*t)"},
-};
+const char* const LongFormula =
+    "sin(t)+cos(t)*0.5+sin(2*t)*0.25+cos(3*t)*0.125+sqrt(abs(t))+exp(-t*t)+t^2*0.5+"
+    "sin(4*t)*0.0625+cos(5*t)*0.03+atan(t)+tanh(t)*2+ln(1+abs(t))+log(2+t*t)+sin(6*t)-cos(7*t)+t/(1+t*t)";
+const char* const LongMuparser =
+    "sin(t)+cos(t)*0.5+sin(2*t)*0.25+cos(3*t)*0.125+sqrt(abs(t))+exp(-t*t)+t^2*0.5+"
+    "sin(4*t)*0.0625+cos(5*t)*0.03+atan(t)+tanh(t)*2+ln(1+abs(t))+log10(2+t*t)+sin(6*t)-cos(7*t)+t/(1+t*t)";
+
+// Arithmetic alone, written once for both forms: 7 tokens; 31 (16 operands, 8
+// of them constants); four terms like the 31, with constants of their own,
+// joined into 127.
+#define WAVELORE_ARITH7 (t + 0.5) * (t - 1.5)
+#define WAVELORE_ARITH31 (t * 0.5 + 1.25) * (t - 0.75) - (t + 2) / (t * t + 1) + t*(0.25 - t) * 3 - (t - 0.5)
+#define WAVELORE_ARITH127                                                                     \
+  (t * 0.5 + 1.25) * (t - 0.75) - (t + 2) / (t * t + 1) + t*(0.25 - t) * 3 - (t - 0.5) +      \
+      (t * 1.5 + 0.5) * (t - 0.25) - (t + 3) / (t * t + 2) + t*(0.75 - t) * 2 - (t - 1.5) -   \
+      (t * 2.5 + 0.75) * (t - 1.5) - (t + 4) / (t * t + 3) + t*(1.25 - t) * 0.5 - (t - 2.5) + \
+      (t * 0.25 + 2.5) * (t - 1.25) - (t + 5) / (t * t + 4) + t*(1.5 - t) * 1.5 - (t - 0.75)
+#define WAVELORE_TEXT(...) #__VA_ARGS__
+#define WAVELORE_TEXT_OF(formula) WAVELORE_TEXT(formula)
 
 void ToPascal(const char* text, Str255 out) {
   size_t length = std::strlen(text);
@@ -105,7 +113,7 @@ Handle CompileOrDie(const char* text) {
 
 void CompileBench(benchmark::State& state, const BenchFormula& formula) {
   Str255 pascal;
-  ToPascal(formula.text, pascal);
+  ToPascal(formula.text.c_str(), pascal);
   Handle program = nullptr;
   int16_t position = 0;
   for (auto _ : state) {
@@ -115,7 +123,7 @@ void CompileBench(benchmark::State& state, const BenchFormula& formula) {
 }
 
 void InterpreterBench(benchmark::State& state, const BenchFormula& formula) {
-  Handle program = CompileOrDie(formula.text);
+  Handle program = CompileOrDie(formula.text.c_str());
   double sum = 0.0;
   for (auto _ : state) {
     for (int row = 0; row < RowsPerIteration; ++row) {
@@ -130,7 +138,7 @@ void InterpreterBench(benchmark::State& state, const BenchFormula& formula) {
 }
 
 void BlockBench(benchmark::State& state, const BenchFormula& formula) {
-  Handle program = CompileOrDie(formula.text);
+  Handle program = CompileOrDie(formula.text.c_str());
   std::vector<double> values(RowsPerIteration);
   for (auto _ : state) {
     EvaluateFormulaBlock(program, RowInterval, 0, RowsPerIteration, values.data());
@@ -140,15 +148,16 @@ void BlockBench(benchmark::State& state, const BenchFormula& formula) {
   host::DisposeHandle(program);
 }
 
-void NativeBench(benchmark::State& state, const BenchFormula& formula) {
+template <typename Native>
+void NativeBench(benchmark::State& state, Native native) {
+  std::vector<double> values(RowsPerIteration);
+  double* const out = values.data();
   uint32_t seed = 12345;
-  double sum = 0.0;
-  NativeFormula native = formula.native;
-  benchmark::DoNotOptimize(native);
   for (auto _ : state) {
-    for (int row = 0; row < RowsPerIteration; ++row) sum += native(row * RowInterval, seed);
+    for (int row = 0; row < RowsPerIteration; ++row) out[row] = native(row * RowInterval, seed);
+    benchmark::DoNotOptimize(out);
+    benchmark::ClobberMemory();
   }
-  benchmark::DoNotOptimize(sum);
   state.SetItemsProcessed(state.iterations() * RowsPerIteration);
 }
 
@@ -173,7 +182,7 @@ void MuparserBench(benchmark::State& state, const BenchFormula& formula) {
 // GetSamples for 32 channels of the first formula at the fastest rate, through
 // Main1, against the same values computed in a plain loop.
 constexpr int16_t FastestRate = 14;
-const char* const SamplingFormula[] = {Formulas[0].text};
+const char* const SamplingFormula[] = {"sin(2*\xB9*t)"};
 
 void GetSamplesBench(benchmark::State& state) { bench::RunGetSamples(state, SamplingFormula, 1, FastestRate); }
 
@@ -216,10 +225,63 @@ void PrintSummary(const bench::SummaryReporter& times, double loadAtStart) {
               loadAtStart, LoadAverage());
   std::printf("| formula | plain C++ | block entry | row by row | muparser |\n|---|---|---|---|---|\n");
   for (const BenchFormula& formula : Formulas) {
-    const std::string base = "Eval/" + std::string(formula.name);
-    PrintRow(times, formula.name, base + "/native", base + "/block", base + "/interpreter", base + "/muparser");
+    const std::string engine = "Eval/" + (formula.engine.empty() ? formula.name : formula.engine);
+    PrintRow(times, formula.name, "Eval/" + formula.name + "/native", engine + "/block", engine + "/interpreter",
+             engine + "/muparser");
   }
   PrintRow(times, "GetSamples, 32 x first formula", "GetSamples/plain", "GetSamples/main1", "", "");
+}
+
+// A formula with the engine's benchmarks and its plain C++ form.
+template <typename Native>
+void AddFormula(BenchFormula formula, Native native) {
+  // The arithmetic formulas' texts keep the spaces of the source they are
+  // written in; without them the longest fits in a formula's 255 characters.
+  formula.text.erase(std::remove(formula.text.begin(), formula.text.end(), ' '), formula.text.end());
+  Formulas.push_back(formula);
+  const BenchFormula& added = Formulas.back();
+  const std::string base = "Eval/" + formula.name;
+  benchmark::RegisterBenchmark(("Eval/" + formula.name + "/native").c_str(), NativeBench<Native>, native);
+  if (!formula.engine.empty()) return;
+  benchmark::RegisterBenchmark(("Compile/" + formula.name).c_str(), CompileBench, added);
+  benchmark::RegisterBenchmark((base + "/interpreter").c_str(), InterpreterBench, added);
+  benchmark::RegisterBenchmark((base + "/block").c_str(), BlockBench, added);
+#if WAVELORE_HAVE_MUPARSER
+  if (formula.muparser) benchmark::RegisterBenchmark((base + "/muparser").c_str(), MuparserBench, added);
+#endif
+}
+
+void RegisterFormulas() {
+  Formulas.reserve(16);
+  AddFormula({"trig", "sin(2*\xB9*t)", "sin(2*_pi*t)", ""}, [](double t, uint32_t&) { return std::sin(2 * Pi * t); });
+  AddFormula({"mixed", "sin(2*\xB9*t)+0.5*cos(6*\xB9*t)-0.25", "sin(2*_pi*t)+0.5*cos(6*_pi*t)-0.25", ""},
+             [](double t, uint32_t&) { return std::sin(2 * Pi * t) + 0.5 * std::cos(6 * Pi * t) - 0.25; });
+  AddFormula({"power", "(t*3.7-2)^2/(1+abs(t))", "(t*3.7-2)^2/(1+abs(t))", ""}, [](double t, uint32_t&) {
+    const double x = t * 3.7 - 2;
+    return x * x / (1 + std::fabs(t));
+  });
+  AddFormula({"power-pow", "", nullptr, "power"},
+             [](double t, uint32_t&) { return LibraryPower(t * 3.7 - 2, 2.0) / (1 + std::fabs(t)); });
+  AddFormula({"power-positive", "(t*3.7+2)^2/(1+abs(t))", "(t*3.7+2)^2/(1+abs(t))", ""}, [](double t, uint32_t&) {
+    const double x = t * 3.7 + 2;
+    return x * x / (1 + std::fabs(t));
+  });
+  AddFormula({"noise", "noise(0.1)", nullptr, ""},
+             [](double, uint32_t& seed) { return bench::PlainGaussian(0.1, seed); });
+  AddFormula({"wnoise", "wnoise(0.1)", nullptr, ""},
+             [](double, uint32_t& seed) { return bench::PlainUniform(0.1, seed); });
+  AddFormula({"long", LongFormula, LongMuparser, ""}, [](double t, uint32_t&) {
+    return std::sin(t) + std::cos(t) * 0.5 + std::sin(2 * t) * 0.25 + std::cos(3 * t) * 0.125 +
+           std::sqrt(std::fabs(t)) + std::exp(-t * t) + t * t * 0.5 + std::sin(4 * t) * 0.0625 +
+           std::cos(5 * t) * 0.03 + std::atan(t) + std::tanh(t) * 2 + std::log(1 + std::fabs(t)) +
+           std::log10(2 + t * t) + std::sin(6 * t) - std::cos(7 * t) + t / (1 + t * t);
+  });
+  AddFormula({"arith7", WAVELORE_TEXT_OF(WAVELORE_ARITH7), WAVELORE_TEXT_OF(WAVELORE_ARITH7), ""},
+             [](double t, uint32_t&) { return WAVELORE_ARITH7; });
+  AddFormula({"arith31", WAVELORE_TEXT_OF(WAVELORE_ARITH31), WAVELORE_TEXT_OF(WAVELORE_ARITH31), ""},
+             [](double t, uint32_t&) { return WAVELORE_ARITH31; });
+  AddFormula({"arith127", WAVELORE_TEXT_OF(WAVELORE_ARITH127), WAVELORE_TEXT_OF(WAVELORE_ARITH127), ""},
+             [](double t, uint32_t&) { return WAVELORE_ARITH127; });
 }
 
 }  // namespace
@@ -228,18 +290,7 @@ int main(int argc, char** argv) {
   lumet::Host host;
   lumet::Host::Scope scope(host);
   gHostServices = host.ServiceTable();
-  for (const BenchFormula& formula : Formulas) {
-    std::string name = formula.name;
-    benchmark::RegisterBenchmark(("Compile/" + name).c_str(), CompileBench, formula);
-    benchmark::RegisterBenchmark(("Eval/" + name + "/interpreter").c_str(), InterpreterBench, formula);
-    benchmark::RegisterBenchmark(("Eval/" + name + "/block").c_str(), BlockBench, formula);
-    benchmark::RegisterBenchmark(("Eval/" + name + "/native").c_str(), NativeBench, formula);
-#if WAVELORE_HAVE_MUPARSER
-    if (formula.muparser) {
-      benchmark::RegisterBenchmark(("Eval/" + name + "/muparser").c_str(), MuparserBench, formula);
-    }
-#endif
-  }
+  RegisterFormulas();
   benchmark::RegisterBenchmark("GetSamples/main1", GetSamplesBench)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("GetSamples/plain", GetSamplesPlainBench)->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);

@@ -1,5 +1,5 @@
-// What the benchmarks share: the minimal standard generator in plain 32-bit
-// arithmetic, and GetSamples through Main1 of the built bundle against a plain
+// What the benchmarks share: the two noises written plainly on the engine's
+// generator, and GetSamples through Main1 of the built bundle against a plain
 // C++ loop that computes the same values channel by channel.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "extension/formula/evaluator_math.h"
 #include "host/core/host.h"
 #include "host/core/range_table.h"
 #include "host/recording/channel_request.h"
@@ -18,22 +19,11 @@
 
 namespace bench {
 
-// seed := 16807 seed mod (2^31 - 1) without a 64-bit product (Schrage's
-// method): 2^31 - 1 = 16807 q + r with r < q, so both partial products stay in
-// 32 bits. A seed of 0 stays 0.
-inline uint32_t NextDraw(uint32_t seed) {
-  constexpr int32_t Multiplier = 16807, Modulus = 2147483647;
-  constexpr int32_t Quotient = Modulus / Multiplier, Remainder = Modulus % Multiplier;
-  const int32_t s = int32_t(seed);
-  int32_t next = Multiplier * (s % Quotient) - Remainder * (s / Quotient);
-  if (next < 0) next += Modulus;
-  return uint32_t(next);
-}
-
-// The two noises written plainly on that generator.
+// The two noises written plainly on the engine's generator step (the 64-bit
+// product folded back onto 31 bits).
 inline double PlainUniform(double amplitude, uint32_t& seed) {
   if (amplitude <= 0.0) return 0.0;
-  seed = NextDraw(seed);
+  seed = formula_math::NextRandomInteger(seed);
   return ((double(seed) / 2147483647.0) - 0.5) * 2.0 * amplitude;
 }
 
@@ -41,7 +31,7 @@ inline double PlainGaussian(double amplitude, uint32_t& seed) {
   if (amplitude <= 0.0) return 0.0;
   double sum = 0.0;
   for (int i = 0; i < 20; ++i) {
-    seed = NextDraw(seed);
+    seed = formula_math::NextRandomInteger(seed);
     sum += double(seed);
   }
   return (((sum + sum) / 2147483647.0) - 20.0) * amplitude * 0.387298;

@@ -11,6 +11,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "extension/formula/whole_power.h"
+
 namespace formula_math {
 
 constexpr double GeneratorModulus = 2147483647.0;
@@ -91,8 +93,20 @@ inline double Divide(double a, double b) { return a / b; }
 inline double Abs(double x) { return std::fabs(x); }
 inline double Negate(double x) { return -x; }
 
+// The exponent as a whole number that WholePower serves, when it is one.
+inline bool AsWholeExponent(double exponent, int& whole) {
+  whole = TruncateToInt32(exponent);
+  return double(whole) == exponent && whole >= SmallestWholeExponent && whole <= LargestWholeExponent;
+}
+
+// A positive base takes pow's value, by multiplication where the exponent is a
+// small whole number (the same bits, see whole_power.h).
 inline double Power(double base, double exponent) {
-  if (base > 0.0) return CallMath<::pow>(base, exponent);
+  if (base > 0.0) {
+    int whole;
+    if (AsWholeExponent(exponent, whole)) return WholePower(base, whole);
+    return CallMath<::pow>(base, exponent);
+  }
   if (base < 0.0) {
     const double magnitude = CallMath<::exp>(exponent * CallMath<::log>(-base));
     return (RoundToInt32(exponent) & 1) ? -magnitude : magnitude;
@@ -162,31 +176,63 @@ inline double Mod(double a, double b) {
   return a - quotient * b;
 }
 
-// Sum of 20 draws, centred and scaled to unit deviation times the amplitude.
-inline double Noise(double amplitude, double& seed) {
-  if (amplitude <= 0.0) return 0.0;
-  double sum = 0.0;
-  uint32_t state;
-  if (SeedAsInteger(seed, state)) {
-    for (int i = 0; i < 20; ++i) {
-      state = NextRandomInteger(state);
-      sum += double(state);
-    }
-    seed = double(state);
-  } else {  // only a seed set from outside
-    for (int i = 0; i < 20; ++i) {
-      seed = NextRandom(seed);
-      sum += seed;
-    }
-  }
+// The noises' values from their draws: the sum of 20 centred and scaled to unit
+// deviation times the amplitude, and one draw made uniform in (-amplitude, amplitude).
+inline double GaussianFromSum(double sum, double amplitude) {
   return (((sum + sum) / GeneratorModulus) - 20.0) * amplitude * 0.387298;
 }
+inline double UniformFromDraw(double draw, double amplitude) {
+  return ((draw / GeneratorModulus) - 0.5) * 2.0 * amplitude;
+}
 
-// One draw, uniform in (-amplitude, amplitude).
+// The noises on the generator's integer state, which a caller making many
+// draws keeps as an integer between them.
+inline double NoiseFromState(double amplitude, uint32_t& state) {
+  if (amplitude <= 0.0) return 0.0;
+  double sum = 0.0;
+  for (int i = 0; i < 20; ++i) {
+    state = NextRandomInteger(state);
+    sum += double(state);
+  }
+  return GaussianFromSum(sum, amplitude);
+}
+
+inline double WhiteNoiseFromState(double amplitude, uint32_t& state) {
+  if (amplitude <= 0.0) return 0.0;
+  state = NextRandomInteger(state);
+  return UniformFromDraw(double(state), amplitude);
+}
+
+// The noises on the seed as a program stores it, a double. A seed that is no
+// state of the generator (only one set from outside) steps in double precision.
+inline double Noise(double amplitude, double& seed) {
+  uint32_t state;
+  if (SeedAsInteger(seed, state)) {
+    const double value = NoiseFromState(amplitude, state);
+    seed = double(state);
+    return value;
+  }
+  if (amplitude <= 0.0) return 0.0;
+  double sum = 0.0;
+  for (int i = 0; i < 20; ++i) {
+    seed = NextRandom(seed);
+    sum += seed;
+  }
+  return GaussianFromSum(sum, amplitude);
+}
+
 inline double WhiteNoise(double amplitude, double& seed) {
   if (amplitude <= 0.0) return 0.0;
   seed = NextRandom(seed);
-  return ((seed / GeneratorModulus) - 0.5) * 2.0 * amplitude;
+  return UniformFromDraw(seed, amplitude);
 }
+
+// A drawing routine in both forms, as the opcode table lists it.
+struct DrawForms {
+  double (*seeded)(double amplitude, double& seed);
+  double (*fromState)(double amplitude, uint32_t& state);
+};
+inline constexpr DrawForms NoiseForms{Noise, NoiseFromState};
+inline constexpr DrawForms WhiteNoiseForms{WhiteNoise, WhiteNoiseFromState};
 
 }  // namespace formula_math

@@ -56,11 +56,12 @@ enum class Operation : uint8_t {
 using UnaryRoutine = double (*)(double);
 using BinaryRoutine = double (*)(double, double);
 using DrawRoutine = double (*)(double, double&);
+using StateDrawRoutine = double (*)(double, uint32_t&);
 
 // The table. Columns: enumerator, code, name in disassemblies, syntax, base
 // priority, operation, scalar routine (from formula_math; none for the two
-// pushes), then the spellings: the keywords that name a function (the first
-// being its name) or the symbol of an operator.
+// pushes, both forms for a draw), then the spellings: the keywords that name a
+// function (the first being its name) or the symbol of an operator.
 // clang-format off
 #define WAVELORE_FORMULA_OPCODES(ROW)                                                                          \
   ROW(Constant,   1,  "const",    Operand,  OperandPriority,  Literal,  nullptr)                               \
@@ -84,8 +85,8 @@ using DrawRoutine = double (*)(double, double&);
   ROW(Sign,       31, "sign",     Function, OperandPriority,  Unary,    Sign,               "sign")            \
   ROW(Triangle,   32, "triangle", Function, OperandPriority,  Unary,    Triangle,           "triangle", "tri") \
   ROW(Negate,     33, "neg",      Prefix,   NegationPriority, Unary,    Negate,             "-")               \
-  ROW(Noise,      34, "noise",    Function, OperandPriority,  Draw,     Noise,              "noise")           \
-  ROW(WhiteNoise, 35, "wnoise",   Function, OperandPriority,  Draw,     WhiteNoise,         "wnoise")          \
+  ROW(Noise,      34, "noise",    Function, OperandPriority,  Draw,     NoiseForms,         "noise")           \
+  ROW(WhiteNoise, 35, "wnoise",   Function, OperandPriority,  Draw,     WhiteNoiseForms,    "wnoise")          \
   ROW(Log,        40, "log",      Function, OperandPriority,  Unary,    CallMath<::log10>,  "log")             \
   ROW(Cosh,       41, "cosh",     Function, OperandPriority,  Unary,    CallMath<::cosh>,   "cosh")            \
   ROW(Sinh,       42, "sinh",     Function, OperandPriority,  Unary,    CallMath<::sinh>,   "sinh")            \
@@ -118,8 +119,9 @@ struct OpcodeInfo {
   std::array<const char*, 2> spellings;  // unused entries are null
   UnaryRoutine unary;                    // the routine matching operation; the others are null
   BinaryRoutine binary;
-  DrawRoutine draw;
-  int routineForm;  // which of the three holds the routine: 0 none, 1 unary, 2 binary, 3 draw
+  DrawRoutine draw;            // on the program's seed
+  StateDrawRoutine stateDraw;  // the same on the generator's integer state
+  int routineForm;             // which of the three holds the routine: 0 none, 1 unary, 2 binary, 3 draw
 };
 
 namespace opcode_table_detail {
@@ -151,6 +153,7 @@ constexpr OpcodeInfo MakeRow(Opcode code, const char* name, Syntax syntax, int16
                  nullptr,
                  nullptr,
                  nullptr,
+                 nullptr,
                  0};
   // The form is recorded by type, so the consistency check below never compares
   // function addresses, which a sanitizing compiler refuses in a constant expression.
@@ -162,8 +165,9 @@ constexpr OpcodeInfo MakeRow(Opcode code, const char* name, Syntax syntax, int16
   } else if constexpr (std::is_convertible_v<Routine, BinaryRoutine>) {
     row.binary = routine;
     row.routineForm = 2;
-  } else if constexpr (std::is_convertible_v<Routine, DrawRoutine>) {
-    row.draw = routine;
+  } else if constexpr (std::is_same_v<Routine, formula_math::DrawForms>) {
+    row.draw = routine.seeded;
+    row.stateDraw = routine.fromState;
     row.routineForm = 3;
   }
   return row;

@@ -45,10 +45,17 @@ const char* const Formulas[] = {
     "wnoise(-1)*t",
     "sin(noise(1))/(1+2)",
     "1/noise(2)+t",
+    // Whole powers of positive, negative, zero, infinite and NaN bases, and
+    // exponents beyond the whole ones served.
+    "t^2+(t*3)^(0-3)-(t-0.5)^16+t^0",
+    "(t-0.3)^5*(0.2-t)^(-1)+(t+1)^(-16)",
+    "(t*(1/0)-1/0)^2+(t/0)^(-2)+(t-t)^3",
+    "t^17+t^2.5+t^(-17)+(2*t)^t",
+    "(0/0)^2+3^2+(-3)^2*t",
 };
 
 constexpr int32_t FirstRow = -37;
-constexpr int32_t Rows = 200;  // several blocks and a part of one
+constexpr int32_t Rows = 331;  // several blocks and an odd part of one
 constexpr double Interval = 0.0125;
 
 // code with a Constant of the given value before it (first) or after it.
@@ -62,8 +69,7 @@ std::vector<uint8_t> Literal(double value, std::vector<uint8_t> code, bool first
 class BlockEvaluatorTest : public FormulaTest {
  protected:
   // Row by row first, then the block over the same rows from the same seed.
-  void ExpectSameAsRowByRow(Handle program, const char* what) {
-    const double startSeed = 1234567.0;
+  void ExpectSameAsRowByRow(Handle program, const char* what, double startSeed = 1234567.0) {
     std::vector<double> rowValues(Rows), blockValues(Rows);
     bool rowAnswer = true;
     SetSeed(program, startSeed);
@@ -133,4 +139,35 @@ TEST_F(BlockEvaluatorTest, TimesAreRowTimesInterval) {
   std::vector<double> values(100);
   ASSERT_TRUE(EvaluateFormulaBlock(program_, 0.1, 1000000, 100, values.data()));
   for (int i = 0; i < 100; ++i) EXPECT_EQ(values[i], double(1000000 + i) * 0.1);
+}
+
+TEST_F(BlockEvaluatorTest, NoisesFromEverySeed) {
+  // The generator's own states, 0 (which stays 0), and seeds only a caller
+  // could set: not whole, negative, beyond the modulus.
+  const double seeds[] = {1.0, 2147483646.0, 0.0, 0.5, 123456.75, -5.0, 2147483647.0, 3e9};
+  for (const char* text : {"noise(0.1)", "wnoise(t-0.2)", "noise(t)*2+sin(t)"}) {
+    ASSERT_EQ(Compile(text).error, 0) << text;
+    for (double seed : seeds)
+      ExpectSameAsRowByRow(program_, (std::string(text) + " from " + std::to_string(seed)).c_str(), seed);
+  }
+}
+
+TEST_F(BlockEvaluatorTest, WholePowersKeepPowsBits) {
+  // pow's values on this platform at t = x; a product in double precision
+  // gives the next double up or down.
+  const struct {
+    const char* text;
+    double x;
+    double expected;
+  } cases[] = {
+      {"t^2", 0x1.cab7035fe1ecap+0, 0x1.9af9ad7473c18p+1},
+      {"t^(-2)", 0x1.9e54d738297f7p+0, 0x1.86eaa9e0e2ff9p-2},
+      {"t^5", 0x1.26687d90b3dcbp+0, 0x1.017d4b2462a89p+1},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Compile(c.text).error, 0) << c.text;
+    double values[3];
+    ASSERT_TRUE(EvaluateFormulaBlock(program_, c.x, 1, 3, values));
+    EXPECT_EQ(Bits(values[0]), Bits(c.expected)) << c.text;
+  }
 }

@@ -27,6 +27,12 @@ const ValueCase ValueCases[] = {
     {"(-3)^2", 0, 9.000000000000002},
     {"(-8)^(1/3)", 0, 1.9999999999999998},
     {"(-2)^(-2.5)", 0, -std::exp(-2.5 * std::log(2.0))},
+    // A whole exponent keeps pow's bits, which a product in double precision
+    // misses here; a negative base keeps exp and ln.
+    {"t^2", 0x1.cab7035fe1ecap+0, 0x1.9af9ad7473c18p+1},
+    {"t^(-2)", 0x1.9e54d738297f7p+0, 0x1.86eaa9e0e2ff9p-2},
+    {"t^5", 0x1.26687d90b3dcbp+0, 0x1.017d4b2462a89p+1},
+    {"(-t)^2", 3, 9.000000000000002},
     {"0^0", 0, 0.0},
     {"0^(-1)", 0, 0.0},
     {"2^3^2", 0, 64.0},
