@@ -141,7 +141,7 @@ void SigrokWriter::Finish(const ChannelFormulas& formulas) {
   if (filled_ > 0) PutChunks();
   withoutValues_->EndAt(rowsWritten_);
 
-  std::string text = "[global]\nsigrok version=0.5.2\n\n[device 1]\n";
+  std::string text = "[device 1]\n";
   text += "samplerate=" + std::to_string(std::llround(1.0 / header_.sampleInterval)) + " Hz\n";
   text += "total analog=" + std::to_string(header_.channels.size()) + "\n";
   for (size_t c = 0; c < header_.channels.size(); ++c)
