@@ -1,8 +1,9 @@
-// lumet record's CSV, its metadata file, WAV and sigrok sessions read back by
-// readers lumet does not contain (pandas and Python's csv, soundfile,
-// sigrok-cli): the same values as the CSV, and nothing where it has none.
+// lumet record's CSV, its metadata file, WAV, EDF+/BDF+ and sigrok sessions
+// read back by readers lumet does not contain (pandas and Python's csv,
+// soundfile, MNE, sigrok-cli): the same values as the CSV, and nothing where it has none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -138,6 +139,50 @@ TEST_F(RecordReadersTest, WavAndSigrokSessionsHoldTheCsvsValuesAndNanWhereItHasN
               "; Channels (" + std::to_string(count) + "/" + std::to_string(count) + "): " + names);
     EXPECT_EQ(session["rateLine"], "; Samplerate: 1 kHz");
     ExpectSameValues(csv, session["values"], 5e-6, 1e-9, name + ".sr");
+  }
+}
+
+// MNE reads EDF+ and BDF+ as the CSV has them: within a step in the range,
+// clipped beyond it, with the clipped stretches and the formulas annotated.
+TEST_F(RecordReadersTest, MneReadsEdfAndBdfLikeTheCsv) {
+  const std::vector<std::string> arguments{"--rows",    "2000",        "--rate", "1000",      "--seed",
+                                           "4",         "--channels",  "2",      "--formula", "1=sin(2*π*t)*0.9",
+                                           "--formula", "2=noise(0.5)"};
+  ASSERT_EQ(Record(arguments, "m.csv").exitCode, 0);
+  const json csv = ReadBack("csv", PathOf("m.csv"))["values"];
+  for (const char* file : {"m.edf", "m.bdf"}) {
+    const CommandResult recorded = Record(arguments, file);
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+    const json back = ReadBack("mne", PathOf(file));
+    EXPECT_EQ(back["channels"], (std::vector<std::string>{"ch1", "ch2"})) << file;
+    EXPECT_EQ(back["rate"], 1000.0) << file;
+    // The host's default range: converter ±1 is ±1 V, in 16 or 24 bits.
+    const double step = std::string(file) == "m.edf" ? 2.0 / 65535 : 2.0 / 16777215;
+    int clipped = 0;
+    for (size_t c = 0; c < 2; ++c) {
+      ASSERT_GE(back["values"][c].size(), csv[c].size()) << file;
+      for (size_t r = 0; r < csv[c].size(); ++r) {
+        const double value = csv[c][r];
+        const double held = std::clamp(value, -1.0, 1.0);
+        clipped += held != value;
+        ASSERT_NEAR(double(back["values"][c][r]), held, step) << file << " ch" << c + 1 << " row " << r;
+      }
+    }
+    EXPECT_GT(clipped, 0) << "noise(0.5) was meant to pass ±1 V";
+    const std::vector<std::string> annotations = back["annotations"];
+    EXPECT_NE(std::find(annotations.begin(), annotations.end(), "ch2 formula: noise(0.5)"), annotations.end());
+    EXPECT_NE(std::find_if(annotations.begin(), annotations.end(),
+                           [](const std::string& text) {
+                             return text.rfind("ch2 ", 0) == 0 && text.find("clipped") != text.npos;
+                           }),
+              annotations.end())
+        << file;
+    EXPECT_EQ(std::count_if(annotations.begin(), annotations.end(),
+                            [](const std::string& text) {
+                              return text.rfind("ch1 ", 0) == 0 && text.find("clipped") != text.npos;
+                            }),
+              0)
+        << file << ": channel 1 stays in its range";
   }
 }
 

@@ -4,6 +4,7 @@
 #   read_back.py csv FILE        pandas' default read_csv and csv.reader
 #   read_back.py wav FILE        soundfile: frames, NaN count and values per channel
 #   read_back.py sr FILE         sigrok-cli -O csv: the rows after its header line
+#   read_back.py mne FILE        MNE's EDF+/BDF+ reader: channels, units, values and annotations
 #   read_back.py zip FILE        Python's zipfile: each entry's name, method and size, and
 #                                the text entries (version, metadata)
 import csv
@@ -47,6 +48,16 @@ def read_sr(path):
             "units": lines[header].split(","), "values": [values(list(c)) for c in zip(*rows)]}
 
 
+def read_mne(path):
+    import mne
+    raw = mne.io.read_raw_bdf(path, preload=True, verbose="error") if path.endswith(".bdf") else \
+        mne.io.read_raw_edf(path, preload=True, verbose="error")
+    # MNE gives values in the SI unit (volts for V, mV and uV alike).
+    return {"channels": raw.ch_names, "rate": raw.info["sfreq"],
+            "values": [list(map(float, row)) for row in raw.get_data()],
+            "annotations": [a["description"] for a in raw.annotations]}
+
+
 def read_zip(path):
     import zipfile
     with zipfile.ZipFile(path) as archive:
@@ -61,4 +72,4 @@ def read_zip(path):
 
 if __name__ == "__main__":
     kind, path = sys.argv[1], sys.argv[2]
-    print(json.dumps({"csv": read_csv, "wav": read_wav, "sr": read_sr, "zip": read_zip}[kind](path)))
+    print(json.dumps({"csv": read_csv, "wav": read_wav, "sr": read_sr, "zip": read_zip, "mne": read_mne}[kind](path)))
