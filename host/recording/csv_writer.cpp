@@ -7,7 +7,7 @@
 //   0.0005,0.0062831,
 //
 // Every row has the same fields; texts are quoted as RFC 4180 says. A value
-// the extension marks as none (2^31, ±1e8) is an empty field, unless the
+// the extension marks as none (2^31, ±1e8) is an empty field, also when the
 // values are written as delivered. Times are exact decimals (row ÷ rate);
 // values the shortest texts that read back to the same float. Formulas, the
 // range, the seed, the stretches without values and an early stop are in
@@ -103,11 +103,9 @@ void CsvWriter::WriteRows(int64_t firstRow, const float* values, int rows) {
       std::fputc(',', file_);
       const bool none = IsOutOfBand(row[c]);
       withoutValues_->Mark(c, firstRow + r, none);
-      if (values_ == CsvValues::AsDelivered) {
-        PutNumber(file_, row[c]);
-      } else if (!none) {
-        PutNumber(file_, float(*ToChannelUnits(row[c], header_.channels[c])));
-      }
+      if (none) continue;
+      PutNumber(file_,
+                values_ == CsvValues::AsDelivered ? row[c] : float(*ToChannelUnits(row[c], header_.channels[c])));
     }
     std::fputc('\n', file_);
   }

@@ -31,15 +31,13 @@ TEST_F(CsvWriterTest, RawValuesAreTheDeliveredFloats) {
   OutputSet files;
   CsvWriter writer(files.AddOutput(PathOf("raw.csv"), "-o"), CsvValues::AsDelivered);
   writer.Begin(TwoChannels(1));
-  const float rows[] = {0.1f, 2147483648.0f};
-  writer.WriteRows(0, rows, 1);
+  // A large reading is a reading; the values that stand for none are empty, as in every CSV.
+  const float rows[] = {0.1f, 2147483648.0f, 99999992.0f, -1e8f, 1e8f, -0.5f};
+  writer.WriteRows(0, rows, 3);
   writer.Finish({});
   files.Commit();
-  const auto lines = Lines(PathOf("raw.csv"));
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], "time (s),ch1 (converter),ch3 (converter)");
-  ASSERT_EQ(lines[1].substr(0, 6), "0,0.1,");
-  EXPECT_EQ(std::strtof(lines[1].c_str() + 6, nullptr), 2147483648.0f);
+  EXPECT_EQ(Lines(PathOf("raw.csv")), (std::vector<std::string>{"time (s),ch1 (converter),ch3 (converter)", "0,0.1,",
+                                                                "0.001,9.999999e+07,", "0.002,,-0.5"}));
 }
 
 // Formulas, ranges, the seed, the rate, the start, the stretches without
