@@ -122,7 +122,7 @@ std::string FileKindName(OutputKind kind) {
     case OutputKind::Bdf:
       return "BDF+";
     case OutputKind::Sigrok:
-      return "sigrok session";
+      return "sigrok";
   }
   return "";
 }

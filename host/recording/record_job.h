@@ -72,7 +72,7 @@ RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& requ
 // The kind of output a file name asks for.
 enum class OutputKind { Csv, Wav, Edf, Bdf, Sigrok };
 std::optional<OutputKind> OutputKindFor(const std::string& path);
-// "CSV", "WAV", "EDF+", "BDF+" or "sigrok session".
+// "CSV", "WAV", "EDF+", "BDF+" or "sigrok".
 std::string FileKindName(OutputKind kind);
 
 // A formula in the host's separators (settings) written with "," between
