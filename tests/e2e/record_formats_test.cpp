@@ -320,14 +320,14 @@ std::string RangesDocument(char listSeparator = ',', char decimalSeparator = '.'
   layout.listSeparator = listSeparator;
   layout.decimalSeparator = decimalSeparator;
   auto entry = [](float top, const char* units, const std::string& formula) {
-    testing_blocks::EntrySpec spec;
-    spec.enabled = 1;
-    spec.explicitRange = top != 0;
-    spec.top = top;
-    spec.bottom = -top;
-    spec.units = units;
-    spec.formula = formula;
-    return spec;
+    testing_blocks::EntrySpec fields;
+    fields.enabled = 1;
+    fields.explicitRange = top != 0;
+    fields.top = top;
+    fields.bottom = -top;
+    fields.units = units;
+    fields.formula = formula;
+    return fields;
   };
   // Mac OS Roman π is 0xB9.
   auto roman = [](std::string text) {
