@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -28,11 +29,10 @@ namespace {
 // Stretches without values less than 0.1 s apart are listed as one, the first 64 of them.
 constexpr size_t MostStretchesListed = 64;
 
-void PutNumber(std::FILE* file, float value) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof(text), value, std::chars_format::general);
-  std::fwrite(text, 1, size_t(result.ptr - text), file);
-}
+// Rows are formatted into one buffer of this size and written a buffer at a time.
+constexpr size_t BufferBytes = size_t(1) << 18;
+// Room for the shortest text of any float ("-1.1754944e-38" is 14 characters).
+constexpr size_t MaxValueLength = 16;
 
 // A stored text shown on a terminal: control characters as \xHH, never obeyed.
 std::string ForTerminal(const std::string& text) {
@@ -91,33 +91,54 @@ void CsvWriter::Begin(const RecordingHeader& header) {
   line += '\n';
   std::fwrite(line.data(), 1, line.size(), file_);
   output_.Check();
+  // Large enough for the longest row of every channel.
+  buffer_.resize(
+      std::max(BufferBytes, 2 * (RowTimeText::MaxLength + header_.channels.size() * (MaxValueLength + 1) + 1)));
+  used_ = 0;
 }
 
 void CsvWriter::WriteRows(int64_t firstRow, const float* values, int rows) {
   const size_t width = header_.channels.size();
+  const size_t longestRow = RowTimeText::MaxLength + width * (MaxValueLength + 1) + 1;
+  const bool delivered = values_ == CsvValues::AsDelivered;
   for (int r = 0; r < rows; ++r) {
-    char time[RowTimeText::MaxLength];
-    std::fwrite(time, 1, times_.Format(firstRow + r, time), file_);
+    if (buffer_.size() - used_ < longestRow) Flush();
+    char* out = buffer_.data() + used_;
+    out += times_.Format(firstRow + r, out);
     const float* row = values + size_t(r) * width;
     for (size_t c = 0; c < width; ++c) {
-      std::fputc(',', file_);
-      const bool none = IsOutOfBand(row[c]);
+      *out++ = ',';
+      const float value = row[c];
+      const bool none = IsOutOfBand(value);
       withoutValues_->Mark(c, firstRow + r, none);
       if (none) continue;
-      PutNumber(file_,
-                values_ == CsvValues::AsDelivered ? row[c] : float(*ToChannelUnits(row[c], header_.channels[c])));
+      const ChannelScale& scale = header_.channels[c];
+      const float written = delivered ? value : float(scale.centre + double(value) * scale.unitsPerConverter);
+      out = std::to_chars(out, out + MaxValueLength, written, std::chars_format::general).ptr;
     }
-    std::fputc('\n', file_);
+    *out++ = '\n';
+    used_ = size_t(out - buffer_.data());
   }
   rowsWritten_ = firstRow + rows;
   // Someone may be reading a stream as it is written.
-  if (output_.IsStandardOutput()) std::fflush(file_);
+  if (output_.IsStandardOutput()) {
+    Flush();
+    std::fflush(file_);
+  }
+  output_.Check();
+}
+
+void CsvWriter::Flush() {
+  if (used_ == 0) return;
+  std::fwrite(buffer_.data(), 1, used_, file_);
+  used_ = 0;
   output_.Check();
 }
 
 void CsvWriter::MarkStoppedEarly(const std::string& note) { stopNote_ = note; }
 
 void CsvWriter::Finish(const ChannelFormulas& formulas) {
+  Flush();
   output_.Close();
   if (metadata_ == nullptr) return;
   withoutValues_->EndAt(rowsWritten_);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/core/output_set.h"
 #include "host/recording/recording_sink.h"
@@ -27,6 +28,9 @@ class CsvWriter : public RecordingSink {
   void Finish(const ChannelFormulas& formulas) override;
 
  private:
+  // Writes the formatted rows held in buffer_.
+  void Flush();
+
   OutputFile& output_;
   CsvValues values_;
   OutputFile* metadata_;
@@ -37,6 +41,8 @@ class CsvWriter : public RecordingSink {
   std::string stopNote_;
   bool toTerminal_ = false;
   std::FILE* file_ = nullptr;
+  std::vector<char> buffer_;  // formatted rows not yet written
+  size_t used_ = 0;
 };
 
 // A channel column's title: "ch3 (mA)", "ch2", or "ch1 (converter)" for raw values.

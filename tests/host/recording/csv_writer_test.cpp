@@ -1,10 +1,13 @@
 #include "host/recording/csv_writer.h"
 
+#include <cfloat>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <nlohmann/json.hpp>
 
 #include "tests/host/recording/recording_files_fixture.h"
+#include "tests/support/test_paths.h"
 
 namespace lumet {
 namespace {
@@ -199,6 +202,72 @@ TEST_F(CsvWriterTest, CsvFieldQuotesOnlyWhatNeedsIt) {
                {"a\rb", "\"a\rb\""},
                {"a\nb", "\"a\nb\""}};
   for (const auto& c : cases) EXPECT_EQ(CsvField(c.text), c.field) << c.text;
+}
+
+// The values of a seeded run (a xorshift generator): converter values across
+// the range and beyond it, every float pattern in raw values, the edge floats,
+// in blocks of uneven sizes. The files in data/ were written by the writer
+// that formatted value by value through stdio; every byte must stay as it was.
+std::vector<float> SeededValues(size_t count) {
+  uint32_t state = 2463534242u;
+  const float edges[] = {0.0f,         -0.0f,  FLT_MIN,       -FLT_MIN,    FLT_MAX,     -FLT_MAX,
+                         FLT_TRUE_MIN, 1e-40f, 1.0f,          -1.0f,       0.1f,        1e7f,
+                         1e8f,         -1e8f,  2147483648.0f, 99999992.0f, 16777216.0f, 0.9765625f};
+  std::vector<float> values;
+  for (size_t i = 0; i < count; ++i) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    float value;
+    switch (i % 4) {
+      case 0:  // a converter value in range
+        value = float(double(state) / 4294967296.0 * 2.0 - 1.0);
+        break;
+      case 1: {  // any finite float pattern
+        uint32_t bits = state;
+        if ((bits & 0x7F800000u) == 0x7F800000u) bits &= 0xBFFFFFFFu;
+        std::memcpy(&value, &bits, sizeof(value));
+        break;
+      }
+      case 2:  // a few digits
+        value = float(int32_t(state % 20001u) - 10000) / 1000.0f;
+        break;
+      default:
+        value = edges[state % (sizeof(edges) / sizeof(edges[0]))];
+    }
+    values.push_back(value);
+  }
+  return values;
+}
+
+TEST_F(CsvWriterTest, ASeededRunIsByteForByteTheReferenceFile) {
+  const struct {
+    CsvValues values;
+    const char* reference;
+  } cases[] = {{CsvValues::ChannelUnits, "seeded_units.csv"}, {CsvValues::AsDelivered, "seeded_raw.csv"}};
+  const int blocks[] = {1, 7, 500, 3, 1200, 289};
+  const std::vector<float> values = SeededValues(2000 * 2);
+  for (const auto& c : cases) {
+    RecordingHeader header = TwoChannels(2000);
+    header.sampleInterval = 1.0 / 200000;
+    OutputSet files;
+    CsvWriter writer(files.AddOutput(PathOf("run.csv"), "-o"), c.values);
+    writer.Begin(header);
+    int64_t row = 0;
+    for (int rows : blocks) {
+      writer.WriteRows(row, values.data() + size_t(row) * 2, rows);
+      row += rows;
+    }
+    ASSERT_EQ(row, 2000);
+    writer.Finish({});
+    files.Commit();
+    std::ifstream written(PathOf("run.csv"), std::ios::binary);
+    std::ifstream reference(TestSourceDir() + "/host/recording/data/" + c.reference, std::ios::binary);
+    ASSERT_TRUE(reference) << c.reference;
+    const std::string got((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    const std::string want((std::istreambuf_iterator<char>(reference)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(got == want) << c.reference << ": " << got.size() << " bytes written, " << want.size() << " expected";
+  }
 }
 
 }  // namespace

@@ -1,0 +1,156 @@
+// Whole recordings: one second of data at 200 k/s, sampled through Main1 of the
+// built bundle and written to each format, and to a null writer that keeps nothing.
+//
+//   taskset -c 3 build/bin/record_bench      (then the table of seconds per second of data)
+//
+// Each iteration is one recording from Begin to the committed files, in a
+// temporary folder removed at the end; channel k runs sin(2*π*k*t).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/summary_reporter.h"
+#include "host/core/host.h"
+#include "host/core/output_set.h"
+#include "host/recording/channel_request.h"
+#include "host/recording/channel_scale.h"
+#include "host/recording/csv_metadata.h"
+#include "host/recording/csv_writer.h"
+#include "host/recording/edf_writer.h"
+#include "host/recording/sampling_session.h"
+#include "host/recording/sigrok_writer.h"
+#include "host/recording/wav_writer.h"
+#include "host/timebase/rate_table.h"
+
+namespace {
+
+constexpr int16_t FastestRate = 14;
+constexpr int16_t RowsPerCall = 16000;
+const int ChannelCounts[] = {1, 8, 32};
+const char* const Formats[] = {"null", "csv", "wav", "edf", "bdf", "sr"};
+
+// Takes the rows and keeps nothing: what sampling alone costs.
+class NullSink : public lumet::RecordingSink {
+ public:
+  void Begin(const lumet::RecordingHeader&) override {}
+  void WriteRows(int64_t, const float* values, int) override { benchmark::DoNotOptimize(values); }
+  void Finish(const lumet::ChannelFormulas&) override {}
+};
+
+std::filesystem::path Folder() {
+  static const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("wavelore-record-bench-" + std::to_string(::getpid()));
+  return folder;
+}
+
+std::unique_ptr<lumet::RecordingSink> MakeSink(const std::string& format, lumet::OutputSet& files) {
+  const std::string path = (Folder() / ("run." + format)).string();
+  if (format == "null") return std::make_unique<NullSink>();
+  lumet::OutputFile& data = files.AddOutput(path, "-o");
+  if (format == "csv") {
+    return std::make_unique<lumet::CsvWriter>(data, lumet::CsvValues::ChannelUnits,
+                                              &files.AddOutput(lumet::CsvMetadataPath(path), "-o"));
+  }
+  if (format == "wav") return std::make_unique<lumet::WavWriter>(data);
+  if (format == "edf") return std::make_unique<lumet::EdfWriter>(data, lumet::EdfKind::Edf);
+  if (format == "bdf") return std::make_unique<lumet::EdfWriter>(data, lumet::EdfKind::Bdf);
+  return std::make_unique<lumet::SigrokWriter>(data);
+}
+
+// One second of data from channels channels, recorded to format each iteration.
+void BM_Record(benchmark::State& state, const std::string& format, int channels) {
+  std::filesystem::create_directories(Folder());
+  lumet::HostSettings settings;
+  settings.channelCount = channels;
+  lumet::Host host(settings);
+  host.Load(WAVELORE_BUNDLE_PATH);
+  Handle instance = host.CreateInstance();
+  if (instance == nullptr) {
+    state.SkipWithError("the bundle made no instance");
+    return;
+  }
+  host.Settings().rateIndex = FastestRate;
+  for (int16_t n = 1; n <= channels; ++n) {
+    lumet::ChannelRequest request;
+    request.channel = n;
+    request.formula = "sin(2*\xB9*" + std::to_string(n) + "*t)";
+    lumet::DeliverChannelRequest(host, instance, request);
+  }
+  const int64_t rows = int64_t(lumet::RateForIndex(FastestRate).samplesPerSecond);
+  std::vector<float> buffer(size_t(RowsPerCall) * size_t(channels));
+  for (auto _ : state) {
+    lumet::OutputSet files;
+    auto sink = MakeSink(format, files);
+    lumet::SamplingSession session(host, instance);
+    session.Begin(lumet::Pacing::ByHost);
+    lumet::RecordingHeader header;
+    header.sampleInterval = lumet::SampleIntervalForIndex(FastestRate);
+    header.plannedRows = rows;
+    for (int16_t channel : session.Channels())
+      header.channels.push_back(lumet::QueryChannelScale(host, instance, channel));
+    if (int(header.channels.size()) != channels) {
+      state.SkipWithError("the bundle did not switch on every channel");
+      break;
+    }
+    sink->Begin(header);
+    for (int64_t done = 0; done < rows;) {
+      const int16_t count = int16_t(std::min<int64_t>(RowsPerCall, rows - done));
+      const int16_t got = session.Fetch(count, buffer.data());
+      if (got <= 0) {
+        state.SkipWithError("GetSamples delivered no rows");
+        break;
+      }
+      sink->WriteRows(done, buffer.data(), got);
+      done += got;
+    }
+    session.End();
+    sink->Finish({});
+    files.Commit();
+  }
+  state.SetItemsProcessed(state.iterations() * rows * channels);
+}
+
+std::string NameOf(const std::string& format, int channels) {
+  return "BM_Record/" + format + "/" + std::to_string(channels);
+}
+
+// Seconds per second of data for each format and channel count, and the ratio
+// to the null writer.
+void PrintSummary(const bench::SummaryReporter& times) {
+  std::printf("\n%-8s", "format");
+  for (int channels : ChannelCounts) std::printf("  %9d ch  ratio", channels);
+  std::printf("\n");
+  for (const char* format : Formats) {
+    std::printf("%-8s", format);
+    for (int channels : ChannelCounts) {
+      const double seconds = times.RealSeconds(NameOf(format, channels) + "/real_time");
+      const double null = times.RealSeconds(NameOf("null", channels) + "/real_time");
+      if (seconds > 0 && null > 0) {
+        std::printf("  %10.3f s  %5.2f", seconds, seconds / null);
+      } else {
+        std::printf("  %12s  %5s", "-", "-");
+      }
+    }
+    std::printf("\n");
+  }
+  std::printf("(seconds to record one second of data at 200 k/s; ratio to the null writer)\n");
+  std::filesystem::remove_all(Folder());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int channels : ChannelCounts) {
+    for (const char* format : Formats) {
+      benchmark::RegisterBenchmark(NameOf(format, channels).c_str(), BM_Record, std::string(format), channels)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+    }
+  }
+  return bench::RunWithSummary(argc, argv, PrintSummary);
+}
