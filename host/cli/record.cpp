@@ -220,7 +220,7 @@ Plan ValidateOptions() {
 
 // The recording the options describe, its files told apart before anything is
 // loaded or written. The rows and formulas follow once the instance is known.
-RecordRequest BuildRequest(const Plan& plan, const CommandContext& context, OutputSet& files) {
+RecordRequest BuildRequest(const Plan& plan, const CommandContext& context, OutputSet& files, ProgressBar& progress) {
   RecordRequest request;
   request.output = plan.output;
   request.plot = plan.plot;
@@ -230,7 +230,8 @@ RecordRequest BuildRequest(const Plan& plan, const CommandContext& context, Outp
   request.seed = options.seed;
   request.view = options.view;
   request.viewSnapshot = options.viewSnapshot;
-  request.notice = [](const std::string& text) {
+  request.notice = [&progress](const std::string& text) {
+    progress.End();
     std::fprintf(stderr, "lumet: %s\n", toolbox::TerminalSafe(text).c_str());
   };
   try {
@@ -334,8 +335,10 @@ int Run(const CommandContext& context) {
   // From here on SIGINT, SIGTERM and SIGHUP end the run through its own checks.
   StopSignals signals;
   const Plan plan = ValidateOptions();
+  // Its line is ended before any other text: the summary, a notice, an error.
+  ProgressBar progress(!options.quiet && isatty(STDERR_FILENO));
   OutputSet files;
-  RecordRequest request = BuildRequest(plan, context, files);
+  RecordRequest request = BuildRequest(plan, context, files, progress);
 
   // Seeds are drawn when the settings are delivered and again at the run's set-up.
   if (options.seed) UseCountingMicroseconds(*options.seed);
@@ -344,12 +347,12 @@ int Run(const CommandContext& context) {
   std::unique_ptr<Session> session = OpenCommandSession(context, documentOptions, settings);
   Host& host = session->host();
   DeliverChannelChanges(host, session->instance(), plan, request);
-  ProgressBar progress(!options.quiet && isatty(STDERR_FILENO));
   request.progress = [&progress](int64_t done, int64_t total) { progress.Update(done, total); };
 
   // The summary is written before the outputs are put in place: a run that
   // cannot tell its result (a full standard output) replaces nothing.
-  request.beforeCommit = [&host, &plan](const RecordResult& result) {
+  request.beforeCommit = [&host, &plan, &progress](const RecordResult& result) {
+    progress.End();
     PrintSummary(result, plan, RateForIndex(host.Settings().rateIndex).label);
     if (plan.output != "-") CheckStandardOutput();
   };
