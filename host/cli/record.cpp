@@ -15,6 +15,7 @@
 #include "host/cli/document_options.h"
 #include "host/core/output_set.h"
 #include "host/core/program_files.h"
+#include "host/core/range_names.h"
 #include "host/core/range_table.h"
 #include "host/recording/channel_request.h"
 #include "host/recording/progress_bar.h"
@@ -38,7 +39,7 @@ struct Options {
   std::optional<double> rate;
   std::optional<int> channels;        // without a document; a document brings its own
   std::vector<std::string> formulas;  // N=TEXT
-  std::vector<std::string> ranges;    // N=INDEX
+  std::vector<std::string> ranges;    // N=RANGE
   std::vector<int> offs;
   std::optional<uint32_t> seed;
   std::optional<std::string> output;
@@ -63,7 +64,10 @@ void Setup(CLI::App& command) {
       ->check(CLI::Range(1, MaxChannels));
   command.add_option("--formula", options.formulas, "N=TEXT: switch channel N on with this formula")
       ->allow_extra_args(false);
-  command.add_option("--range", options.ranges, "N=INDEX: channel N on the host's input range INDEX (5 to 20)")
+  command
+      .add_option("--range", options.ranges,
+                  "N=RANGE: channel N on the host's input range RANGE, named as show prints it (2 V, 500 mV, "
+                  "100 uV) or by index (5 to 20)")
       ->allow_extra_args(false);
   command.add_option("--off", options.offs, "N: switch channel N off")->allow_extra_args(false);
   command.add_option("--seed", options.seed, "Reproducible noise: the microsecond clock counts from N");
@@ -103,6 +107,20 @@ void CheckChannel(int channel, const char* option) {
   }
 }
 
+// A range named as show prints it ("2 V", "500 mV"), or a bare whole number: its index.
+int16_t RangeIndexFromOption(const std::string& text) {
+  if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos) {
+    if (text.size() <= 2 && std::stoi(text) >= FirstRangeIndex && std::stoi(text) <= LastRangeIndex) {
+      return int16_t(std::stoi(text));
+    }
+    throw UsageError("--range: the range index must be " + std::to_string(FirstRangeIndex) + " to " +
+                     std::to_string(LastRangeIndex) + ", not " + text);
+  }
+  if (auto index = RangeIndexForName(text)) return *index;
+  throw UsageError("--range: " + text + " is not one of the host's ranges (" + RangeNameList() + ") nor an index (" +
+                   std::to_string(FirstRangeIndex) + " to " + std::to_string(LastRangeIndex) + ")");
+}
+
 // The channel changes of the command line, by channel, each formula checked.
 std::map<int16_t, ChannelRequest> ChannelRequests() {
   std::map<int16_t, ChannelRequest> requests;
@@ -125,17 +143,8 @@ std::map<int16_t, ChannelRequest> ChannelRequests() {
   for (const std::string& argument : options.ranges) {
     auto [channel, text] = SplitChannelArgument(argument, "--range");
     CheckChannel(channel, "--range");
-    int index = 0;
-    try {
-      index = std::stoi(text);
-    } catch (const std::exception&) {
-    }
-    if (index < FirstRangeIndex || index > LastRangeIndex) {
-      throw UsageError("--range: the range index must be " + std::to_string(FirstRangeIndex) + " to " +
-                       std::to_string(LastRangeIndex) + ", not " + text);
-    }
     requests[int16_t(channel)].channel = int16_t(channel);
-    requests[int16_t(channel)].rangeIndex = int16_t(index);
+    requests[int16_t(channel)].rangeIndex = RangeIndexFromOption(text);
   }
   for (int channel : options.offs) {
     CheckChannel(channel, "--off");
