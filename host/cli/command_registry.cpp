@@ -12,6 +12,7 @@
 #include <iostream>
 #include <vector>
 
+#include "host/cli/version_text.h"
 #include "host/core/resource_location.h"
 #include "toolbox/mac_roman.h"
 #include "toolbox/terminal_text.h"
@@ -99,6 +100,7 @@ std::string TerminalText(const std::string& macRoman) { return toolbox::Terminal
 int RunCommandLine(int argc, char** argv) {
   CLI::App app{"lumet: the Lumet host stand-in; loads the Wavelore bundle and drives it", "lumet"};
   app.require_subcommand(1, 1);
+  app.set_version_flag("--version", std::string("lumet ") + VersionText(), "Print lumet's version and exit");
 
   auto& commands = Commands();
   std::sort(commands.begin(), commands.end(),

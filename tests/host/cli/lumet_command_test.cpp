@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <regex>
 
 #include "tests/support/run_command.h"
 #include "tests/support/test_paths.h"
@@ -91,6 +93,35 @@ TEST(LumetCommand, FileNamesInMessagesAreShownEscaped) {
     EXPECT_EQ(run.exitCode, 2) << c.arguments[0];
     EXPECT_EQ(run.err, c.err);
   }
+}
+
+// The project's version as the top CMakeLists.txt declares it, and the
+// checkout's description as git gives it now (empty outside a checkout).
+std::string DeclaredVersion() {
+  std::ifstream in(TestSourceDir() + "/../CMakeLists.txt");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::smatch found;
+  return std::regex_search(text, found, std::regex("project\\(Wavelore VERSION ([0-9.]+)")) ? found[1].str() : "";
+}
+
+TEST(LumetCommand, VersionIsTheProjectsAndTheCheckoutsDescription) {
+  const std::string version = DeclaredVersion();
+  ASSERT_FALSE(version.empty());
+  const CommandResult run = RunLumet({"--version"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::string source = TestSourceDir() + "/..";
+  if (!std::filesystem::exists(source + "/.git")) {
+    EXPECT_EQ(run.out, "lumet " + version + "\n");
+    return;
+  }
+  const CommandResult git = RunCommand("/usr/bin/git", {"-C", source, "describe", "--always", "--tags"});
+  ASSERT_EQ(git.exitCode, 0) << git.err;
+  const std::string description = Lines(git.out).at(0);
+  // A checkout changed since the build says so with "-dirty".
+  EXPECT_TRUE(run.out == "lumet " + version + " (" + description + ")\n" ||
+              run.out == "lumet " + version + " (" + description + "-dirty)\n")
+      << run.out;
 }
 
 TEST(LumetCommand, HelpExitsZero) {
