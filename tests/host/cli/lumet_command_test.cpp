@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <regex>
 
 #include "tests/support/run_command.h"
@@ -18,8 +19,32 @@ bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-TEST(LumetCommand, InfoReportsWhatTheHostLearned) {
-  CommandResult run = RunLumet({"info"}, {"LUMET_CHECK_HANDLES=1"});
+TEST(LumetCommand, InfoSaysInWordsWhatTheHostLearned) {
+  CommandResult run = RunLumet({"info"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "bundle: " + BundlePath() +
+                         "\n"
+                         "name: Wavelore\n"
+                         "in a menu: Wavelore\xE2\x80\xA6\n"
+                         "version: 1.4\n"
+                         "command: Wavelore Settings\xE2\x80\xA6, sends message 16385\n"
+                         "alerts: 0\n");
+}
+
+TEST(LumetCommand, InfoJsonHoldsTheNumbersAsExchanged) {
+  CommandResult run = RunLumet({"info", "--json"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const nlohmann::json answer = nlohmann::json::parse(run.out);
+  EXPECT_EQ(answer.at("versionWord"), 65540);
+  EXPECT_EQ(answer.at("version"), "1.4");
+  EXPECT_EQ(answer.at("name"), "Wavelore");
+  EXPECT_EQ(answer.at("commands").at(0).at("message"), 16385);
+  EXPECT_EQ(answer.at("commands").at(0).at("hostId"), 23385);
+  EXPECT_EQ(answer.at("alerts"), nlohmann::json::array());
+}
+
+TEST(LumetCommand, InfoVerboseReportsWhatTheHostLearned) {
+  CommandResult run = RunLumet({"info", "--verbose"}, {"LUMET_CHECK_HANDLES=1"});
   std::vector<std::string> out = Lines(run.out);
   ASSERT_FALSE(out.empty()) << run.err;
   EXPECT_EQ(out[0], "bundle: " + BundlePath());
