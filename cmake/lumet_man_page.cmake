@@ -1,8 +1,10 @@
 # Writes the manual page lumet(1) from the commands' own --help texts:
-#   cmake -DLUMET=path/to/lumet -DHELP2MAN=path/to/help2man -DOUTPUT=lumet.1 -P lumet_man_page.cmake
+#   cmake -DLUMET=path/to/lumet -DHELP2MAN=path/to/help2man -DMANUAL_TEXT=path/to/manual_text
+#         -DSOURCE_DIR=... -DOUTPUT=lumet.1 -P lumet_man_page.cmake
 # help2man lays out `lumet --help`; every subcommand listed there adds a
-# section of its own with its `lumet NAME --help`.
-foreach(variable LUMET HELP2MAN OUTPUT)
+# section of its own with its `lumet NAME --help`; the other sections come
+# from the project's Markdown texts through manual_text.
+foreach(variable LUMET HELP2MAN OUTPUT MANUAL_TEXT SOURCE_DIR)
   if(NOT ${variable})
     message(FATAL_ERROR "lumet_man_page.cmake needs -D${variable}=...")
   endif()
@@ -29,9 +31,28 @@ foreach(name ${names})
   string(REGEX REPLACE "\n([.'])" "\n\\\\&\\1" help "\n${help}")
   string(APPEND include_text ".SS \"lumet ${name}\"\n.nf\n${help}\n.fi\n")
 endforeach()
-# The exit codes, as the README's table gives them.
-string(APPEND include_text "\n[EXIT STATUS]\nEvery command answers with one exit code for each kind of failure, after one line on standard error that says why.\n.TP\n.B 0\nSuccess; also a live run ended by Ctrl-C or by closing its view, its documented ways to stop.\n.TP\n.B 1\nThe run failed: a write error, a script's check failed, the recording fell behind;\n.B eval\nof a formula that does not compile (its answer, with the caret).\n.TP\n.B 2\nBad usage or an unusable input: flags, a document, a block, a script, a\n.B \\-\\-formula\nthat does not compile (nothing is recorded).\n.TP\n.B 128 + N\nAny other run stopped by signal N.\n")
-string(APPEND include_text "\n[FILES]\n.TP\n.I ../lib/lumet/Wavelore.bundle\nThe extension bundle, found from lumet's own folder unless \\fB\\-\\-bundle\\fR names another.\n.TP\n.I ../lib/lumet/lumet.rsrc\nThe host's messages.\n")
+# The sections that are texts of their own, each from the one Markdown text
+# that holds it: the README, docs/formulas.md (which the README shows too) and
+# docs/manual.md (the manual's own sections).
+set(sections
+  "FORMULAS|docs/formulas.md|Formulas"
+  "THE SETTINGS DIALOG|docs/formulas.md|Keys in the settings dialog"
+  "JSON OUTPUT|docs/manual.md|JSON output"
+  "EXIT STATUS|README.md|Exit status"
+  "ENVIRONMENT|docs/manual.md|Environment"
+  "FILES|docs/manual.md|Files"
+  "EXAMPLES|docs/manual.md|Examples")
+foreach(entry ${sections})
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 title)
+  list(GET parts 1 file)
+  list(GET parts 2 heading)
+  execute_process(COMMAND ${MANUAL_TEXT} ${SOURCE_DIR}/${file} ${heading} OUTPUT_VARIABLE roff RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "manual_text ${file} \"${heading}\" failed: ${status}")
+  endif()
+  string(APPEND include_text "\n[${title}]\n${roff}")
+endforeach()
 
 get_filename_component(output_dir ${OUTPUT} DIRECTORY)
 set(include_file ${output_dir}/lumet.h2m)
