@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 
+#include "tests/e2e/e2e_tools.h"
 #include "tests/support/run_command.h"
 #include "tests/support/test_paths.h"
 
@@ -140,13 +141,16 @@ TEST(LumetCommand, VersionIsTheProjectsAndTheCheckoutsDescription) {
     EXPECT_EQ(run.out, "lumet " + version + "\n");
     return;
   }
-  const CommandResult git = RunCommand("/usr/bin/git", {"-C", source, "describe", "--always", "--tags"});
-  ASSERT_EQ(git.exitCode, 0) << git.err;
-  const std::string description = Lines(git.out).at(0);
-  // A checkout changed since the build says so with "-dirty".
-  EXPECT_TRUE(run.out == "lumet " + version + " (" + description + ")\n" ||
-              run.out == "lumet " + version + " (" + description + "-dirty)\n")
+  // The description names a commit of this checkout ("d0de484", "v1.0-3-gd0de484"),
+  // "-dirty" when files had changed; it may be older than the checkout's head,
+  // since the tests run the lumet last built.
+  std::smatch found;
+  ASSERT_TRUE(
+      std::regex_match(run.out, found, std::regex("lumet " + version + R"( \((?:.*-g)?([0-9a-f]{7,})(-dirty)?\)\n)")))
       << run.out;
+  const CommandResult git =
+      RunCommand(ProgramPath("git"), {"-C", source, "cat-file", "-e", found[1].str() + "^{commit}"});
+  EXPECT_EQ(git.exitCode, 0) << found[1].str() << " is no commit of " << source << ": " << git.err;
 }
 
 TEST(LumetCommand, HelpExitsZero) {
