@@ -19,7 +19,7 @@ string(FIND "${main_help}" "Subcommands:" at)
 string(SUBSTRING "${main_help}" ${at} -1 listed)
 string(REGEX MATCHALL "\n  [a-z][a-z0-9-]*" names "${listed}")
 
-set(include_text "[DESCRIPTION]\nlumet loads the Wavelore extension bundle and drives it as the Lumet host does:\nit records sampling runs to CSV, WAV, EDF+ and BDF+ files, evaluates formulas and\nreports what the host learns of each channel.\n\n[COMMANDS]\n")
+set(include_text "[DESCRIPTION]\nlumet loads the Wavelore extension bundle and drives it as the Lumet host does:\nit records sampling runs to CSV, WAV, EDF+, BDF+ and sigrok session files, evaluates formulas and\nreports what the host learns of each channel.\n\n[COMMANDS]\n")
 foreach(name ${names})
   string(STRIP "${name}" name)
   execute_process(COMMAND ${LUMET} ${name} --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
@@ -33,7 +33,7 @@ foreach(name ${names})
 endforeach()
 # The sections that are texts of their own, each from the one Markdown text
 # that holds it: the README, docs/formulas.md (which the README shows too) and
-# docs/manual.md (the manual's own sections).
+# docs/manual.md (the manual's own sections); FILES joins three of them.
 set(sections
   "FORMULAS|docs/formulas.md|Formulas"
   "THE SETTINGS DIALOG|docs/formulas.md|Keys in the settings dialog"
@@ -41,6 +41,8 @@ set(sections
   "EXIT STATUS|README.md|Exit status"
   "ENVIRONMENT|docs/manual.md|Environment"
   "FILES|docs/manual.md|Files"
+  "FILES|README.md|Recordings"
+  "FILES|README.md|Files written whole or not at all"
   "EXAMPLES|docs/manual.md|Examples")
 foreach(entry ${sections})
   string(REPLACE "|" ";" parts "${entry}")
@@ -51,7 +53,12 @@ foreach(entry ${sections})
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "manual_text ${file} \"${heading}\" failed: ${status}")
   endif()
-  string(APPEND include_text "\n[${title}]\n${roff}")
+  # Entries of one title in a row make one section.
+  if(NOT title STREQUAL previous_title)
+    string(APPEND include_text "\n[${title}]\n")
+  endif()
+  set(previous_title "${title}")
+  string(APPEND include_text "${roff}")
 endforeach()
 
 get_filename_component(output_dir ${OUTPUT} DIRECTORY)

@@ -1,5 +1,6 @@
-// lumet record: records a sampling run of an instance to a CSV, WAV, EDF+ or
-// BDF+ file (or standard output) with an optional plot, driving the run as the host does.
+// lumet record: records a sampling run of an instance to a CSV, WAV, EDF+,
+// BDF+ or sigrok session file (or standard output) with an optional plot,
+// driving the run as the host does.
 #include <signal.h>
 #include <unistd.h>
 
@@ -73,7 +74,8 @@ void Setup(CLI::App& command) {
   command.add_option("--seed", options.seed, "Reproducible noise: the microsecond clock counts from N");
   command.add_option(
       "-o,--output", options.output,
-      "recording.csv (default), NAME.wav, NAME.edf (16-bit EDF+), NAME.bdf (24-bit BDF+), or - for standard output");
+      "recording.csv (default, with recording.csv-metadata.json), NAME.wav, NAME.edf (16-bit EDF+), NAME.bdf "
+      "(24-bit BDF+), NAME.sr (sigrok session), or - for standard output");
   command.add_option("--plot", options.plot, "Also draw the traces into this PNG");
   command.add_flag("--raw", options.raw, "CSV: the converter values as delivered");
   command.add_flag("--live", options.live, "Record in real time, paced by the tick clock");
@@ -213,9 +215,10 @@ Plan ValidateOptions() {
   Plan plan;
   plan.output = options.output.value_or("recording.csv");
   const std::optional<OutputKind> kind = OutputKindFor(plan.output);
-  if (!kind) throw UsageError("-o: " + plan.output + " is neither .csv, .wav, .edf, .bdf nor -");
+  if (!kind) throw UsageError("-o: " + plan.output + " is neither .csv, .wav, .edf, .bdf, .sr nor -");
   if (options.raw && kind != OutputKind::Csv) throw UsageError("--raw applies to CSV output only");
-  if (plan.output == "-" && kind == OutputKind::Wav) throw UsageError("a WAV recording needs a file name");
+  if (plan.output == "-" && kind != OutputKind::Csv)
+    throw UsageError("a " + FileKindName(*kind) + " recording needs a file name");
   if (options.view && !options.live) throw UsageError("--view shows a live run: give --live too");
   if (options.viewSnapshot && !options.view) throw UsageError("--view-snapshot needs --view");
   if (options.channels && !documentOptions.document.empty()) {
@@ -370,12 +373,13 @@ int Run(const CommandContext& context) {
 
 // CSV values are in each channel's units (range-derived channels in the
 // range's unit); values the extension marks as none (not a number, failed, far
-// out of range) are empty fields. --raw and WAV keep the values as delivered;
-// EDF+ and BDF+ hold them in the channel's units as 16- or 24-bit steps of its range.
+// out of range) are empty fields, NaN in WAV and sigrok sessions. --raw keeps
+// the values as delivered, WAV the converter values; EDF+ and BDF+ hold them in
+// the channel's units as 16- or 24-bit steps of its range, sigrok sessions as floats.
 CommandRegistration recordCommand{
     "record",
-    "Record a sampling run to a CSV, WAV, EDF+ or BDF+ file (default recording.csv with the plot recording.png); "
-    "CSV values in each channel's units, empty where the extension delivers no value",
+    "Record a sampling run to a CSV, WAV, EDF+, BDF+ or sigrok session file (default recording.csv with the plot "
+    "recording.png); CSV values in each channel's units, empty where the extension delivers no value",
     Setup, Run};
 
 }  // namespace

@@ -74,13 +74,4 @@ ChannelScale QueryChannelScale(Host& host, Handle instance, int16_t channel) {
   return scale;
 }
 
-bool IsOutOfBand(float value) {
-  return std::isnan(value) || value == NonFiniteSample || value == FailedSample || value == OverRangeSample;
-}
-
-std::optional<double> ToChannelUnits(float value, const ChannelScale& scale) {
-  if (IsOutOfBand(value)) return std::nullopt;
-  return scale.centre + double(value) * scale.unitsPerConverter;
-}
-
 }  // namespace lumet

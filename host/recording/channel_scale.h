@@ -2,11 +2,13 @@
 // and the conversion of delivered converter values back to the channel's units.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "host/core/host.h"
+#include "lumet/wire_codes.h"
 
 namespace lumet {
 
@@ -24,9 +26,15 @@ ChannelScale QueryChannelScale(Host& host, Handle instance, int16_t channel);
 
 // True for the values the extension delivers in place of a reading: 2^31 (not
 // a number), -1e8 (evaluation failed, or far below the range) and +1e8 (far above).
-bool IsOutOfBand(float value);
+// Inline: the writers ask it of every sample.
+inline bool IsOutOfBand(float value) {
+  return std::isnan(value) || value == NonFiniteSample || value == FailedSample || value == OverRangeSample;
+}
 
 // The delivered value in the channel's units; nothing for an out-of-band value.
-std::optional<double> ToChannelUnits(float value, const ChannelScale& scale);
+inline std::optional<double> ToChannelUnits(float value, const ChannelScale& scale) {
+  if (IsOutOfBand(value)) return std::nullopt;
+  return scale.centre + double(value) * scale.unitsPerConverter;
+}
 
 }  // namespace lumet

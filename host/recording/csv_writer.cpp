@@ -1,28 +1,32 @@
-// Writes a recording as CSV: a time column, then one column per channel in the
-// channel's units (or the converter values as delivered), formulas as # lines.
+// Writes a recording as CSV: a header row, then one row per sample with the
+// time and one column per channel in the channel's units (or the converter
+// values as delivered); what the table cannot hold goes into its metadata file.
 //
-//   # channel 1: sin(2*π*t)          (only when the extension handed formulas over)
 //   time (s),ch1 (V),ch3
 //   0,0,1.5
 //   0.0005,0.0062831,
-//   # stopped early: SIGINT after 2 of 2000 rows   (only when the run was cut short)
 //
-// A value the extension marks as none (2^31, ±1e8) is an empty field, unless
-// the values are written as delivered. Times are exact decimals (row ÷ rate);
-// values the shortest texts that read back to the same float.
+// Every row has the same fields; texts are quoted as RFC 4180 says. A value
+// the extension marks as none (2^31, ±1e8) is an empty field, also when the
+// values are written as delivered. Times are exact decimals (row ÷ rate);
+// values the shortest texts that read back to the same float. Formulas, the
+// range, the seed, the stretches without values and an early stop are in
+// NAME.csv-metadata.json (csv_metadata.h); a stream on standard output has none.
 #include "host/recording/csv_writer.h"
 
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <vector>
+#include <cmath>
+
+#include "host/recording/csv_metadata.h"
 
 namespace lumet {
 
 namespace {
+
+// Stretches without values less than 0.1 s apart are listed as one, the first 64 of them.
+constexpr size_t MostStretchesListed = 64;
 
 void PutNumber(std::FILE* file, float value) {
   char text[32];
@@ -30,23 +34,25 @@ void PutNumber(std::FILE* file, float value) {
   std::fwrite(text, 1, size_t(result.ptr - text), file);
 }
 
-bool IsControl(char c) { return uint8_t(c) < 0x20 || c == 0x7F; }
-
-std::string Escaped(const std::string& text, bool backslash) {
+// A stored text shown on a terminal: control characters as \xHH, never obeyed.
+std::string ForTerminal(const std::string& text) {
   static const char digits[] = "0123456789abcdef";
   std::string out;
   for (char c : text) {
-    if (IsControl(c)) {
+    if (uint8_t(c) < 0x20 || c == 0x7F) {
       out += "\\x";
       out += digits[uint8_t(c) >> 4];
       out += digits[uint8_t(c) & 15];
-    } else if (backslash && c == '\\') {
-      out += "\\\\";
     } else {
       out += c;
     }
   }
   return out;
+}
+
+std::string BaseName(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -61,25 +67,26 @@ std::string CsvField(const std::string& text) {
   return field + "\"";
 }
 
-std::string CommentText(const std::string& text) { return Escaped(text, true); }
+std::string CsvColumnTitle(const ChannelScale& channel, bool rawValues) {
+  std::string title = "ch" + std::to_string(channel.channel);
+  if (rawValues) return title + " (converter)";
+  return channel.units.empty() ? title : title + " (" + channel.units + ")";
+}
 
-CsvWriter::CsvWriter(OutputFile& output, CsvValues values) : output_(output), values_(values) {}
+CsvWriter::CsvWriter(OutputFile& output, CsvValues values, OutputFile* metadata)
+    : output_(output), values_(values), metadata_(metadata) {}
 
 void CsvWriter::Begin(const RecordingHeader& header) {
   header_ = header;
   times_ = RowTimeText(header.sampleInterval);
+  withoutValues_ = std::make_unique<RowStretches>(header.channels.size(), std::llround(0.1 / header.sampleInterval),
+                                                  MostStretchesListed);
   file_ = output_.Open();
-  // On a terminal a stored text's control characters are shown, not obeyed.
   toTerminal_ = output_.IsStandardOutput() && isatty(STDOUT_FILENO);
   std::string line = "time (s)";
   for (const ChannelScale& channel : header_.channels) {
-    std::string name = "ch" + std::to_string(channel.channel);
-    if (values_ == CsvValues::AsDelivered) {
-      name += " (converter)";
-    } else if (!channel.units.empty()) {
-      name += " (" + (toTerminal_ ? Escaped(channel.units, false) : channel.units) + ")";
-    }
-    line += "," + CsvField(name);
+    const std::string title = CsvColumnTitle(channel, values_ == CsvValues::AsDelivered);
+    line += "," + CsvField(toTerminal_ ? ForTerminal(title) : title);
   }
   line += '\n';
   std::fwrite(line.data(), 1, line.size(), file_);
@@ -94,14 +101,15 @@ void CsvWriter::WriteRows(int64_t firstRow, const float* values, int rows) {
     const float* row = values + size_t(r) * width;
     for (size_t c = 0; c < width; ++c) {
       std::fputc(',', file_);
-      if (values_ == CsvValues::AsDelivered) {
-        PutNumber(file_, row[c]);
-      } else if (auto value = ToChannelUnits(row[c], header_.channels[c])) {
-        PutNumber(file_, float(*value));
-      }
+      const bool none = IsOutOfBand(row[c]);
+      withoutValues_->Mark(c, firstRow + r, none);
+      if (none) continue;
+      PutNumber(file_,
+                values_ == CsvValues::AsDelivered ? row[c] : float(*ToChannelUnits(row[c], header_.channels[c])));
     }
     std::fputc('\n', file_);
   }
+  rowsWritten_ = firstRow + rows;
   // Someone may be reading a stream as it is written.
   if (output_.IsStandardOutput()) std::fflush(file_);
   output_.Check();
@@ -109,50 +117,21 @@ void CsvWriter::WriteRows(int64_t firstRow, const float* values, int rows) {
 
 void CsvWriter::MarkStoppedEarly(const std::string& note) { stopNote_ = note; }
 
-std::string CsvWriter::Comments(const ChannelFormulas& formulas) const {
-  std::string text;
-  for (const auto& [channel, formula] : formulas)
-    text += "# channel " + std::to_string(channel) + ": " + CommentText(formula) + "\n";
-  return text;
-}
-
-// Moves the body up by text's length, from its end backwards, and writes text
-// in front: the file needs only the room of text itself, not a second copy.
-void CsvWriter::PutInFront(const std::string& text) {
-  if (std::fflush(file_) != 0) output_.Check();
-  const int fd = output_.Descriptor();
-  const off_t length = lseek(fd, 0, SEEK_END);
-  const off_t shift = off_t(text.size());
-  std::vector<char> buffer(size_t(1) << 20);
-  auto fail = [this] {
-    std::clearerr(file_);
-    errno = errno != 0 ? errno : EIO;
-    throw OutputError("cannot write " + output_.Path() + ": " + std::strerror(errno));
-  };
-  if (length < 0) fail();
-  for (off_t end = length; end > 0;) {
-    const size_t size = size_t(std::min<off_t>(end, off_t(buffer.size())));
-    end -= off_t(size);
-    if (pread(fd, buffer.data(), size, end) != ssize_t(size)) fail();
-    if (pwrite(fd, buffer.data(), size, end + shift) != ssize_t(size)) fail();
-  }
-  if (pwrite(fd, text.data(), text.size(), 0) != ssize_t(text.size())) fail();
-  if (fseeko(file_, 0, SEEK_END) != 0) fail();
-}
-
 void CsvWriter::Finish(const ChannelFormulas& formulas) {
-  const std::string comments = Comments(formulas);
-  if (!comments.empty()) {
-    // The formulas are known only now; in a file they go in front of the rows,
-    // on a stream (where the rows are gone already) they follow them.
-    if (output_.IsStandardOutput()) {
-      std::fputs(comments.c_str(), file_);
-    } else {
-      PutInFront(comments);
-    }
-  }
-  if (!stopNote_.empty()) std::fprintf(file_, "# stopped early: %s\n", CommentText(stopNote_).c_str());
   output_.Close();
+  if (metadata_ == nullptr) return;
+  withoutValues_->EndAt(rowsWritten_);
+  CsvDescription description;
+  description.csvName = BaseName(output_.Path());
+  description.rawValues = values_ == CsvValues::AsDelivered;
+  description.formulas = formulas;
+  description.withoutValues = withoutValues_.get();
+  description.stopNote = stopNote_;
+  const std::string text = CsvMetadataText(header_, description);
+  std::FILE* file = metadata_->Open();
+  std::fwrite(text.data(), 1, text.size(), file);
+  metadata_->Check();
+  metadata_->Close();
 }
 
 }  // namespace lumet

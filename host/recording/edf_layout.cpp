@@ -44,6 +44,69 @@ std::vector<std::string> Split(const std::string& text, size_t room) {
   return parts;
 }
 
+struct PrefixedUnits {
+  std::string units;
+  double factor;  // values in these units per value in the original ones
+};
+
+struct DecimalPrefix {
+  const char* text;
+  int exponent;
+};
+constexpr DecimalPrefix Prefixes[] = {{"p", -12}, {"n", -9}, {"\u00B5", -6}, {"\u03BC", -6}, {"u", -6},
+                                      {"m", -3},  {"k", 3},  {"M", 6},       {"G", 9},       {"T", 12}};
+// Units that take a decimal prefix.
+constexpr const char* PrefixableUnits[] = {"V", "A", "W", "Pa", "Hz", "Ohm", "\u2126", "\u03A9", "S", "F",  "H",
+                                           "C", "J", "N", "T",  "Wb", "g",   "m",      "s",      "L", "Bq", "lx"};
+
+bool Prefixable(const std::string& base) {
+  return std::any_of(std::begin(PrefixableUnits), std::end(PrefixableUnits),
+                     [&](const char* name) { return base == name; });
+}
+
+// units as a prefix's exponent and prefixable units ("mV": -3 and "V"); false
+// for units that take no prefix.
+bool SplitPrefix(const std::string& units, int& exponent, std::string& base) {
+  if (Prefixable(units)) {
+    exponent = 0;
+    base = units;
+    return true;
+  }
+  for (const DecimalPrefix& prefix : Prefixes) {
+    const std::string text = prefix.text;
+    if (units.compare(0, text.size(), text) == 0 && Prefixable(units.substr(text.size()))) {
+      exponent = prefix.exponent;
+      base = units.substr(text.size());
+      return true;
+    }
+  }
+  return false;
+}
+
+// The units with every other prefix, the nearest first (towards smaller ones
+// first for values below 1, which need more digits after the point).
+std::vector<PrefixedUnits> OtherPrefixes(const std::string& units, double magnitude) {
+  int exponent = 0;
+  std::string base;
+  if (!SplitPrefix(units, exponent, base)) return {};
+  std::vector<std::pair<int, const char*>> candidates = {{0, ""}};
+  for (const DecimalPrefix& prefix : Prefixes)
+    if (prefix.text[0] != 'u' && std::string(prefix.text) != "\u03BC")
+      candidates.emplace_back(prefix.exponent, prefix.text);
+  const bool smallerFirst = magnitude < 1.0;
+  std::stable_sort(candidates.begin(), candidates.end(), [&](const auto& a, const auto& b) {
+    const int da = std::abs(a.first - exponent), db = std::abs(b.first - exponent);
+    if (da != db) return da < db;
+    return smallerFirst ? a.first < b.first : a.first > b.first;
+  });
+  std::vector<PrefixedUnits> forms;
+  for (const auto& [to, text] : candidates) {
+    if (to == exponent) continue;
+    forms.push_back({text + base, std::pow(10.0, exponent - to)});
+  }
+  return forms;
+}
+
 }  // namespace
 
 const EdfFormat& FormatOf(EdfKind kind) { return kind == EdfKind::Edf ? Edf : Bdf; }
@@ -105,7 +168,7 @@ std::optional<std::string> EdfNumberText(double value, bool towardsPlus) {
   return std::nullopt;
 }
 
-std::optional<EdfRange> EdfPhysicalRange(double atMinusOne, double atPlusOne) {
+std::optional<EdfRange> EdfPhysicalRange(double atMinusOne, double atPlusOne, double tolerance) {
   if (!std::isfinite(atMinusOne) || !std::isfinite(atPlusOne) || atMinusOne == atPlusOne) return std::nullopt;
   // Outwards: the larger end rounds up, the smaller down, so no value in range is clipped.
   const bool rising = atPlusOne > atMinusOne;
@@ -113,10 +176,30 @@ std::optional<EdfRange> EdfPhysicalRange(double atMinusOne, double atPlusOne) {
   const auto high = EdfNumberText(atPlusOne, rising);
   if (!low || !high) return std::nullopt;
   EdfRange range{std::strtod(low->c_str(), nullptr), std::strtod(high->c_str(), nullptr), *low, *high};
-  const double tolerance = 1e-3 * std::fabs(atPlusOne - atMinusOne);
-  if (std::fabs(range.minimum - atMinusOne) > tolerance || std::fabs(range.maximum - atPlusOne) > tolerance)
+  const double slack = tolerance * std::fabs(atPlusOne - atMinusOne);
+  if (std::fabs(range.minimum - atMinusOne) > slack || std::fabs(range.maximum - atPlusOne) > slack)
     return std::nullopt;
   return range;
+}
+
+std::optional<EdfChannelRange> FitEdfChannelRange(double atMinusOne, double atPlusOne, const std::string& units) {
+  if (auto range = EdfPhysicalRange(atMinusOne, atPlusOne)) return EdfChannelRange{*range, units, 1.0, 0.0};
+  std::vector<PrefixedUnits> forms{{units, 1.0}};
+  for (const PrefixedUnits& form : OtherPrefixes(units, std::max(std::fabs(atMinusOne), std::fabs(atPlusOne)))) {
+    if (auto range = EdfPhysicalRange(atMinusOne * form.factor, atPlusOne * form.factor))
+      return EdfChannelRange{*range, form.units, form.factor, 0.0};
+    forms.push_back(form);
+  }
+  // No form fits as it is: the one that rounds outwards at the least cost.
+  std::optional<EdfChannelRange> best;
+  const double span = std::fabs(atPlusOne - atMinusOne);
+  for (const PrefixedUnits& form : forms) {
+    const auto range = EdfPhysicalRange(atMinusOne * form.factor, atPlusOne * form.factor, HUGE_VAL);
+    if (!range) continue;
+    const double growth = std::fabs(range->maximum - range->minimum) / (span * form.factor) - 1.0;
+    if (!best || growth < best->stepGrowth) best = EdfChannelRange{*range, form.units, form.factor, growth};
+  }
+  return best;
 }
 
 EdfUnits EdfUnitsText(const std::string& utf8) {

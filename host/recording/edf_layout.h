@@ -58,9 +58,24 @@ struct EdfRange {
   std::string minimumText;
   std::string maximumText;
 };
-// Nothing when either end has no 8-character form within a thousandth of the
+// Nothing when either end has no 8-character form within tolerance × the
 // range's span of it (too large, or too fine for 8 characters), or the range is empty.
-std::optional<EdfRange> EdfPhysicalRange(double atMinusOne, double atPlusOne);
+std::optional<EdfRange> EdfPhysicalRange(double atMinusOne, double atPlusOne, double tolerance = 1e-3);
+
+// A channel's range as a header can hold it, in units with a decimal prefix
+// where that makes the ends fit.
+struct EdfChannelRange {
+  EdfRange range;           // in units
+  std::string units;        // UTF-8: the channel's, or the same with another prefix (mV for V)
+  double factor = 1.0;      // values in units per value in the channel's units
+  double stepGrowth = 0.0;  // how much coarser a step is than the range asks (0.05: 5 %)
+};
+// The ends as they are when they fit 8 characters at 0.1 % of the span; else
+// with the prefix of the units (V, A, Pa, Hz, ...; µ, m, k, M, ...) that makes
+// them fit; else rounded outwards to 8 characters, with or without a prefix,
+// whichever costs the least resolution. Nothing when no form holds them (their
+// digits are too many and the units take no prefix).
+std::optional<EdfChannelRange> FitEdfChannelRange(double atMinusOne, double atPlusOne, const std::string& units);
 
 // A number as at most 8 characters of plain decimal, rounded down (towardsPlus
 // false) or up; nothing when no such text exists.

@@ -88,7 +88,8 @@ void EdfWriter::Fail(const char* what) {
 
 int64_t EdfWriter::AnnotationBudget() const {
   const std::string longest(LongestFormulaBytes, 'x');
-  int64_t budget = 1 /* seed */ + MaxGapAnnotations + 1 /* further stretches */ + 3 /* stop note */ + 1 /* padding */;
+  int64_t budget =
+      1 /* seed */ + 2 * (MaxGapAnnotations + 1) /* stretches, further ones */ + 3 /* stop note */ + 1 /* padding */;
   for (const ChannelScale& channel : header_.channels)
     budget += int64_t(AnnotationPieces(ChannelLabel(channel.channel) + " formula", longest).size());
   return budget + int64_t(annotations_.size());  // the units already noted
@@ -112,20 +113,29 @@ void EdfWriter::Begin(const RecordingHeader& header) {
   for (const ChannelScale& channel : header_.channels) {
     const double low = channel.centre - channel.unitsPerConverter;
     const double high = channel.centre + channel.unitsPerConverter;
-    const auto range = EdfPhysicalRange(low, high);
-    if (!range) {
+    const auto fitted = FitEdfChannelRange(low, high, channel.units);
+    if (!fitted) {
       throw std::runtime_error(output_.Path() + ": channel " + std::to_string(channel.channel) + "'s range " +
                                NumberText(low) + " to " + NumberText(high) +
-                               (channel.units.empty() ? "" : " " + channel.units) +
-                               " does not fit the 8 characters of " + NameWithArticle(kind_) + " header field");
+                               (channel.units.empty() ? "" : " " + channel.units) + " has no form of 8 characters in " +
+                               NameWithArticle(kind_) + " header, and " +
+                               (channel.units.empty() ? "it has no units" : "its units take no decimal prefix"));
     }
-    ranges.push_back(*range);
+    const EdfRange& range = fitted->range;
+    ranges.push_back(range);
+    if (fitted->stepGrowth > 0.01) {
+      notes_.push_back(output_.Path() + ": channel " + std::to_string(channel.channel) + "'s range is stored as " +
+                       range.minimumText + " to " + range.maximumText +
+                       (fitted->units.empty() ? "" : " " + fitted->units) + ", the 8 characters of the header: " +
+                       NumberText(std::round(fitted->stepGrowth * 1000.0) / 10.0) + " % coarser steps");
+    }
     // digital = minimum + (physical − physical minimum) × digital span ÷ physical span
-    const double perPhysical = digitalSpan / (range->maximum - range->minimum);
-    conversions_.push_back({channel.unitsPerConverter * perPhysical,
-                            double(format.digitalMinimum) + (channel.centre - range->minimum) * perPhysical});
-    units.push_back(EdfUnitsText(channel.units));
-    if (!units.back().complete) AddPieces(0, -1, ChannelLabel(channel.channel) + " units", channel.units);
+    const double perPhysical = digitalSpan / (range.maximum - range.minimum);
+    conversions_.push_back(
+        {channel.unitsPerConverter * fitted->factor * perPhysical,
+         double(format.digitalMinimum) + (channel.centre * fitted->factor - range.minimum) * perPhysical});
+    units.push_back(EdfUnitsText(fitted->units));
+    if (!units.back().complete) AddPieces(0, -1, ChannelLabel(channel.channel) + " units", fitted->units);
   }
   layout_ = ChooseEdfRecordLayout(rate_, int(header_.channels.size()), kind_, header_.plannedRows, AnnotationBudget());
 
@@ -153,24 +163,10 @@ void EdfWriter::Begin(const RecordingHeader& header) {
   if (!set) Fail("EDFlib refuses its header");
 
   record_.assign(size_t(layout_.samplesPerRecord) * header_.channels.size(), format.digitalMinimum);
-  openGap_.assign(header_.channels.size(), -1);
-  lastGap_.assign(header_.channels.size(), -1);
-  if (header_.seed) AddPieces(0, -1, "seed", std::to_string(*header_.seed));
-}
-
-void EdfWriter::CloseGap(int channel, int64_t end) {
-  const int64_t start = openGap_[size_t(channel)];
-  openGap_[size_t(channel)] = -1;
   // Stretches less than 0.1 s apart are one annotation.
-  if (const int last = lastGap_[size_t(channel)]; last >= 0 && start - gaps_[size_t(last)].end < rate_ / 10) {
-    gaps_[size_t(last)].end = end;
-    gaps_[size_t(last)].merged = true;
-  } else if (gaps_.size() < size_t(MaxGapAnnotations)) {
-    lastGap_[size_t(channel)] = int(gaps_.size());
-    gaps_.push_back({channel, start, end, false});
-  } else {
-    ++gapsNotAnnotated_;
-  }
+  withoutValues_ = std::make_unique<RowStretches>(header_.channels.size(), rate_ / 10, size_t(MaxGapAnnotations));
+  clipped_ = std::make_unique<RowStretches>(header_.channels.size(), rate_ / 10, size_t(MaxGapAnnotations));
+  if (header_.seed) AddPieces(0, -1, "seed", std::to_string(*header_.seed));
 }
 
 void EdfWriter::WriteRows(int64_t firstRow, const float* values, int rows) {
@@ -183,13 +179,16 @@ void EdfWriter::WriteRows(int64_t firstRow, const float* values, int rows) {
     const float* row = values + size_t(r) * width;
     for (size_t c = 0; c < width; ++c) {
       int32_t digital = minimum;
-      if (IsOutOfBand(row[c])) {
-        if (openGap_[c] < 0) openGap_[c] = firstRow + r;
-      } else {
-        if (openGap_[c] >= 0) CloseGap(int(c), firstRow + r);
+      const bool none = IsOutOfBand(row[c]);
+      withoutValues_->Mark(c, firstRow + r, none);
+      bool beyond = false;
+      if (!none) {
         const double scaled = conversions_[c].offset + conversions_[c].gain * double(row[c]);
+        // Half a step of slack: what rounds to the end of the range is not clipped.
+        beyond = scaled < low - 0.5 || scaled > high + 0.5;
         digital = int32_t(std::lrint(std::clamp(scaled, low, high)));
       }
+      clipped_->Mark(c, firstRow + r, beyond);
       record_[c * length + size_t(filled_)] = digital;
     }
     if (++filled_ == layout_.samplesPerRecord) PutRecord();
@@ -217,29 +216,29 @@ void EdfWriter::CheckComplete() {
   throw failure;
 }
 
+void EdfWriter::AddStretches(const RowStretches& stretches, const char* what) {
+  for (const RowStretch& stretch : stretches.Kept()) {
+    const int64_t onset = TenthMilliseconds(stretch.start);
+    const int64_t duration = std::max<int64_t>(1, TenthMilliseconds(stretch.end) - onset);
+    const std::string label = ChannelLabel(header_.channels[size_t(stretch.channel)].channel);
+    annotations_.push_back({onset, duration, label + (stretch.merged ? " partly " : " ") + what});
+  }
+  if (stretches.NotKept() > 0) {
+    annotations_.push_back(
+        {TenthMilliseconds(rowsWritten_), -1, std::to_string(stretches.NotKept()) + " more stretches " + what});
+  }
+}
+
 void EdfWriter::MarkStoppedEarly(const std::string& note) { stopNote_ = note; }
 
 void EdfWriter::Finish(const ChannelFormulas& formulas) {
-  for (size_t c = 0; c < openGap_.size(); ++c)
-    if (openGap_[c] >= 0) CloseGap(int(c), rowsWritten_);
+  withoutValues_->EndAt(rowsWritten_);
+  clipped_->EndAt(rowsWritten_);
 
-  // The formulas handed over, and for the other channels those the run was given.
-  ChannelFormulas all = formulas;
-  for (const auto& given : header_.givenFormulas) {
-    if (std::none_of(all.begin(), all.end(), [&](const auto& entry) { return entry.first == given.first; }))
-      all.push_back(given);
-  }
-  std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [channel, formula] : all) AddPieces(0, -1, ChannelLabel(channel) + " formula", formula);
-  for (const Gap& gap : gaps_) {
-    const int64_t onset = TenthMilliseconds(gap.start);
-    const int64_t duration = std::max<int64_t>(1, TenthMilliseconds(gap.end) - onset);
-    const std::string label = ChannelLabel(header_.channels[size_t(gap.channel)].channel);
-    annotations_.push_back({onset, duration, label + (gap.merged ? " partly without values" : " without values")});
-  }
+  for (const auto& [channel, formula] : formulas) AddPieces(0, -1, ChannelLabel(channel) + " formula", formula);
+  AddStretches(*withoutValues_, "without values");
+  AddStretches(*clipped_, "clipped");
   const int64_t end = TenthMilliseconds(rowsWritten_);
-  if (gapsNotAnnotated_ > 0)
-    annotations_.push_back({end, -1, std::to_string(gapsNotAnnotated_) + " more stretches without values"});
   if (!stopNote_.empty()) AddPieces(end, -1, "stopped early", stopNote_);
 
   // Padding: the last record's rest (a whole record when none was written), and

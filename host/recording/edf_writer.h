@@ -1,6 +1,7 @@
 // Writes a recording as EDF+ (16-bit) or BDF+ (24-bit) through EDFlib: one
-// signal per channel, labelled "chN", in the channel's units with the range of
-// converter values −1 to +1; formulas, the seed, stretches without values and
+// signal per channel, labelled "chN", in the channel's units (with another
+// decimal prefix where the header needs it) with the range of converter values
+// −1 to +1; formulas, the seed, stretches without values, clipped stretches and
 // padding as annotations.
 #pragma once
 
@@ -11,6 +12,7 @@
 #include "host/core/output_set.h"
 #include "host/recording/edf_layout.h"
 #include "host/recording/recording_sink.h"
+#include "host/recording/row_stretches.h"
 
 namespace lumet {
 
@@ -19,7 +21,7 @@ class EdfWriter : public RecordingSink {
   // output belongs to the run's OutputSet (a file name, not standard output).
   EdfWriter(OutputFile& output, EdfKind kind);
   ~EdfWriter() override;
-  // Throws std::runtime_error (one line) for a range the header cannot hold,
+  // Throws std::runtime_error (one line) for a range no header can hold,
   // OutputError when the file cannot be written.
   void Begin(const RecordingHeader& header) override;
   void WriteRows(int64_t firstRow, const float* values, int rows) override;
@@ -30,19 +32,14 @@ class EdfWriter : public RecordingSink {
   // The layout chosen at Begin.
   const EdfRecordLayout& Layout() const { return layout_; }
 
-  // Stretches without values annotated at most; further ones are counted in one note.
+  // Stretches without values, and clipped stretches, annotated at most; further
+  // ones are counted in one note each.
   static constexpr int MaxGapAnnotations = 64;
 
  private:
   struct Conversion {
     double gain = 0.0;  // digital value = offset + gain × converter value
     double offset = 0.0;
-  };
-  struct Gap {
-    int channel = 0;  // index into the header's channels
-    int64_t start = 0;
-    int64_t end = 0;  // one past the stretch's last row
-    bool merged = false;
   };
   struct Annotation {
     int64_t onset = 0;      // 100 µs units
@@ -51,7 +48,7 @@ class EdfWriter : public RecordingSink {
   };
 
   void PutRecord();
-  void CloseGap(int channel, int64_t end);
+  void AddStretches(const RowStretches& stretches, const char* what);
   int64_t AnnotationBudget() const;
   int64_t TenthMilliseconds(int64_t rows) const;
   void AddPieces(int64_t onset, int64_t duration, const std::string& label, const std::string& text);
@@ -71,10 +68,8 @@ class EdfWriter : public RecordingSink {
   int32_t filled_ = 0;           // rows in the record so far
   int64_t recordsWritten_ = 0;
   int64_t rowsWritten_ = 0;
-  std::vector<int64_t> openGap_;  // per channel: first row of the stretch without values, or -1
-  std::vector<int> lastGap_;      // per channel: index in gaps_ of its latest stretch, or -1
-  std::vector<Gap> gaps_;
-  int64_t gapsNotAnnotated_ = 0;
+  std::unique_ptr<RowStretches> withoutValues_;
+  std::unique_ptr<RowStretches> clipped_;  // values beyond the header's range
   std::vector<Annotation> annotations_;
   std::string stopNote_;
   std::vector<std::string> notes_;

@@ -9,11 +9,13 @@
 #include <memory>
 #include <stdexcept>
 
+#include "host/recording/csv_metadata.h"
 #include "host/recording/csv_writer.h"
 #include "host/recording/edf_writer.h"
 #include "host/recording/live_view.h"
 #include "host/recording/plot_writer.h"
 #include "host/recording/sampling_session.h"
+#include "host/recording/sigrok_writer.h"
 #include "host/recording/wav_writer.h"
 #include "host/timebase/rate_table.h"
 #include "host/timebase/timebase.h"
@@ -33,7 +35,8 @@ bool EndsWith(const std::string& text, const std::string& end) {
 }
 
 std::vector<std::unique_ptr<RecordingSink>> MakeSinks(const RecordRequest& request, OutputSet& files,
-                                                      std::vector<std::string>& names, LiveView*& view) {
+                                                      std::vector<std::string>& names, std::vector<std::string>& notes,
+                                                      LiveView*& view) {
   if (files.OutputFor(request.output) == nullptr || (request.plot && files.OutputFor(*request.plot) == nullptr) ||
       (request.viewSnapshot && files.OutputFor(*request.viewSnapshot) == nullptr))
     AddRecordOutputs(files, request);
@@ -44,11 +47,21 @@ std::vector<std::unique_ptr<RecordingSink>> MakeSinks(const RecordRequest& reque
     sinks.push_back(std::make_unique<WavWriter>(data));
   } else if (kind == OutputKind::Edf || kind == OutputKind::Bdf) {
     sinks.push_back(std::make_unique<EdfWriter>(data, kind == OutputKind::Edf ? EdfKind::Edf : EdfKind::Bdf));
+  } else if (kind == OutputKind::Sigrok) {
+    sinks.push_back(std::make_unique<SigrokWriter>(data));
   } else {
-    sinks.push_back(
-        std::make_unique<CsvWriter>(data, request.rawValues ? CsvValues::AsDelivered : CsvValues::ChannelUnits));
+    OutputFile* metadata = request.output == "-" ? nullptr : files.OutputFor(CsvMetadataPath(request.output));
+    sinks.push_back(std::make_unique<CsvWriter>(
+        data, request.rawValues ? CsvValues::AsDelivered : CsvValues::ChannelUnits, metadata));
   }
   if (request.output != "-") names.push_back(request.output);
+  if (kind == OutputKind::Csv && request.output != "-") {
+    if (files.OutputFor(CsvMetadataPath(request.output)) != nullptr) {
+      names.push_back(CsvMetadataPath(request.output));
+    } else if (!CsvMetadataNameFits(request.output)) {
+      notes.push_back(CsvMetadataPath(request.output) + ": the name is too long; the table is written without it");
+    }
+  }
   if (request.plot) {
     sinks.push_back(std::make_unique<PlotWriter>(*files.OutputFor(*request.plot)));
     names.push_back(*request.plot);
@@ -65,12 +78,22 @@ std::vector<std::unique_ptr<RecordingSink>> MakeSinks(const RecordRequest& reque
 
 int StopSignal(const RecordRequest& request) { return request.stop != nullptr ? int(*request.stop) : 0; }
 
-// The formulas handed over at the end of the run, by channel, in UTF-8.
+// The formulas handed over at the end of the run, by channel, in UTF-8 with
+// the separators "," and ".".
 ChannelFormulas HandedOverFormulas(Host& host) {
   ChannelFormulas formulas;
   for (const auto& [channel, comment] : TimebaseOf(host).comments)
-    formulas.emplace_back(channel, MacRomanToUtf8(comment.text));
+    formulas.emplace_back(channel, WithDefaultSeparators(MacRomanToUtf8(comment.text), host.Settings()));
   return formulas;
+}
+
+// When the run began, as ISO 8601 UTC.
+std::string StartTime() {
+  const time_t now = time(nullptr);
+  tm parts{};
+  char text[32] = "";
+  if (gmtime_r(&now, &parts) != nullptr) strftime(text, sizeof(text), "%Y-%m-%dT%H:%M:%SZ", &parts);
+  return text;
 }
 
 void Pause(long milliseconds) {
@@ -85,6 +108,7 @@ std::optional<OutputKind> OutputKindFor(const std::string& path) {
   if (EndsWith(path, ".wav")) return OutputKind::Wav;
   if (EndsWith(path, ".edf")) return OutputKind::Edf;
   if (EndsWith(path, ".bdf")) return OutputKind::Bdf;
+  if (EndsWith(path, ".sr")) return OutputKind::Sigrok;
   return std::nullopt;
 }
 
@@ -98,8 +122,22 @@ std::string FileKindName(OutputKind kind) {
       return "EDF+";
     case OutputKind::Bdf:
       return "BDF+";
+    case OutputKind::Sigrok:
+      return "sigrok";
   }
   return "";
+}
+
+std::string WithDefaultSeparators(const std::string& formula, const HostSettings& settings) {
+  std::string text = formula;
+  for (char& c : text) {
+    if (c == settings.listSeparator) {
+      c = ',';
+    } else if (c == settings.decimalSeparator) {
+      c = '.';
+    }
+  }
+  return text;
 }
 
 RecordingStopped::RecordingStopped(int signalNumber, int64_t rowsSoFar)
@@ -111,10 +149,12 @@ RecordingStopped::RecordingStopped(int signalNumber, int64_t rowsSoFar)
 void AddRecordOutputs(OutputSet& files, const RecordRequest& request) {
   const auto kind = OutputKindFor(request.output);
   if (!kind)
-    throw std::runtime_error("unknown output type for " + request.output + " (use .csv, .wav, .edf, .bdf or -)");
+    throw std::runtime_error("unknown output type for " + request.output + " (use .csv, .wav, .edf, .bdf, .sr or -)");
   if (*kind != OutputKind::Csv && request.output == "-")
     throw std::runtime_error("a " + FileKindName(*kind) + " recording needs a file name");
   files.AddOutput(request.output, "-o");
+  if (*kind == OutputKind::Csv && request.output != "-" && CsvMetadataNameFits(request.output))
+    files.AddOutput(CsvMetadataPath(request.output), "-o");
   if (request.plot) files.AddOutput(*request.plot, "--plot");
   if (request.view && request.viewSnapshot) files.AddOutput(*request.viewSnapshot, "--view-snapshot");
 }
@@ -122,7 +162,7 @@ void AddRecordOutputs(OutputSet& files, const RecordRequest& request) {
 RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& request, OutputSet& files) {
   RecordResult result;
   LiveView* view = nullptr;
-  auto sinks = MakeSinks(request, files, result.files, view);
+  auto sinks = MakeSinks(request, files, result.files, result.notes, view);
 
   SamplingSession session(host, instance);
   TimebaseOf(host).comments.clear();
@@ -133,8 +173,10 @@ RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& requ
   RecordingHeader header;
   header.sampleInterval = SampleIntervalForIndex(host.Settings().rateIndex);
   header.plannedRows = request.rows;
-  header.givenFormulas = request.formulas;
+  for (const auto& [channel, formula] : request.formulas)
+    header.givenFormulas.emplace_back(channel, WithDefaultSeparators(formula, host.Settings()));
   header.seed = request.seed;
+  header.startTime = StartTime();
   for (int16_t channel : result.channels) header.channels.push_back(QueryChannelScale(host, instance, channel));
   result.sampleInterval = header.sampleInterval;
   for (auto& sink : sinks) sink->Begin(header);
@@ -172,7 +214,13 @@ RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& requ
   }
 
   session.End();
-  const ChannelFormulas formulas = HandedOverFormulas(host);
+  // The formulas handed over, and for the other channels those the run was given.
+  ChannelFormulas formulas = HandedOverFormulas(host);
+  for (const auto& given : header.givenFormulas) {
+    if (std::none_of(formulas.begin(), formulas.end(), [&](const auto& entry) { return entry.first == given.first; }))
+      formulas.push_back(given);
+  }
+  std::sort(formulas.begin(), formulas.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   if (result.stopSignal != 0 || result.viewClosed) {
     const std::string note = (result.viewClosed ? std::string("the view was closed") : SignalName(result.stopSignal)) +
                              " after " + std::to_string(result.rows) + " of " + std::to_string(request.rows) + " rows";

@@ -19,15 +19,15 @@ struct RecordResult;
 
 struct RecordRequest {
   int64_t rows = 0;                                // rows wanted (at the host's current rate)
-  std::string output = "recording.csv";            // .csv, .wav, .edf, .bdf, or - (CSV on standard output)
+  std::string output = "recording.csv";            // .csv, .wav, .edf, .bdf, .sr, or - (CSV on standard output)
   std::optional<std::string> plot;                 // a PNG of the traces
   bool rawValues = false;                          // CSV: the converter values as delivered
   bool live = false;                               // tick-paced in real time, rows written as they arrive
   bool view = false;                               // live: a window with a scrolling chart
   std::optional<std::string> viewSnapshot;         // the view's last picture as a PNG
   std::function<void(const std::string&)> notice;  // told one-line remarks during the run
-  ChannelFormulas formulas;                        // the formulas the channels were given for the run (UTF-8)
-  std::optional<uint32_t> seed;                    // the noise seed, when one was given
+  ChannelFormulas formulas;      // the formulas the channels were given for the run (UTF-8, the host's separators)
+  std::optional<uint32_t> seed;  // the noise seed, when one was given
   // The number of a signal that asks the run to stop (0 while none has come):
   // a live run then ends early and keeps its rows, any other run is abandoned.
   const volatile std::sig_atomic_t* stop = nullptr;
@@ -58,7 +58,8 @@ struct RecordingStopped : std::runtime_error {
 };
 
 // Registers the request's outputs with files (throws OutputClash when one is
-// the same file as one of files' inputs or as the other output).
+// the same file as one of files' inputs or as another output). A CSV file
+// comes with its metadata file, NAME.csv-metadata.json.
 void AddRecordOutputs(OutputSet& files, const RecordRequest& request);
 
 // Runs the recording: code 302 (host-paced unless live), 300, GetSamples until
@@ -69,9 +70,13 @@ void AddRecordOutputs(OutputSet& files, const RecordRequest& request);
 RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& request, OutputSet& files);
 
 // The kind of output a file name asks for.
-enum class OutputKind { Csv, Wav, Edf, Bdf };
+enum class OutputKind { Csv, Wav, Edf, Bdf, Sigrok };
 std::optional<OutputKind> OutputKindFor(const std::string& path);
-// "CSV", "WAV", "EDF+" or "BDF+".
+// "CSV", "WAV", "EDF+", "BDF+" or "sigrok".
 std::string FileKindName(OutputKind kind);
+
+// A formula in the host's separators (settings) written with "," between
+// arguments and "." in numbers, as a document of the default separators has it.
+std::string WithDefaultSeparators(const std::string& formula, const HostSettings& settings);
 
 }  // namespace lumet

@@ -12,7 +12,7 @@
 
 namespace lumet {
 
-// Channel number and formula (UTF-8).
+// Channel number and formula (UTF-8, with the separators "," and ".").
 using ChannelFormulas = std::vector<std::pair<int16_t, std::string>>;
 
 struct RecordingHeader {
@@ -21,6 +21,7 @@ struct RecordingHeader {
   int64_t plannedRows = 0;             // rows the run is meant to record
   ChannelFormulas givenFormulas;       // the formulas the run was started with (the command line's)
   std::optional<uint32_t> seed;        // the noise seed, when one was given
+  std::string startTime;               // when the run began, as ISO 8601 UTC ("2026-12-19T00:31:12Z"); may be empty
 };
 
 class RecordingSink {
@@ -35,7 +36,8 @@ class RecordingSink {
   virtual void MarkStoppedEarly(const std::string& /*note*/) {}
   // The output is complete (written, synced and closed) once this returns; the
   // run's OutputSet then renames every output into place together. formulas
-  // are those the host was given at the end of the run.
+  // are the channels' formulas by channel: those the host was given at the end
+  // of the run, and those the run was started with for the other channels.
   virtual void Finish(const ChannelFormulas& formulas) = 0;
   // One-line remarks on the finished output for the person (what a format could not keep).
   virtual std::vector<std::string> Notes() const { return {}; }

@@ -7,10 +7,13 @@
 // ds64 chunk, so no size ever wraps.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "host/core/output_set.h"
 #include "host/recording/recording_sink.h"
+#include "host/recording/row_stretches.h"
 
 struct sf_private_tag;
 
@@ -34,11 +37,21 @@ class WavWriter : public RecordingSink {
  private:
   // Throws OutputError: the system's reason for a failed write, else the library's text.
   [[noreturn]] void Fail(int libraryError, const char* libraryText);
+  void ClearChannelMask();
 
   OutputFile& output_;
   WavContainer container_;
+  RecordingHeader header_;
+  std::vector<float> rows_;  // the rows of one call, values without a reading as NaN
+  std::unique_ptr<RowStretches> withoutValues_;
+  int64_t rowsWritten_ = 0;
   std::string stopNote_;
   sf_private_tag* file_ = nullptr;
 };
+
+// A comment text in ASCII, the one form every reader of the RIFF INFO list
+// shows alike: π (and ∏, its other sign) as "pi", line breaks kept, any
+// other character outside printable ASCII as "?".
+std::string AsciiCommentText(const std::string& utf8);
 
 }  // namespace lumet

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "host/drawing/channel_colours.h"
 #include "lumet/wire_codes.h"
@@ -168,9 +169,13 @@ TEST_F(LiveViewWindow, TheCloseBoxStopsTheRunAsCtrlCDoes) {
   ASSERT_EQ(closed.exitCode, 0) << closed.err;
   EXPECT_NE(closed.out.find("(stopped: the view was closed)"), std::string::npos) << closed.out;
   EXPECT_EQ(closed.out.find("SIGINT"), std::string::npos) << closed.out;
-  const std::vector<std::string> lines = CsvLines();
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back().rfind("# stopped early: the view was closed after ", 0), 0u) << lines.back();
+  ASSERT_FALSE(CsvLines().empty());
+  // The CSV holds rows only; the stop is told in its metadata file.
+  std::string told;
+  const auto metadata = nlohmann::json::parse(FileContents(PathOf("run.csv-metadata.json")));
+  for (const auto& fact : metadata["schema:additionalProperty"])
+    if (fact["schema:name"] == "stopped early") told = fact["schema:value"];
+  EXPECT_EQ(told.rfind("the view was closed after ", 0), 0u) << told;
 }
 
 TEST_F(LiveViewWindow, SpacePausesTheDrawingWhileTheRecordingGoesOn) {

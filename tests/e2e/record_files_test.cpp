@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "tests/support/settings_block_builder.h"
@@ -196,18 +197,24 @@ TEST_F(RecordFilesTest, ASignalEndsALiveRunWithTheRowsSoFarMarkedAsStoppedEarly)
   } cases[] = {{SIGINT, "SIGINT", 0}, {SIGTERM, "SIGTERM", 128 + SIGTERM}, {SIGHUP, "SIGHUP", 128 + SIGHUP}};
   for (const auto& c : cases) {
     fs::remove(folder_ / "live.csv");
+    fs::remove(folder_ / "live.csv-metadata.json");
     const pid_t child = Start({"--live", "--seconds", "100", "--rate", "1000", "--formula", "2=t", "-o", "live.csv"});
     ASSERT_TRUE(WaitForTemporary(0));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     kill(child, c.signal);
     EXPECT_EQ(ExitStatus(child), c.exitStatus) << c.name << ": " << Read("err.txt");
-    EXPECT_EQ(Files(), std::vector<std::string>{"live.csv"});
+    EXPECT_EQ(Files(), (std::vector<std::string>{"live.csv", "live.csv-metadata.json"}));
+    // The table holds rows only; the stop is told in the metadata file.
     const auto lines = ReadLines("live.csv");
-    ASSERT_GE(lines.size(), 3u);
+    ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "time (s),ch1 (V),ch2 (V)");
-    const std::string stop =
-        "# stopped early: " + std::string(c.name) + " after " + std::to_string(lines.size() - 2) + " of 100000 rows";
-    EXPECT_EQ(lines.back(), stop);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find('#') != l.npos; }), 0);
+    const std::string stop = std::string(c.name) + " after " + std::to_string(lines.size() - 1) + " of 100000 rows";
+    const auto metadata = nlohmann::json::parse(Read("live.csv-metadata.json"));
+    std::string told;
+    for (const auto& fact : metadata["schema:additionalProperty"])
+      if (fact["schema:name"] == "stopped early") told = fact["schema:value"];
+    EXPECT_EQ(told, stop);
   }
   // A WAV says so in its comment, and the summary line says it too.
   const pid_t child = Start({"--live", "--seconds", "100", "--rate", "1000", "-o", "live.wav"});
@@ -247,10 +254,18 @@ TEST_F(RecordFilesTest, DurationsThatAreNoNumberOrTooLongAreNamedAsSuch) {
   EXPECT_TRUE(Files().empty());
 }
 
+// A CSV name too long for the metadata file beside it: the table is written,
+// and the person is told that its description is not.
 TEST_F(RecordFilesTest, AnOutputNameOfTheLongestLengthIsWritten) {
   const std::string name = std::string(251, 'n') + ".csv";
   EXPECT_EQ(Shell("lumet record --rows 3 -o " + name), 0) << Read("err.txt");
   EXPECT_EQ(Files(), std::vector<std::string>{name});
+  EXPECT_NE(Read("err.txt").find("-metadata.json: the name is too long; the table is written without it"),
+            std::string::npos)
+      << Read("err.txt");
+  const std::string longest = std::string(255 - 18, 'm') + ".csv";
+  EXPECT_EQ(Shell("lumet record --rows 3 -o " + longest), 0) << Read("err.txt");
+  EXPECT_TRUE(fs::exists(folder_ / (longest + "-metadata.json")));
 }
 
 TEST_F(RecordFilesTest, AChannelCountADocumentCannotHoldIsRefusedByName) {

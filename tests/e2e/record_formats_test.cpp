@@ -15,6 +15,7 @@
 
 #include "tests/e2e/e2e_tools.h"
 #include "tests/support/run_command.h"
+#include "tests/support/settings_block_builder.h"
 #include "tests/support/temp_dir_fixture.h"
 
 namespace {
@@ -308,6 +309,133 @@ TEST_F(RecordFormatsTest, CsvTimeColumnHoldsExactDecimals) {
       ASSERT_EQ(times[size_t(k)], exact) << c.rate << "/s row " << k;
     }
   }
+}
+
+// A document of four channels: ±0.001 without units, ±0.001 nA, ±1e7 Pa (each
+// a sine over its range) and noise(0.5) on the host's ±1 V range, which passes it.
+std::string RangesDocument(char listSeparator = ',', char decimalSeparator = '.',
+                           const std::string& firstFormula = "sin(2*π*t)*0.0009") {
+  testing_blocks::BlockLayout layout = testing_blocks::DefaultBlockLayout();
+  layout.sendFormulas = 1;  // the formulas reach the host at the end of the run
+  layout.listSeparator = listSeparator;
+  layout.decimalSeparator = decimalSeparator;
+  auto entry = [](float top, const char* units, const std::string& formula) {
+    testing_blocks::EntrySpec spec;
+    spec.enabled = 1;
+    spec.explicitRange = top != 0;
+    spec.top = top;
+    spec.bottom = -top;
+    spec.units = units;
+    spec.formula = formula;
+    return spec;
+  };
+  // Mac OS Roman π is 0xB9.
+  auto roman = [](std::string text) {
+    for (size_t at; (at = text.find("π")) != std::string::npos;) text.replace(at, 2, "\xB9");
+    return text;
+  };
+  const std::string decimal(1, decimalSeparator);
+  layout.entries[0] = entry(0.001f, "", roman(firstFormula));
+  layout.entries[1] = entry(0.001f, "nA", roman("sin(2*π*t)*0" + decimal + "0009"));
+  layout.entries[2] = entry(1e7f, "Pa", roman("sin(2*π*t)*9e6"));
+  layout.entries[3] = entry(0, "V", "noise(0" + decimal + "5)");
+  const std::vector<uint8_t> block = testing_blocks::BuildCompactBlock(layout);
+  std::string hex;
+  for (uint8_t byte : block) {
+    static const char digits[] = "0123456789abcdef";
+    hex += digits[byte >> 4];
+    hex += digits[byte & 15];
+  }
+  return std::string(R"({"lumetDocument": 1, "host": {"channelCount": 4, "listSeparator": ")") + listSeparator +
+         R"(", "decimalSeparator": ")" + decimalSeparator + R"(", "rateIndex": 8}, )" +
+         R"("settingsBlock": {"byteOrder": ")" +
+         (testing_blocks::MachineByteOrder == ByteOrder::Little ? "little" : "big") + R"(", "hex": ")" + hex + R"("}})";
+}
+
+// Ranges of any size: a prefix of the units where one makes the ends fit 8
+// characters (nA as pA, Pa as kPa), else the ends rounded outwards (no units);
+// the noise beyond ±1 V is clipped and annotated as such. EDF and BDF hold
+// the CSV's values within a step.
+TEST_F(RecordFormatsTest, RangesOfAnySizeFitTheHeaderAndClippingIsAnnotated) {
+  std::ofstream(In("ranges.json")) << RangesDocument();
+  const std::vector<std::string> arguments{"-d", In("ranges.json"), "--rows", "2000", "--seed", "3"};
+  CommandResult csv = Record(arguments, "r.csv");
+  ASSERT_EQ(csv.exitCode, 0) << csv.err;
+  const CsvRows rows = ReadCsv(In("r.csv"));
+  ASSERT_EQ(rows.size(), 2000u);
+  for (const char* file : {"r.edf", "r.bdf"}) {
+    const CommandResult recorded = Record(arguments, file);
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+    EXPECT_EQ(recorded.err, "") << file;
+    const ReadBack back = ReadWithBiosig(In(file));
+    ASSERT_EQ(back.signals.size(), 4u);
+    const struct {
+      const char* units;
+      double minimum, maximum;
+      double factor;  // header units per channel unit
+      double slack;   // how far outwards 8 characters may take an end
+    } expected[] = {  // ±0.001 × 1.024 (converter ±1) needs 9 characters: rounded outwards to 8.
+                    // BioSig shows the blank units field as "?".
+                    {"?", -0.001024, 0.001024, 1, 1e-5},
+                    // The others fit at 0.1 % of the span once prefixed.
+                    {"pA", -1.024, 1.024, 1e3, 2e-3},
+                    {"kPa", -10240, 10240, 1e-3, 20},
+                    {"V", -1, 1, 1, 0}};
+    for (size_t c = 0; c < 4; ++c) {
+      const Signal& signal = back.signals[c];
+      EXPECT_EQ(signal.units, expected[c].units) << file << " ch" << c + 1;
+      // The ends round outwards, by at most a step's worth of 8 characters.
+      EXPECT_LE(signal.physicalMinimum, expected[c].minimum) << file << " ch" << c + 1;
+      EXPECT_GE(signal.physicalMaximum, expected[c].maximum) << file << " ch" << c + 1;
+      EXPECT_NEAR(signal.physicalMinimum, expected[c].minimum, expected[c].slack) << file << " ch" << c + 1;
+      EXPECT_NEAR(signal.physicalMaximum, expected[c].maximum, expected[c].slack) << file << " ch" << c + 1;
+      int clipped = 0;
+      for (size_t r = 0; r < rows.size(); ++r) {
+        ASSERT_TRUE(rows[r][c]) << "row " << r;
+        const double value = *rows[r][c] * expected[c].factor;
+        const double held = std::clamp(value, signal.physicalMinimum, signal.physicalMaximum);
+        clipped += held != value;
+        ASSERT_NEAR(signal.Physical(signal.samples[r]), held, signal.Step() + 1e-5 * signal.physicalMaximum)
+            << file << " ch" << c + 1 << " row " << r;
+      }
+      EXPECT_EQ(clipped > 0, c == 3) << file << " ch" << c + 1;
+    }
+    const std::vector<std::string> events = EventTexts(back);
+    const bool clipNoted = std::any_of(events.begin(), events.end(), [](const std::string& text) {
+      return text == "ch4 clipped" || text == "ch4 partly clipped";
+    });
+    EXPECT_TRUE(clipNoted) << file;
+    EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                            [](const std::string& text) { return text.find("clipped") != std::string::npos; }),
+              std::count_if(events.begin(), events.end(),
+                            [](const std::string& text) {
+                              return text.rfind("ch4 ", 0) == 0 && text.find("clipped") != std::string::npos;
+                            }))
+        << file << ": only channel 4 passes its range";
+  }
+}
+
+// A document with the separators ";" and ",": every format writes the formulas
+// with "," and ".", which lumet eval reads as they stand.
+TEST_F(RecordFormatsTest, FormulasAreWrittenWithTheDefaultSeparators) {
+  std::ofstream(In("semi.json")) << RangesDocument(';', ',', "pulse(5*t; 0,25)*0,0009");
+  const std::vector<std::string> arguments{"-d", In("semi.json"), "--rows", "100", "--seed", "9"};
+  const std::string formula = "pulse(5*t, 0.25)*0.0009";
+  for (const char* file : {"s.csv", "s.wav", "s.edf", "s.sr"}) {
+    const CommandResult recorded = Record(arguments, file);
+    ASSERT_EQ(recorded.exitCode, 0) << file << ": " << recorded.err;
+  }
+  const auto metadata = nlohmann::json::parse(FileContents(In("s.csv-metadata.json")));
+  EXPECT_EQ(metadata["tableSchema"]["columns"][1]["dc:description"], formula);
+  EXPECT_NE(FileContents(In("s.wav")).find("channel 1: " + formula + "\nchannel 2: sin(2*pi*t)*0.0009"),
+            std::string::npos);
+  EXPECT_NE(FileContents(In("s.wav")).find("seed: 9"), std::string::npos);
+  EXPECT_NE(FileContents(In("s.sr")).find("ch1 formula=" + formula + "\n"), std::string::npos);
+  EXPECT_NE(FileContents(In("s.sr")).find("seed=9\n"), std::string::npos);
+  const std::vector<std::string> events = EventTexts(ReadWithBiosig(In("s.edf")));
+  EXPECT_NE(std::find(events.begin(), events.end(), "ch1 formula: " + formula), events.end());
+  const CommandResult evaluated = RunLumet({"eval", formula, "0.1"});
+  EXPECT_EQ(evaluated.exitCode, 0) << evaluated.err;
 }
 
 }  // namespace

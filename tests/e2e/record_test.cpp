@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "host/core/range_table.h"
@@ -168,7 +169,7 @@ TEST_F(RecordRunTest, CsvHoldsExactRowTimesAndTheFormulasOwnValues) {
   }
 }
 
-TEST_F(RecordRunTest, FormulasHandedOverAtTheEndHeadTheFile) {
+TEST_F(RecordRunTest, FormulasHandedOverAtTheEndDescribeTheColumns) {
   CREATE_INSTANCE(instance);
   MessageBlock sendFormulas{};
   sendFormulas.code = 6;
@@ -185,10 +186,13 @@ TEST_F(RecordRunTest, FormulasHandedOverAtTheEndHeadTheFile) {
   OutputSet files;
   RunRecording(host(), instance, job, files);
   const auto lines = Lines(job.output);
-  ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "# channel 1: sin(\xCF\x80*t)");
-  EXPECT_EQ(lines[1], "# channel 2: sin(\xCF\x80*t)");
-  EXPECT_EQ(lines[2], "time (s),ch1 (V),ch2 (V)");
+  ASSERT_EQ(lines.size(), 11u);
+  EXPECT_EQ(lines[0], "time (s),ch1 (V),ch2 (V)");
+  const auto metadata = nlohmann::json::parse(std::ifstream(job.output + "-metadata.json"));
+  const auto& columns = metadata["tableSchema"]["columns"];
+  ASSERT_EQ(columns.size(), 3u);
+  EXPECT_EQ(columns[1]["dc:description"], "sin(\xCF\x80*t)");
+  EXPECT_EQ(columns[2]["dc:description"], "sin(\xCF\x80*t)");
 }
 
 // The lumet command, run in a folder of its own.
@@ -226,7 +230,7 @@ class RecordCommandTest : public ::testing::Test {
 
 TEST_F(RecordCommandTest, WithoutArgumentsRecordsTenSecondsOfTheDefaultsWithAPlot) {
   ASSERT_EQ(Record(""), 0) << Contents(InFolder("stderr.txt"));
-  EXPECT_EQ(Files(), (std::vector<std::string>{"recording.csv", "recording.png"}));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"recording.csv", "recording.csv-metadata.json", "recording.png"}));
   const auto lines = Lines(InFolder("recording.csv"));
   ASSERT_EQ(lines.size(), 20001u);  // 10 s at 2 k/s
   EXPECT_EQ(lines[0], "time (s),ch1 (V)");

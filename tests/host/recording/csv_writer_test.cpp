@@ -1,6 +1,8 @@
 #include "host/recording/csv_writer.h"
 
 #include <cstdlib>
+#include <map>
+#include <nlohmann/json.hpp>
 
 #include "tests/host/recording/recording_files_fixture.h"
 
@@ -29,28 +31,70 @@ TEST_F(CsvWriterTest, RawValuesAreTheDeliveredFloats) {
   OutputSet files;
   CsvWriter writer(files.AddOutput(PathOf("raw.csv"), "-o"), CsvValues::AsDelivered);
   writer.Begin(TwoChannels(1));
-  const float rows[] = {0.1f, 2147483648.0f};
-  writer.WriteRows(0, rows, 1);
+  // A large reading is a reading; the values that stand for none are empty, as in every CSV.
+  const float rows[] = {0.1f, 2147483648.0f, 99999992.0f, -1e8f, 1e8f, -0.5f};
+  writer.WriteRows(0, rows, 3);
   writer.Finish({});
   files.Commit();
-  const auto lines = Lines(PathOf("raw.csv"));
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], "time (s),ch1 (converter),ch3 (converter)");
-  ASSERT_EQ(lines[1].substr(0, 6), "0,0.1,");
-  EXPECT_EQ(std::strtof(lines[1].c_str() + 6, nullptr), 2147483648.0f);
+  EXPECT_EQ(Lines(PathOf("raw.csv")), (std::vector<std::string>{"time (s),ch1 (converter),ch3 (converter)", "0,0.1,",
+                                                                "0.001,9.999999e+07,", "0.002,,-0.5"}));
 }
 
-TEST_F(CsvWriterTest, FormulasHandedOverLeadTheFileAsComments) {
+// Formulas, ranges, the seed, the rate, the start, the stretches without
+// values and an early stop: in NAME.csv-metadata.json, the table plain rows.
+TEST_F(CsvWriterTest, WhatTheTableCannotHoldGoesIntoItsMetadataFile) {
+  RecordingHeader header = TwoChannels(2500);
+  header.seed = 41;
+  header.startTime = "2026-12-19T00:31:12Z";
   OutputSet files;
-  CsvWriter writer(files.AddOutput(PathOf("f.csv"), "-o"), CsvValues::ChannelUnits);
-  writer.Begin(TwoChannels(1));
-  const float rows[] = {0.0f, 0.0f};
-  writer.WriteRows(0, rows, 1);
-  writer.Finish({{1, "sin(2*π*t)"}, {3, "t"}});
+  CsvWriter writer(files.AddOutput(PathOf("f.csv"), "-o"), CsvValues::ChannelUnits,
+                   &files.AddOutput(PathOf("f.csv-metadata.json"), "-o"));
+  writer.Begin(header);
+  // Channel 3 without values in rows 1 and 2, then from row 2400 to the end.
+  std::vector<float> rows(2500 * 2, 0.0f);
+  rows[1 * 2 + 1] = rows[2 * 2 + 1] = 2147483648.0f;
+  for (int r = 2400; r < 2500; ++r) rows[size_t(r) * 2 + 1] = -1e8f;
+  writer.WriteRows(0, rows.data(), 2500);
+  writer.MarkStoppedEarly("SIGINT after 2500 of 3000 rows");
+  writer.Finish({{1, "pulse(5*t, 0.25)"}, {3, "t\n\"x\""}});
   files.Commit();
-  EXPECT_EQ(Lines(PathOf("f.csv")), (std::vector<std::string>{"# channel 1: sin(2*π*t)", "# channel 3: t",
-                                                              "time (s),ch1 (V),ch3 (mA)", "0,0,5"}));
-  EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"f.csv"});
+
+  const auto lines = Lines(PathOf("f.csv"));
+  ASSERT_EQ(lines.size(), 2501u);
+  EXPECT_EQ(lines[0], "time (s),ch1 (V),ch3 (mA)");
+  EXPECT_EQ(lines[2], "0.001,0,");
+  const auto metadata = nlohmann::json::parse(std::ifstream(PathOf("f.csv-metadata.json")));
+  EXPECT_EQ(metadata["@context"], "http://www.w3.org/ns/csvw");
+  EXPECT_EQ(metadata["url"], "f.csv");
+  EXPECT_EQ(metadata["dc:created"]["@value"], "2026-12-19T00:31:12Z");
+  std::map<std::string, nlohmann::json> facts;
+  for (const auto& fact : metadata["schema:additionalProperty"]) facts[fact["schema:name"]] = fact["schema:value"];
+  EXPECT_EQ(facts["sample rate"], 1000);
+  EXPECT_EQ(facts["seed"], 41);
+  EXPECT_EQ(facts["stopped early"], "SIGINT after 2500 of 3000 rows");
+  const auto& columns = metadata["tableSchema"]["columns"];
+  ASSERT_EQ(columns.size(), 3u);
+  EXPECT_EQ(columns[0]["titles"], "time (s)");
+  EXPECT_EQ(columns[0]["schema:unitText"], "s");
+  EXPECT_EQ(columns[1]["titles"], "ch1 (V)");
+  EXPECT_EQ(columns[1]["datatype"], "double");
+  EXPECT_EQ(columns[1]["schema:unitText"], "V");
+  EXPECT_EQ(columns[1]["dc:description"], "pulse(5*t, 0.25)");
+  // ±10 V full scale: the range is ±10 × 0.9765625; 4 to 6 mA as set.
+  EXPECT_EQ(columns[1]["schema:minValue"], -9.765625);
+  EXPECT_EQ(columns[1]["schema:maxValue"], 9.765625);
+  EXPECT_EQ(columns[2]["schema:minValue"], 4.0);
+  EXPECT_EQ(columns[2]["schema:maxValue"], 6.0);
+  EXPECT_EQ(columns[2]["dc:description"], "t\n\"x\"");
+  EXPECT_FALSE(columns[1].contains("schema:additionalProperty"));
+  const auto& stretches = columns[2]["schema:additionalProperty"];
+  ASSERT_EQ(stretches.size(), 2u);
+  EXPECT_EQ(stretches[0]["schema:name"], "without values");
+  EXPECT_EQ(stretches[0]["schema:minValue"], 0.001);
+  EXPECT_EQ(stretches[0]["schema:maxValue"], 0.003);
+  EXPECT_EQ(stretches[1]["schema:minValue"], 2.4);
+  EXPECT_EQ(stretches[1]["schema:maxValue"], 2.5);
+  EXPECT_EQ(FilesInFolder(), (std::vector<std::string>{"f.csv", "f.csv-metadata.json"}));
 }
 
 // Row k's time is k ÷ rate written as the exact decimal, at every rate of the host.
@@ -123,7 +167,7 @@ std::vector<std::string> ReadRecord(const std::string& text, size_t& at) {
   return fields;
 }
 
-TEST_F(CsvWriterTest, StoredTextsAreQuotedAsRfc4180SaysAndCommentsCannotBreakALine) {
+TEST_F(CsvWriterTest, StoredTextsAreQuotedAsRfc4180Says) {
   RecordingHeader header = TwoChannels(1);
   const std::string hostile = "V,x\nfoo\"\x1b[31m";
   header.channels[0].units = hostile;
@@ -137,10 +181,7 @@ TEST_F(CsvWriterTest, StoredTextsAreQuotedAsRfc4180SaysAndCommentsCannotBreakALi
 
   std::ifstream in(PathOf("q.csv"));
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  // The comment is one line, its line break and backslash written out.
-  const size_t comment = text.find('\n');
-  EXPECT_EQ(text.substr(0, comment), "# channel 1: t\\x0a0,1,2\\\\x");
-  size_t at = comment + 1;
+  size_t at = 0;
   EXPECT_EQ(ReadRecord(text, at), (std::vector<std::string>{"time (s)", "ch1 (" + hostile + ")", "ch3 (mA)"}));
   EXPECT_EQ(ReadRecord(text, at), (std::vector<std::string>{"0", "5", "5"}));
   EXPECT_EQ(at, text.size());
@@ -158,34 +199,6 @@ TEST_F(CsvWriterTest, CsvFieldQuotesOnlyWhatNeedsIt) {
                {"a\rb", "\"a\rb\""},
                {"a\nb", "\"a\nb\""}};
   for (const auto& c : cases) EXPECT_EQ(CsvField(c.text), c.field) << c.text;
-}
-
-// The formulas go in front of a body of several of the mover's 1 MiB blocks,
-// moved within the one file: every row arrives whole and in order.
-TEST_F(CsvWriterTest, FormulasGoInFrontOfALargeBodyInPlace) {
-  RecordingHeader header = TwoChannels(0);
-  OutputSet files;
-  CsvWriter writer(files.AddOutput(PathOf("big.csv"), "-o"), CsvValues::AsDelivered);
-  writer.Begin(header);
-  constexpr int Rows = 200000;
-  std::vector<float> rows(size_t(Rows) * 2);
-  for (size_t i = 0; i < rows.size(); ++i) rows[i] = float(i);
-  writer.WriteRows(0, rows.data(), Rows);
-  writer.MarkStoppedEarly("SIGINT after 200000 of 300000 rows");
-  writer.Finish({{1, "sin(t)"}, {3, "cos(t)"}});
-  files.Commit();
-  const auto lines = Lines(PathOf("big.csv"));
-  ASSERT_EQ(lines.size(), size_t(Rows) + 4);
-  EXPECT_EQ(lines[0], "# channel 1: sin(t)");
-  EXPECT_EQ(lines[1], "# channel 3: cos(t)");
-  EXPECT_EQ(lines[2], "time (s),ch1 (converter),ch3 (converter)");
-  for (int r = 0; r < Rows; r += 997) {
-    const std::string& line = lines[size_t(r) + 3];
-    const size_t comma = line.find(',');
-    ASSERT_EQ(line.substr(comma + 1), std::to_string(2 * r) + "," + std::to_string(2 * r + 1)) << r;
-  }
-  EXPECT_EQ(lines.back(), "# stopped early: SIGINT after 200000 of 300000 rows");
-  EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"big.csv"});
 }
 
 }  // namespace

@@ -114,23 +114,110 @@ TEST(EdfNumbersTest, AnnotationPiecesHoldAtMostFortyBytesAndNeverCutACharacter) 
   EXPECT_EQ(joined, text);
 }
 
-// A range the header cannot hold is refused in one line before any file is made.
-TEST_F(EdfWriterTest, RangeTooWideForTheHeaderIsRefused) {
-  RecordingHeader header = TwoChannels(10);
-  header.channels[1].unitsPerConverter = 2e9;
-  OutputSet files;
-  EdfWriter writer(files.AddOutput(PathOf("wide.edf"), "-o"), EdfKind::Edf);
-  try {
-    writer.Begin(header);
-    FAIL() << "accepted";
-  } catch (const std::runtime_error& error) {
-    const std::string message = error.what();
-    EXPECT_NE(message.find("channel 3's range"), std::string::npos) << message;
-    EXPECT_NE(message.find("8 characters"), std::string::npos) << message;
-    EXPECT_EQ(message.find('\n'), std::string::npos);
+// A range's ends as the header holds them: as they are, with another prefix of
+// the units, or rounded outwards; refused when none of those holds them.
+TEST(EdfChannelRangeTest, EndsTakeAPrefixOrAreRoundedOutwards) {
+  const struct {
+    double low, high;
+    const char* units;
+    const char* heldUnits;  // nullptr: refused
+    const char* minimum;
+    const char* maximum;
+    bool costly;  // steps more than 1 % coarser
+  } cases[] = {
+      {4, 6, "mA", "mA", "4", "6", false},
+      {-0.001024, 0.001024, "V", "mV", "-1.024", "1.024", false},
+      {-0.001024, 0.001024, "nA", "pA", "-1.024", "1.024", false},
+      {-0.0015, 0.0015, "\u00B5V", "\u00B5V", "-0.0015", "0.0015", false},
+      {-1.536e-6, 1.536e-6, "\u00B5V", "pV", "-1.536", "1.536", false},
+      {-1.024e7, 1.024e7, "Pa", "kPa", "-10240", "10240", false},
+      // The nearest prefix that fits.
+      {-1.024e9, 1.024e9, "V", "kV", "-1024000", "1024000", false},
+      {-1.024e12, 1.024e12, "Hz", "MHz", "-1024000", "1024000", false},
+      {-1.024e-6, 1.024e-6, "m", "\u00B5m", "-1.024", "1.024", false},
+      // No units to prefix: 8 characters, rounded outwards.
+      {-0.001024, 0.001024, "", "", "-0.00103", "0.001024", false},
+      {-0.001536, 0.001536, "", "", "-0.00154", "0.001536", false},
+      {-1.024e-4, 1.024e-4, "", "", "-0.00011", "0.000103", true},
+      {-1.024e6, 1.024e6, "", "", "-1024000", "1024000", false},
+      // Nine digits with their sign, no units to prefix.
+      {-1.024e7, 1.024e7, "", nullptr, "", "", false},
+      {-1.024e9, 1.024e9, "", nullptr, "", "", false},
+      {-1.024e9, 1.024e9, "%", nullptr, "", "", false},
+  };
+  for (const auto& c : cases) {
+    const std::string what = std::to_string(c.high) + " " + c.units;
+    const auto held = FitEdfChannelRange(c.low, c.high, c.units);
+    if (c.heldUnits == nullptr) {
+      EXPECT_FALSE(held) << what;
+      continue;
+    }
+    ASSERT_TRUE(held) << what;
+    EXPECT_EQ(held->units, c.heldUnits) << what;
+    EXPECT_EQ(held->range.minimumText, c.minimum) << what;
+    EXPECT_EQ(held->range.maximumText, c.maximum) << what;
+    EXPECT_EQ(held->stepGrowth > 0.01, c.costly) << what << ": " << held->stepGrowth;
+    // Outwards: no value of the range is clipped.
+    const double slack = 1e-12 * (c.high - c.low) * held->factor;
+    EXPECT_LE(held->range.minimum, c.low * held->factor + slack) << what;
+    EXPECT_GE(held->range.maximum, c.high * held->factor - slack) << what;
   }
-  files.Abort();
-  EXPECT_EQ(FilesInFolder(), std::vector<std::string>{});
+}
+
+// A range that neither a prefix nor 8 characters can hold is refused in one
+// line before any file is made.
+TEST_F(EdfWriterTest, RangeNoHeaderCanHoldIsRefused) {
+  for (const char* units : {"", "%", "counts"}) {
+    RecordingHeader header = TwoChannels(10);
+    header.channels[1].unitsPerConverter = 2e9;
+    header.channels[1].units = units;
+    OutputSet files;
+    EdfWriter writer(files.AddOutput(PathOf("wide.edf"), "-o"), EdfKind::Edf);
+    try {
+      writer.Begin(header);
+      ADD_FAILURE() << "accepted with units " << units;
+    } catch (const std::runtime_error& error) {
+      const std::string message = error.what();
+      EXPECT_NE(message.find("channel 3's range"), std::string::npos) << message;
+      EXPECT_NE(message.find("8 characters"), std::string::npos) << message;
+      EXPECT_NE(message.find(*units ? "its units take no decimal prefix" : "it has no units"), std::string::npos)
+          << message;
+      EXPECT_EQ(message.find('\n'), std::string::npos);
+    }
+    files.Abort();
+    EXPECT_EQ(FilesInFolder(), std::vector<std::string>{});
+  }
+}
+
+// Ends rounded outwards at a cost of more than 1 % of the resolution: one line says how much.
+TEST_F(EdfWriterTest, RoundedEndsThatCostResolutionAreTold) {
+  const struct {
+    double half;
+    const char* note;  // nullptr: none
+  } cases[] = {{1.024e-4,
+                "channel 3's range is stored as -0.00011 to 0.000103, the 8 characters of the header: "
+                "4 % coarser steps"},
+               {1.536e-3, nullptr}};
+  for (const auto& c : cases) {
+    RecordingHeader header = TwoChannels(10);
+    header.channels[1].centre = 0;
+    header.channels[1].unitsPerConverter = c.half;
+    header.channels[1].units = "";
+    OutputSet files;
+    EdfWriter writer(files.AddOutput(PathOf("fine.edf"), "-o"), EdfKind::Edf);
+    writer.Begin(header);
+    const float rows[] = {0.5f, 0.5f};
+    writer.WriteRows(0, rows, 1);
+    writer.Finish({});
+    files.Commit();
+    const std::vector<std::string> notes = writer.Notes();
+    if (c.note == nullptr) {
+      EXPECT_TRUE(notes.empty()) << notes.front();
+    } else {
+      ASSERT_EQ(notes.size(), 1u);
+      EXPECT_EQ(notes[0], PathOf("fine.edf") + ": " + c.note);
+    }
+  }
 }
 
 TEST_F(EdfWriterTest, AnUnfinishedRecordingLeavesNoFile) {

@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "tests/host/recording/recording_files_fixture.h"
@@ -74,12 +75,40 @@ TEST_F(WavWriterTest, HoldsFloatTracksAsDeliveredWithTheFormulasAsComment) {
   EXPECT_EQ(wav.channelMask, 3u);
   EXPECT_EQ(wav.sampleRate, 1000u);
   EXPECT_EQ(wav.bitsPerSample, 32);
-  EXPECT_EQ(wav.samples, std::vector<float>(std::begin(rows), std::end(rows)));
-  EXPECT_EQ(wav.comment, "channel 1: sin(t)\nchannel 3: t");
+  // The marker 2^31 is no sample: it is stored as NaN, and its stretch is told in the comment.
+  ASSERT_EQ(wav.samples.size(), 6u);
+  EXPECT_EQ(std::vector<float>(wav.samples.begin(), wav.samples.end() - 1),
+            std::vector<float>(std::begin(rows), std::end(rows) - 1));
+  EXPECT_TRUE(std::isnan(wav.samples[5]));
+  EXPECT_EQ(wav.comment, "channel 1: sin(t)\nchannel 3: t\nchannel 3 without values: 0.002 s to 0.003 s");
   EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"out.wav"});
   const LibraryView view = ReadWithLibrary(path);
   EXPECT_EQ(view.frames, 3);
-  EXPECT_EQ(view.samples, wav.samples);
+  ASSERT_EQ(view.samples.size(), 6u);
+  EXPECT_EQ(view.samples[4], -1.0f);
+  EXPECT_TRUE(std::isnan(view.samples[5]));
+}
+
+// Every value the extension delivers in place of a reading (2^31, +1e8, -1e8)
+// is NaN in the file; the seed and π reach the comment as ASCII.
+TEST_F(WavWriterTest, ValuesWithoutAReadingAreNanAndTheCommentIsAscii) {
+  const std::string path = PathOf("nan.wav");
+  RecordingHeader header = TwoChannels(4);
+  header.seed = 7;
+  OutputSet files;
+  WavWriter writer(files.AddOutput(path, "-o"));
+  writer.Begin(header);
+  const float rows[] = {2147483648.0f, 0.5f, 1e8f, 0.25f, -1e8f, 99999992.0f, 0.125f, -0.125f};
+  writer.WriteRows(0, rows, 4);
+  writer.Finish({{1, "ln(sin(2*\xCF\x80*t))"}, {3, "2*\xE2\x88\x8F+\xC2\xB5"}});
+  files.Commit();
+  const LibraryView view = ReadWithLibrary(path);
+  ASSERT_EQ(view.samples.size(), 8u);
+  for (size_t i : {0u, 2u, 4u}) EXPECT_TRUE(std::isnan(view.samples[i])) << i;
+  EXPECT_EQ(view.samples[5], 99999992.0f) << "a large reading is a reading";
+  EXPECT_EQ(view.samples[6], 0.125f);
+  EXPECT_EQ(view.comment,
+            "channel 1: ln(sin(2*pi*t))\nchannel 3: 2*pi+?\nseed: 7\nchannel 1 without values: 0 s to 0.003 s");
 }
 
 // Any channel count has the extensible header with its full 22-byte extension,
@@ -89,11 +118,12 @@ TEST_F(WavWriterTest, EveryChannelCountAndContainerReadsBackInSoxAndLibsndfile) 
     int channels;
     WavContainer container;
     const char* expected;
-  } cases[] = {{1, WavContainer::RiffUnder4GiB, "RIFF"},
-               {3, WavContainer::RiffUnder4GiB, "RIFF"},
-               {32, WavContainer::RiffUnder4GiB, "RIFF"},
-               {2, WavContainer::AlwaysRf64, "RF64"},
-               {32, WavContainer::AlwaysRf64, "RF64"}};
+    uint32_t mask;  // speaker positions: front centre for one, front left and right for two, none beyond
+  } cases[] = {{1, WavContainer::RiffUnder4GiB, "RIFF", 0x4}, {3, WavContainer::RiffUnder4GiB, "RIFF", 0},
+               {4, WavContainer::RiffUnder4GiB, "RIFF", 0},   {6, WavContainer::RiffUnder4GiB, "RIFF", 0},
+               {8, WavContainer::RiffUnder4GiB, "RIFF", 0},   {32, WavContainer::RiffUnder4GiB, "RIFF", 0},
+               {2, WavContainer::AlwaysRf64, "RF64", 0x3},    {8, WavContainer::AlwaysRf64, "RF64", 0},
+               {32, WavContainer::AlwaysRf64, "RF64", 0}};
   for (const auto& c : cases) {
     const std::string path = PathOf("c" + std::to_string(c.channels) + c.expected + ".wav");
     OutputSet files;
@@ -113,6 +143,7 @@ TEST_F(WavWriterTest, EveryChannelCountAndContainerReadsBackInSoxAndLibsndfile) 
     EXPECT_EQ(wav.validBits, 32) << path;
     EXPECT_EQ(wav.subFormat, 3) << path;
     EXPECT_EQ(wav.channels, c.channels);
+    EXPECT_EQ(wav.channelMask, c.mask) << path;
     EXPECT_EQ(wav.dataSize, rows.size() * 4) << path;
     EXPECT_EQ(wav.samples, rows) << path;
     const LibraryView view = ReadWithLibrary(path);
