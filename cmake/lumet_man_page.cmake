@@ -64,11 +64,15 @@ endforeach()
 get_filename_component(output_dir ${OUTPUT} DIRECTORY)
 set(include_file ${output_dir}/lumet.h2m)
 file(WRITE ${include_file} "${include_text}")
+# help2man reads the texts in its locale: a UTF-8 one keeps π and µ.
 execute_process(
-  COMMAND ${HELP2MAN} --no-info --no-discard-stderr --version-string=${VERSION}
+  COMMAND ${HELP2MAN} --no-info --no-discard-stderr --locale=C.UTF-8 --version-string=${VERSION}
           "--name=the Lumet host stand-in that drives the Wavelore extension"
           --section=1 --include=${include_file} --output=${OUTPUT} ${LUMET}
   RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "help2man failed: ${status}")
 endif()
+# The texts hold UTF-8 (π, µ, ±): said on the first line, where man looks for it.
+file(READ ${OUTPUT} page)
+file(WRITE ${OUTPUT} ".\\\" -*- coding: UTF-8 -*-\n${page}")

@@ -93,7 +93,7 @@ std::vector<std::string> Screen(const std::string& bytes) {
 class ProgressLineTest : public TempDirFixture {};
 
 TEST_F(ProgressLineTest, TheBarIsClearedBeforeTheSummaryOnATerminal) {
-  const std::string output = PathOf("run.csv");
+  const std::string output = PathOf("run.wav");
   const TerminalRun run = RunOnTerminal({"record", "--rows", "8000", "-o", output});
   ASSERT_EQ(run.exitCode, 0) << run.bytes;
   EXPECT_NE(run.bytes.find("] 100% 8000/8000 rows"), std::string::npos) << "the bar was drawn: " << run.bytes;
@@ -102,10 +102,10 @@ TEST_F(ProgressLineTest, TheBarIsClearedBeforeTheSummaryOnATerminal) {
 }
 
 TEST_F(ProgressLineTest, NoBarWhereStandardErrorIsNoTerminal) {
-  const CommandResult run = RunLumet({"record", "--rows", "8000", "-o", PathOf("run.csv")});
+  const CommandResult run = RunLumet({"record", "--rows", "8000", "-o", PathOf("run.wav")});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out, "recorded 8000 rows of 1 channel at 2 k/s to " + PathOf("run.csv") + "\n");
+  EXPECT_EQ(run.out, "recorded 8000 rows of 1 channel at 2 k/s to " + PathOf("run.wav") + "\n");
 }
 
 }  // namespace
