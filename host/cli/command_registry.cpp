@@ -119,7 +119,14 @@ int RunCommandLine(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    if (error.get_exit_code() == 0) return CloseStandardOutput(app.exit(error));  // --help
+    if (error.get_exit_code() == 0) return CloseStandardOutput(app.exit(error));  // --help, --version
+    if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr && app.get_subcommands().empty()) {
+      std::string names;
+      for (const RegisteredCommand& command : commands) names += (names.empty() ? "" : ", ") + command.name;
+      const std::vector<std::string> unknown = app.remaining();
+      const std::string what = unknown.empty() ? "give a command" : unknown.front() + " is not a command";
+      return ReportError(what + ": " + names + " (lumet --help says what each does)", UsageExit);
+    }
     return ReportError(error.what(), UsageExit);
   }
 

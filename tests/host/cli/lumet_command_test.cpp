@@ -92,10 +92,18 @@ TEST(LumetCommand, UnknownFlagIsNamedAndExitTwo) {
 }
 
 TEST(LumetCommand, MissingOrUnknownCommandExitTwo) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"nosuch"}}) {
-    CommandResult run = RunLumet(args);
+  const std::string listed = ": eval, info, record, settings, show (lumet --help says what each does)\n";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string err;
+  } cases[] = {
+      {{}, "lumet: give a command" + listed},
+      {{"nosuch"}, "lumet: nosuch is not a command" + listed},
+  };
+  for (const auto& c : cases) {
+    CommandResult run = RunLumet(c.arguments);
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+    EXPECT_EQ(run.err, c.err);
   }
 }
 
