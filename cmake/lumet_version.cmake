@@ -1,5 +1,5 @@
-# Writes the source of lumet's version text, run at every build:
-#   cmake -DSOURCE_DIR=... -DVERSION=1.0 -DOUTPUT=lumet_version.cpp -P lumet_version.cmake
+# Writes the header with lumet's version text, run at every build:
+#   cmake -DSOURCE_DIR=... -DVERSION=1.0 -DOUTPUT=lumet_version.h -P lumet_version.cmake
 # The text is the project's version, followed by the checkout's description
 # (git describe) where the source is a git checkout. The file is replaced only
 # when the text changed, so an unchanged checkout rebuilds nothing.
@@ -19,7 +19,9 @@ if(GIT AND EXISTS "${SOURCE_DIR}/.git")
   endif()
 endif()
 
-set(source "// Written at build time by cmake/lumet_version.cmake.\n#include \"host/cli/version_text.h\"\n\nconst char* lumet::cli::VersionText() { return \"${text}\"; }\n")
+# A macro only: what the build folder holds defines nothing of its own, so no
+# built file names that folder (a sanitizer build names the file of every global).
+set(source "// Written at build time by cmake/lumet_version.cmake.\n#define LUMET_VERSION_TEXT \"${text}\"\n")
 if(EXISTS "${OUTPUT}")
   file(READ "${OUTPUT}" old)
 endif()

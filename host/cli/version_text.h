@@ -4,7 +4,7 @@
 
 namespace lumet::cli {
 
-// Written at build time (cmake/lumet_version.cmake).
+// The text the build wrote (cmake/lumet_version.cmake).
 const char* VersionText();
 
 }  // namespace lumet::cli
