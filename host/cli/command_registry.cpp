@@ -12,6 +12,7 @@
 #include <iostream>
 #include <vector>
 
+#include "host/cli/version_text.h"
 #include "host/core/resource_location.h"
 #include "toolbox/mac_roman.h"
 #include "toolbox/terminal_text.h"
@@ -99,6 +100,7 @@ std::string TerminalText(const std::string& macRoman) { return toolbox::Terminal
 int RunCommandLine(int argc, char** argv) {
   CLI::App app{"lumet: the Lumet host stand-in; loads the Wavelore bundle and drives it", "lumet"};
   app.require_subcommand(1, 1);
+  app.set_version_flag("--version", std::string("lumet ") + VersionText(), "Print lumet's version and exit");
 
   auto& commands = Commands();
   std::sort(commands.begin(), commands.end(),
@@ -117,7 +119,14 @@ int RunCommandLine(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    if (error.get_exit_code() == 0) return CloseStandardOutput(app.exit(error));  // --help
+    if (error.get_exit_code() == 0) return CloseStandardOutput(app.exit(error));  // --help, --version
+    if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr && app.get_subcommands().empty()) {
+      std::string names;
+      for (const RegisteredCommand& command : commands) names += (names.empty() ? "" : ", ") + command.name;
+      const std::vector<std::string> unknown = app.remaining();
+      const std::string what = unknown.empty() ? "give a command" : unknown.front() + " is not a command";
+      return ReportError(what + ": " + names + " (lumet --help says what each does)", UsageExit);
+    }
     return ReportError(error.what(), UsageExit);
   }
 

@@ -16,6 +16,7 @@
 #include "host/cli/document_options.h"
 #include "host/core/output_set.h"
 #include "host/core/program_files.h"
+#include "host/core/range_names.h"
 #include "host/core/range_table.h"
 #include "host/recording/channel_request.h"
 #include "host/recording/progress_bar.h"
@@ -39,7 +40,7 @@ struct Options {
   std::optional<double> rate;
   std::optional<int> channels;        // without a document; a document brings its own
   std::vector<std::string> formulas;  // N=TEXT
-  std::vector<std::string> ranges;    // N=INDEX
+  std::vector<std::string> ranges;    // N=RANGE
   std::vector<int> offs;
   std::optional<uint32_t> seed;
   std::optional<std::string> output;
@@ -64,7 +65,10 @@ void Setup(CLI::App& command) {
       ->check(CLI::Range(1, MaxChannels));
   command.add_option("--formula", options.formulas, "N=TEXT: switch channel N on with this formula")
       ->allow_extra_args(false);
-  command.add_option("--range", options.ranges, "N=INDEX: channel N on the host's input range INDEX (5 to 20)")
+  command
+      .add_option("--range", options.ranges,
+                  "N=RANGE: channel N on the host's input range RANGE, named as show prints it (2 V, 500 mV, "
+                  "100 uV) or by index (5 to 20)")
       ->allow_extra_args(false);
   command.add_option("--off", options.offs, "N: switch channel N off")->allow_extra_args(false);
   command.add_option("--seed", options.seed, "Reproducible noise: the microsecond clock counts from N");
@@ -105,6 +109,20 @@ void CheckChannel(int channel, const char* option) {
   }
 }
 
+// A range named as show prints it ("2 V", "500 mV"), or a bare whole number: its index.
+int16_t RangeIndexFromOption(const std::string& text) {
+  if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos) {
+    if (text.size() <= 2 && std::stoi(text) >= FirstRangeIndex && std::stoi(text) <= LastRangeIndex) {
+      return int16_t(std::stoi(text));
+    }
+    throw UsageError("--range: the range index must be " + std::to_string(FirstRangeIndex) + " to " +
+                     std::to_string(LastRangeIndex) + ", not " + text);
+  }
+  if (auto index = RangeIndexForName(text)) return *index;
+  throw UsageError("--range: " + text + " is not one of the host's ranges (" + RangeNameList() + ") nor an index (" +
+                   std::to_string(FirstRangeIndex) + " to " + std::to_string(LastRangeIndex) + ")");
+}
+
 // The channel changes of the command line, by channel, each formula checked.
 std::map<int16_t, ChannelRequest> ChannelRequests() {
   std::map<int16_t, ChannelRequest> requests;
@@ -127,17 +145,8 @@ std::map<int16_t, ChannelRequest> ChannelRequests() {
   for (const std::string& argument : options.ranges) {
     auto [channel, text] = SplitChannelArgument(argument, "--range");
     CheckChannel(channel, "--range");
-    int index = 0;
-    try {
-      index = std::stoi(text);
-    } catch (const std::exception&) {
-    }
-    if (index < FirstRangeIndex || index > LastRangeIndex) {
-      throw UsageError("--range: the range index must be " + std::to_string(FirstRangeIndex) + " to " +
-                       std::to_string(LastRangeIndex) + ", not " + text);
-    }
     requests[int16_t(channel)].channel = int16_t(channel);
-    requests[int16_t(channel)].rangeIndex = int16_t(index);
+    requests[int16_t(channel)].rangeIndex = RangeIndexFromOption(text);
   }
   for (int channel : options.offs) {
     CheckChannel(channel, "--off");
@@ -223,7 +232,7 @@ Plan ValidateOptions() {
 
 // The recording the options describe, its files told apart before anything is
 // loaded or written. The rows and formulas follow once the instance is known.
-RecordRequest BuildRequest(const Plan& plan, const CommandContext& context, OutputSet& files) {
+RecordRequest BuildRequest(const Plan& plan, const CommandContext& context, OutputSet& files, ProgressBar& progress) {
   RecordRequest request;
   request.output = plan.output;
   request.plot = plan.plot;
@@ -233,7 +242,8 @@ RecordRequest BuildRequest(const Plan& plan, const CommandContext& context, Outp
   request.seed = options.seed;
   request.view = options.view;
   request.viewSnapshot = options.viewSnapshot;
-  request.notice = [](const std::string& text) {
+  request.notice = [&progress](const std::string& text) {
+    progress.End();
     std::fprintf(stderr, "lumet: %s\n", toolbox::TerminalSafe(text).c_str());
   };
   try {
@@ -337,8 +347,10 @@ int Run(const CommandContext& context) {
   // From here on SIGINT, SIGTERM and SIGHUP end the run through its own checks.
   StopSignals signals;
   const Plan plan = ValidateOptions();
+  // Its line is ended before any other text: the summary, a notice, an error.
+  ProgressBar progress(!options.quiet && isatty(STDERR_FILENO));
   OutputSet files;
-  RecordRequest request = BuildRequest(plan, context, files);
+  RecordRequest request = BuildRequest(plan, context, files, progress);
 
   // Seeds are drawn when the settings are delivered and again at the run's set-up.
   if (options.seed) UseCountingMicroseconds(*options.seed);
@@ -347,12 +359,12 @@ int Run(const CommandContext& context) {
   std::unique_ptr<Session> session = OpenCommandSession(context, documentOptions, settings);
   Host& host = session->host();
   DeliverChannelChanges(host, session->instance(), plan, request);
-  ProgressBar progress(!options.quiet && isatty(STDERR_FILENO));
   request.progress = [&progress](int64_t done, int64_t total) { progress.Update(done, total); };
 
   // The summary is written before the outputs are put in place: a run that
   // cannot tell its result (a full standard output) replaces nothing.
-  request.beforeCommit = [&host, &plan](const RecordResult& result) {
+  request.beforeCommit = [&host, &plan, &progress](const RecordResult& result) {
+    progress.End();
     PrintSummary(result, plan, RateForIndex(host.Settings().rateIndex).label);
     if (plan.output != "-") CheckStandardOutput();
   };

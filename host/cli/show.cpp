@@ -1,22 +1,31 @@
 // lumet show: what the host learns of each channel of a new instance, after the
-// settings of a document or a raw block were delivered to it.
+// settings of a document or a raw block were delivered to it, in words, with
+// the numbers as delivered (--verbose), or as JSON (--json).
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <nlohmann/json.hpp>
 
 #include "host/cli/document_options.h"
+#include "host/core/range_names.h"
+#include "host/core/range_table.h"
+#include "host/timebase/rate_table.h"
 #include "lumet/wire_codes.h"
+#include "toolbox/mac_roman.h"
 #include "toolbox/pascal_text.h"
 
 namespace lumet::cli {
 namespace {
 
 DocumentOptions options;
+bool verbose = false;
+bool asJson = false;
 
 constexpr int16_t ExplicitDisplayMarker = 256;
 
 std::string Quoted(const uint8_t* text) { return "\"" + TerminalText(FromPascal(text)) + "\""; }
+std::string Utf8(const uint8_t* text) { return MacRomanToUtf8(FromPascal(text)); }
 
 // A number as %g writes it, and a not-a-number as "nan" whatever its sign bit.
 std::string Number(double value) {
@@ -26,25 +35,53 @@ std::string Number(double value) {
   return text;
 }
 
-void ShowChannel(Host& host, Handle instance, int16_t channel) {
+// A value computed from the display record, to the 12 digits its typed decimals can have.
+double Rounded(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.12g", value);
+  return std::strtod(text, nullptr);
+}
+
+// What the host learns of one channel through selectors 15, 12 and 13.
+struct ChannelAnswers {
+  bool on = false;
+  RangeInfo range{};
+  ChannelDisplayInfo display{};
+  bool described = false;  // the display record holds the explicit description
+};
+
+ChannelAnswers AskChannel(Host& host, Handle instance, int16_t channel) {
+  ChannelAnswers answers;
   ChannelStateBlock state{instance, channel, 0, 0};
   host.Call(int16_t(Selector::GetChannelState), &state);
-  std::printf("channel %d: %s\n", channel, state.enabled ? "on" : "off");
-
+  answers.on = state.enabled != 0;
   ChannelRangeBlock range{};
   range.instance = instance;
   range.channel = channel;
   host.Call(int16_t(Selector::GetChannelRange), &range);
-  std::printf("  range: full scale %s, display factor %s, limits %s to %s\n", Number(range.range.fullScale).c_str(),
-              Number(range.range.displayFactor).c_str(), Number(range.range.upperLimit).c_str(),
-              Number(range.range.lowerLimit).c_str());
-
-  ChannelDisplayInfo info;
-  std::memset(&info, 0, sizeof info);
-  ChannelDisplayBlock display{instance, channel, &info};
+  answers.range = range.range;
+  std::memset(&answers.display, 0, sizeof answers.display);
+  ChannelDisplayBlock display{instance, channel, &answers.display};
   host.Call(int16_t(Selector::GetChannelDisplay), &display);
+  answers.described = answers.display.variant.explicitDisplay.marker == ExplicitDisplayMarker;
+  return answers;
+}
+
+// The channel's top and bottom in its units: the explicit description's, else the range's own.
+std::pair<double, double> TopAndBottom(const ChannelAnswers& answers) {
+  if (!answers.described) return {answers.range.fullScale, -answers.range.fullScale};
+  const ChannelDisplayInfo& info = answers.display;
+  const double half = info.spanFactor * (NominalTop - NominalBottom) * answers.range.displayFactor / 2;
+  return {Rounded(info.centre + half), Rounded(info.centre - half)};
+}
+
+void PrintInternals(const ChannelAnswers& answers) {
+  const RangeInfo& range = answers.range;
+  std::printf("  range: full scale %s, display factor %s, limits %s to %s\n", Number(range.fullScale).c_str(),
+              Number(range.displayFactor).c_str(), Number(range.upperLimit).c_str(), Number(range.lowerLimit).c_str());
+  if (!answers.described) return;
+  const ChannelDisplayInfo& info = answers.display;
   const ExplicitDisplay& described = info.variant.explicitDisplay;
-  if (described.marker != ExplicitDisplayMarker) return;
   std::printf("  display: centre %s, span factor %s, units %s, decimals %d\n", Number(info.centre).c_str(),
               Number(info.spanFactor).c_str(), Quoted(info.units).c_str(), info.decimals);
   std::printf("  texts: top %s = %s, bottom %s = %s\n", Quoted(described.topRangeText).c_str(),
@@ -52,7 +89,50 @@ void ShowChannel(Host& host, Handle instance, int16_t channel) {
               Quoted(described.bottomText).c_str());
 }
 
-void Setup(CLI::App& command) { AddDocumentOptions(command, options); }
+// "channel 2: on, range 500 mV: top 5.0000 µA, bottom -5.0000 µA, 4 decimals"
+void PrintChannel(int16_t channel, const ChannelAnswers& answers) {
+  if (!answers.on) {
+    std::printf("channel %d: off\n", channel);
+  } else if (answers.described) {
+    const ChannelDisplayInfo& info = answers.display;
+    const ExplicitDisplay& described = info.variant.explicitDisplay;
+    const std::string units = TerminalText(FromPascal(info.units));
+    const std::string space = units.empty() ? "" : " ";
+    std::printf("channel %d: on, range %s: top %s%s%s, bottom %s%s%s, %d decimal%s\n", channel,
+                RangeName(RangeIndexOf(answers.range)).c_str(), TerminalText(FromPascal(described.topText)).c_str(),
+                space.c_str(), units.c_str(), TerminalText(FromPascal(described.bottomText)).c_str(), space.c_str(),
+                units.c_str(), info.decimals, info.decimals == 1 ? "" : "s");
+  } else {
+    const std::string unit = MacRomanToUtf8(RangeUnit(answers.range));
+    std::printf("channel %d: on, range %s: top %s %s, bottom %s %s\n", channel,
+                RangeName(RangeIndexOf(answers.range)).c_str(), Number(answers.range.fullScale).c_str(), unit.c_str(),
+                Number(-answers.range.fullScale).c_str(), unit.c_str());
+  }
+  if (verbose) PrintInternals(answers);
+}
+
+nlohmann::json ChannelJson(int16_t channel, const ChannelAnswers& answers) {
+  nlohmann::json entry = {{"channel", channel}, {"on", answers.on}};
+  if (!answers.on) return entry;
+  const auto [top, bottom] = TopAndBottom(answers);
+  entry["range"] = RangeName(RangeIndexOf(answers.range));
+  entry["rangeIndex"] = RangeIndexOf(answers.range);
+  entry["units"] = answers.described ? Utf8(answers.display.units) : MacRomanToUtf8(RangeUnit(answers.range));
+  entry["top"] = top;
+  entry["bottom"] = bottom;
+  if (answers.described) {
+    entry["decimals"] = answers.display.decimals;
+    entry["topText"] = Utf8(answers.display.variant.explicitDisplay.topText);
+    entry["bottomText"] = Utf8(answers.display.variant.explicitDisplay.bottomText);
+  }
+  return entry;
+}
+
+void Setup(CLI::App& command) {
+  AddDocumentOptions(command, options);
+  command.add_flag("--verbose", verbose, "Also the numbers as the host receives them: range records, display records");
+  command.add_flag("--json", asJson, "One JSON object instead of text (described in lumet(1), JSON OUTPUT)");
+}
 
 int Run(const CommandContext& context) {
   std::unique_ptr<Session> session = OpenCommandSession(context, options);
@@ -61,13 +141,32 @@ int Run(const CommandContext& context) {
   // The channels the host offers, as every loop over channels counts them.
   const int count = OfferedChannelCount(host.Settings().channelCount);
   InstanceBlock rate{instance};
+  const int32_t rateIndex = host.Call(int16_t(Selector::GetRateIndex), &rate);
+  const double samplesPerSecond = RateForIndex(int16_t(rateIndex)).samplesPerSecond;
+  if (asJson) {
+    nlohmann::json channels = nlohmann::json::array();
+    for (int16_t channel = 1; channel <= count; ++channel) {
+      channels.push_back(ChannelJson(channel, AskChannel(host, instance, channel)));
+    }
+    const nlohmann::json answer = {{"channelCount", count},
+                                   {"samplesPerSecond", samplesPerSecond},
+                                   {"rateIndex", rateIndex},
+                                   {"channels", channels}};
+    std::printf("%s\n", answer.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+    return 0;
+  }
   std::printf("channels: %d\n", count);
-  std::printf("rate index: %" PRId32 "\n", host.Call(int16_t(Selector::GetRateIndex), &rate));
-  for (int16_t channel = 1; channel <= count; ++channel) ShowChannel(host, instance, channel);
+  std::printf("rate: %s samples per second\n", Number(samplesPerSecond).c_str());
+  if (verbose) std::printf("rate index: %" PRId32 "\n", rateIndex);
+  for (int16_t channel = 1; channel <= count; ++channel) {
+    PrintChannel(channel, AskChannel(host, instance, channel));
+  }
   return 0;
 }
 
-CommandRegistration showCommand{"show", "Print what the host learns of each channel: state, range, display, rate",
+CommandRegistration showCommand{"show",
+                                "Print what the host learns of each channel: on or off, its range by name, its top "
+                                "and bottom in its units, and the rate",
                                 Setup, Run};
 
 }  // namespace

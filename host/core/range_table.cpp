@@ -56,6 +56,12 @@ std::string RangeUnit(const RangeInfo& range) {
   return FromPascal(text);
 }
 
+int16_t RangeIndexOf(const RangeInfo& range) {
+  int16_t index = 0;
+  std::memcpy(&index, range.hostPrivate, sizeof index);
+  return index;
+}
+
 LUMET_SERVICE(GetRangeInfo, HostGetRangeInfo);
 LUMET_SERVICE(DefaultChannelRange, HostDefaultChannelRange);
 

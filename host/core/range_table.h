@@ -30,4 +30,7 @@ constexpr int RangeUnitCapacity = 4;  // length byte included
 // record that did not come from this table).
 std::string RangeUnit(const RangeInfo& range);
 
+// The range index a range record names, as FillRangeInfo keeps it.
+int16_t RangeIndexOf(const RangeInfo& range);
+
 }  // namespace lumet

@@ -175,6 +175,8 @@ HostDocument ReadDocument(const std::string& path) {
   const std::string text = ReadWholeFile(path, "document");
   try {
     return ParseDocumentText(text);
+  } catch (const NotJsonError& error) {
+    throw DocumentError(path + ": " + error.what());
   } catch (const DocumentError& error) {
     throw DocumentError("cannot read document " + path + ": " + error.what());
   }

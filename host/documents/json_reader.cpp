@@ -2,9 +2,8 @@
 // repeated keys are checked as the text is read, before any value is kept.
 #include "host/documents/json_reader.h"
 
+#include <algorithm>
 #include <vector>
-
-#include "host/documents/document.h"
 
 namespace lumet {
 namespace {
@@ -27,6 +26,60 @@ size_t CutPoint(const std::string& text, size_t characters) {
 std::string Cut(const std::string& text, size_t characters) {
   const size_t at = CutPoint(text, characters);
   return at < text.size() ? text.substr(0, at) + "\xE2\x80\xA6" : text;
+}
+
+// The parser's words for what it wanted, in a reader's terms.
+std::string Expected(const std::string& wanted, bool atKey) {
+  if (wanted == "string literal") return atKey ? "a key in double quotes" : "a text in double quotes";
+  if (wanted == "'[', '{', or a literal") return "a value";
+  if (wanted == "end of input") return "the end of the text";
+  return wanted;
+}
+
+// What the parser says went wrong, without its tag, its position (given apart)
+// or the text it last read (which may be long):
+//   "[json.exception.parse_error.101] parse error at line 1, column 3: syntax
+//    error while parsing CONTEXT - WHAT; last read: 'TEXT'; expected WANTED"
+std::string ParseReason(const std::string& message, const std::string& lastRead) {
+  const std::string lead = "syntax error while parsing ";
+  size_t at = message.find(lead);
+  if (at == std::string::npos) return "not a JSON text";
+  at += lead.size();
+  const size_t dash = message.find(" - ", at);
+  if (dash == std::string::npos) return "not a JSON text";
+  const bool atKey = message.compare(at, dash - at, "object key") == 0;
+  std::string rest = message.substr(dash + 3);
+  std::string expected;
+  const std::string read = "; last read: '" + lastRead + "'";
+  if (const size_t readAt = rest.find(read); readAt != std::string::npos) {
+    std::string after = rest.substr(readAt + read.size());
+    rest.erase(readAt);
+    if (after.rfind("; expected ", 0) == 0) expected = after.substr(11);
+  } else if (const size_t wanted = rest.find("; expected "); wanted != std::string::npos) {
+    expected = rest.substr(wanted + 11);
+    rest.erase(wanted);
+  }
+  if (rest == "invalid literal") rest = "not a value";
+  return expected.empty() ? rest : rest + "; expected " + Expected(expected, atKey);
+}
+
+// "line L, column C" of the character at byte `position` (from 1; one past the
+// end for the end of the text), C counted in characters after a byte-order mark.
+std::string Place(const std::string& text, size_t position) {
+  const size_t end = std::min(position > 0 ? position - 1 : 0, text.size());
+  size_t line = 1, lineStart = 0;
+  for (size_t at = 0; at < end; ++at) {
+    if (text[at] == '\n') {
+      ++line;
+      lineStart = at + 1;
+    }
+  }
+  if (line == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0) lineStart = std::min<size_t>(3, end);
+  size_t column = 1;
+  for (size_t at = lineStart; at < end; ++at) {
+    if ((uint8_t(text[at]) & 0xC0) != 0x80) ++column;
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
 // The parser's events, each value put where it belongs: the root, the end of
@@ -53,13 +106,15 @@ class StrictBuilder : public nlohmann::json_sax<json> {
     slot_ = &object[name];
     return true;
   }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override {
-    // "[json.exception.parse_error.101] parse error at line 1, column 3: ...; last read: '...'"
-    std::string message = error.what();
-    const size_t tag = message.find("] ");
-    if (tag != std::string::npos) message.erase(0, tag + 2);
-    return Refuse("not JSON: " + Cut(message, ParseMessageCharacters));
+  bool parse_error(std::size_t position, const std::string& lastRead,
+                   const nlohmann::detail::exception& error) override {
+    stopped = position;
+    reason = Cut(ParseReason(error.what(), lastRead), ParseMessageCharacters);
+    return false;
   }
+
+  size_t stopped = 0;  // the bytes the parser had read when it stopped: the last is the one at fault
+  std::string reason;  // empty while the text is JSON
 
  private:
   template <typename Value>
@@ -107,7 +162,9 @@ json ReadStrictJson(const std::string& text) {
   }
   StrictBuilder builder;
   if (!json::sax_parse(text, &builder, json::input_format_t::json, true)) {
-    throw DocumentError(builder.fault.empty() ? std::string("not JSON") : builder.fault);
+    if (!builder.fault.empty()) throw DocumentError(builder.fault);
+    throw NotJsonError("not JSON at " + Place(text, builder.stopped) + ": " +
+                       (builder.reason.empty() ? std::string("not a JSON text") : builder.reason));
   }
   return std::move(builder.root);
 }

@@ -6,15 +6,23 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "host/documents/document.h"
+
 namespace lumet {
 
 // Containers nested deeper than this are refused; a document needs two levels.
 constexpr int MaxJsonDepth = 64;
 
+// Text that is not JSON: "not JSON at line L, column C: REASON", where L and C
+// count from 1 (C in characters) and point at the character the parser stopped at.
+struct NotJsonError : DocumentError {
+  using DocumentError::DocumentError;
+};
+
 // The value of a JSON text. A leading UTF-8 byte-order mark is skipped. Throws
-// DocumentError with one short line for text that is not JSON, holds a NUL
-// byte, nests deeper than MaxJsonDepth, repeats a key within one object, or has
-// anything but white space after the value.
+// NotJsonError for text that is not JSON (anything but white space after the
+// value included), and DocumentError with one short line for text that holds a
+// NUL byte, nests deeper than MaxJsonDepth or repeats a key within one object.
 nlohmann::json ReadStrictJson(const std::string& text);
 
 // A value as a message may quote it: a text cut to a few characters (marked

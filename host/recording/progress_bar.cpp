@@ -12,9 +12,7 @@ constexpr int BarWidth = 40;
 
 ProgressBar::ProgressBar(bool enabled) : enabled_(enabled) {}
 
-ProgressBar::~ProgressBar() {
-  if (shown_) std::fputs("\r\033[K", stderr);
-}
+ProgressBar::~ProgressBar() { End(); }
 
 void ProgressBar::Update(int64_t done, int64_t total) {
   if (!enabled_ || total <= 0) return;
@@ -25,8 +23,18 @@ void ProgressBar::Update(int64_t done, int64_t total) {
   const int filled = int(done * BarWidth / total);
   std::string bar(size_t(filled), '#');
   bar.resize(BarWidth, '.');
-  std::fprintf(stderr, "\r[%s] %3d%% %lld/%lld rows", bar.c_str(), int(done * 100 / total), (long long)done,
-               (long long)total);
+  char line[160];
+  width_ = std::snprintf(line, sizeof line, "[%s] %3d%% %lld/%lld rows", bar.c_str(), int(done * 100 / total),
+                         (long long)done, (long long)total);
+  std::fprintf(stderr, "\r%s", line);
+  std::fflush(stderr);
+}
+
+void ProgressBar::End() {
+  if (!shown_) return;
+  shown_ = false;
+  // Blanks rather than an erase sequence: any terminal clears the line this way.
+  std::fprintf(stderr, "\r%*s\r", width_, "");
   std::fflush(stderr);
 }
 

@@ -28,9 +28,10 @@ namespace {
 
 constexpr int16_t RowsPerCall = 16000;
 
+// Whether text ends with end (written in lower case), whatever the case of text.
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && std::equal(end.rbegin(), end.rend(), text.rbegin(),
-                                                 [](char a, char b) { return std::tolower(uint8_t(a)) == b; });
+                                                 [](char a, char b) { return a == std::tolower(uint8_t(b)); });
 }
 
 std::vector<std::unique_ptr<RecordingSink>> MakeSinks(const RecordRequest& request, OutputSet& files,

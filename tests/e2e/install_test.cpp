@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -35,9 +36,30 @@ TEST_F(InstallTest, MovedPrefixRunsFromAnotherFolderAndNamesNoBuildPath) {
 
   for (const char* file : {"bin/lumet", "lib/lumet/liblumet.so", "lib/lumet/libtoolbox.so", "lib/lumet/lumet.rsrc",
                            "lib/lumet/Wavelore.bundle/Contents/Linux/wavelore.so",
-                           "lib/lumet/Wavelore.bundle/Contents/Resources/wavelore.rsrc", "share/man/man1/lumet.1"}) {
+                           "lib/lumet/Wavelore.bundle/Contents/Resources/wavelore.rsrc", "share/man/man1/lumet.1",
+                           "share/bash-completion/completions/lumet"}) {
     EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
   }
+
+  // The manual page, uncompressed, as man shows it: every section.
+  EXPECT_EQ(FileContents((prefix / "share/man/man1/lumet.1").string()).rfind(".\\\"", 0), 0u) << "lumet.1 is roff text";
+  const CommandResult manual =
+      RunCommand(ProgramPath("man"), {"-l", (prefix / "share/man/man1/lumet.1").string()}, {"MANWIDTH=100"});
+  ASSERT_EQ(manual.exitCode, 0) << manual.err;
+  const std::vector<std::string> shown = Lines(manual.out);
+  for (const char* section :
+       {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "COMMANDS", "FORMULAS", "THE SETTINGS DIALOG", "JSON OUTPUT",
+        "EXIT STATUS", "ENVIRONMENT", "FILES", "EXAMPLES"}) {
+    EXPECT_NE(std::find(shown.begin(), shown.end(), section), shown.end()) << section << " in\n" << manual.out;
+  }
+  EXPECT_NE(manual.out.find("gamma(x)"), std::string::npos) << "the formula reference";
+  EXPECT_NE(manual.out.find("Ctrl+A"), std::string::npos) << "the dialog's keys";
+
+  // The completion file completes lumet's commands once bash reads it.
+  const CommandResult completion = RunCommand(
+      "/bin/bash", {"-c", "source '" + (prefix / "share/bash-completion/completions/lumet").string() +
+                              "' && COMP_WORDS=(lumet rec) && COMP_CWORD=1 && _lumet && echo \"${COMPREPLY[*]}\""});
+  EXPECT_EQ(completion.out, "record\n") << completion.err;
 
   // Run from another folder, with nothing pointing at the build tree.
   const fs::path elsewhere = folder_ / "elsewhere";

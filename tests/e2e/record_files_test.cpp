@@ -286,7 +286,7 @@ TEST_F(RecordFilesTest, StoredTextsNeitherAddColumnsNorReachTheTerminalRaw) {
   ASSERT_EQ(Shell("lumet record --block b.bin --rows 2 -o r.csv"), 0) << Read("err.txt");
   const std::string header = "time (s),\"ch1 (V,x\nfoo\"\"\x1b[31m)\"\n";
   EXPECT_EQ(Read("r.csv"), header + "0,0\n0.0005,0.0005\n");
-  ASSERT_EQ(Shell("lumet show --block b.bin >out.txt"), 0) << Read("err.txt");
+  ASSERT_EQ(Shell("lumet show --verbose --block b.bin >out.txt"), 0) << Read("err.txt");
   const std::string shown = Read("out.txt");
   EXPECT_EQ(shown.find('\x1b'), std::string::npos);
   EXPECT_NE(shown.find(R"(units "V,x\x0afoo"\x1b[31m")"), std::string::npos) << shown;

@@ -6,7 +6,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <regex>
 
+#include "tests/e2e/e2e_tools.h"
 #include "tests/support/run_command.h"
 #include "tests/support/test_paths.h"
 
@@ -16,8 +20,32 @@ bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-TEST(LumetCommand, InfoReportsWhatTheHostLearned) {
-  CommandResult run = RunLumet({"info"}, {"LUMET_CHECK_HANDLES=1"});
+TEST(LumetCommand, InfoSaysInWordsWhatTheHostLearned) {
+  CommandResult run = RunLumet({"info"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "bundle: " + BundlePath() +
+                         "\n"
+                         "name: Wavelore\n"
+                         "in a menu: Wavelore\xE2\x80\xA6\n"
+                         "version: 1.4\n"
+                         "command: Wavelore Settings\xE2\x80\xA6, sends message 16385\n"
+                         "alerts: 0\n");
+}
+
+TEST(LumetCommand, InfoJsonHoldsTheNumbersAsExchanged) {
+  CommandResult run = RunLumet({"info", "--json"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const nlohmann::json answer = nlohmann::json::parse(run.out);
+  EXPECT_EQ(answer.at("versionWord"), 65540);
+  EXPECT_EQ(answer.at("version"), "1.4");
+  EXPECT_EQ(answer.at("name"), "Wavelore");
+  EXPECT_EQ(answer.at("commands").at(0).at("message"), 16385);
+  EXPECT_EQ(answer.at("commands").at(0).at("hostId"), 23385);
+  EXPECT_EQ(answer.at("alerts"), nlohmann::json::array());
+}
+
+TEST(LumetCommand, InfoVerboseReportsWhatTheHostLearned) {
+  CommandResult run = RunLumet({"info", "--verbose"}, {"LUMET_CHECK_HANDLES=1"});
   std::vector<std::string> out = Lines(run.out);
   ASSERT_FALSE(out.empty()) << run.err;
   EXPECT_EQ(out[0], "bundle: " + BundlePath());
@@ -64,10 +92,18 @@ TEST(LumetCommand, UnknownFlagIsNamedAndExitTwo) {
 }
 
 TEST(LumetCommand, MissingOrUnknownCommandExitTwo) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"nosuch"}}) {
-    CommandResult run = RunLumet(args);
+  const std::string listed = ": eval, info, record, settings, show (lumet --help says what each does)\n";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string err;
+  } cases[] = {
+      {{}, "lumet: give a command" + listed},
+      {{"nosuch"}, "lumet: nosuch is not a command" + listed},
+  };
+  for (const auto& c : cases) {
+    CommandResult run = RunLumet(c.arguments);
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+    EXPECT_EQ(run.err, c.err);
   }
 }
 
@@ -91,6 +127,38 @@ TEST(LumetCommand, FileNamesInMessagesAreShownEscaped) {
     EXPECT_EQ(run.exitCode, 2) << c.arguments[0];
     EXPECT_EQ(run.err, c.err);
   }
+}
+
+// The project's version as the top CMakeLists.txt declares it, and the
+// checkout's description as git gives it now (empty outside a checkout).
+std::string DeclaredVersion() {
+  std::ifstream in(TestSourceDir() + "/../CMakeLists.txt");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::smatch found;
+  return std::regex_search(text, found, std::regex("project\\(Wavelore VERSION ([0-9.]+)")) ? found[1].str() : "";
+}
+
+TEST(LumetCommand, VersionIsTheProjectsAndTheCheckoutsDescription) {
+  const std::string version = DeclaredVersion();
+  ASSERT_FALSE(version.empty());
+  const CommandResult run = RunLumet({"--version"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::string source = TestSourceDir() + "/..";
+  if (!std::filesystem::exists(source + "/.git")) {
+    EXPECT_EQ(run.out, "lumet " + version + "\n");
+    return;
+  }
+  // The description names a commit of this checkout ("d0de484", "v1.0-3-gd0de484"),
+  // "-dirty" when files had changed; it may be older than the checkout's head,
+  // since the tests run the lumet last built.
+  std::smatch found;
+  ASSERT_TRUE(
+      std::regex_match(run.out, found, std::regex("lumet " + version + R"( \((?:.*-g)?([0-9a-f]{7,})(-dirty)?\)\n)")))
+      << run.out;
+  const CommandResult git =
+      RunCommand(ProgramPath("git"), {"-C", source, "cat-file", "-e", found[1].str() + "^{commit}"});
+  EXPECT_EQ(git.exitCode, 0) << found[1].str() << " is no commit of " << source << ": " << git.err;
 }
 
 TEST(LumetCommand, HelpExitsZero) {

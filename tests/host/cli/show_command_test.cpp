@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "host/documents/document.h"
 #include "tests/support/run_command.h"
@@ -28,7 +29,8 @@ class ShowCommandTest : public TempDirFixture {
                          -5.0f,
                          "\xB5"
                          "A",
-                         "2*t"};  // µA in Mac OS Roman
+                         "2*t"};                             // µA in Mac OS Roman
+    layout.entries[2] = {1, 0, 7, 2, 0.0f, 0.0f, "V", "t"};  // on the range 2 V, shown as the range
   }
   std::string BlockFile(ByteOrder order) {
     std::vector<uint8_t> bytes = testing_blocks::BuildCompactBlock(layout, order);
@@ -36,16 +38,29 @@ class ShowCommandTest : public TempDirFixture {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return path;
   }
+  // Channel 2 is on the range 500 mV (index 9), shown from -5 to 5 µA with 4
+  // decimals, channel 3 on the range 2 V (index 7) as the range shows it; the
+  // rate index 13 is 100 000 samples per second.
   static void ExpectChannelTwo(const CommandResult& run) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("rate: 100000 samples per second\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("channel 2: on, range 500 mV: top 5.0000 µA, bottom -5.0000 µA, 4 decimals\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("channel 1: off\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("channel 3: on, range 2 V: top 2 V, bottom -2 V\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("channel 4: off\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("display factor"), std::string::npos) << "internals only with --verbose: " << run.out;
+  }
+  static void ExpectChannelTwoVerbose(const CommandResult& run) {
+    EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("rate index: 13\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("channel 2: on\n"
+    EXPECT_NE(run.out.find("channel 2: on, range 500 mV: top 5.0000 µA, bottom -5.0000 µA, 4 decimals\n"
                            "  range: full scale 500, display factor 0.001, limits 1e+18 to -1e+18\n"
                            "  display: centre 0, span factor 5120, units \"µA\", decimals 4\n"
                            "  texts: top \"500 mV\" = \"5.0000\", bottom \"-500 mV\" = \"-5.0000\"\n"),
               std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("channel 3: off\n"), std::string::npos) << run.out;
   }
 
   testing_blocks::BlockLayout layout;
@@ -62,6 +77,7 @@ TEST_F(ShowCommandTest, ShowsADocumentOfEitherByteOrder) {
     lumet::WriteDocument(path, document);
     CommandResult run = RunLumet({"show", "-d", path});
     ExpectChannelTwo(run);
+    ExpectChannelTwoVerbose(RunLumet({"show", "--verbose", "-d", path}));
     EXPECT_NE(run.out.find("channels: 4\n"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("channel 5:"), std::string::npos) << run.out;
   }
@@ -72,6 +88,25 @@ TEST_F(ShowCommandTest, ShowsARawBlockOfEitherByteOrder) {
   ExpectChannelTwo(RunLumet({"show", "--block", BlockFile(ByteOrder::Big), "--block-byte-order", "big"}));
 }
 
+// The JSON form, read by a JSON parser: the values the block holds, by name.
+TEST_F(ShowCommandTest, JsonFormHoldsEachChannelsRangeTopAndBottom) {
+  CommandResult run = RunLumet({"show", "--json", "--block", BlockFile(ByteOrder::Little)});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const nlohmann::json answer = nlohmann::json::parse(run.out);
+  EXPECT_EQ(answer.at("channelCount"), 16);
+  EXPECT_EQ(answer.at("samplesPerSecond"), 100000.0);
+  EXPECT_EQ(answer.at("rateIndex"), 13);
+  ASSERT_EQ(answer.at("channels").size(), 16u);
+  EXPECT_EQ(answer.at("channels").at(0), nlohmann::json::parse(R"({"channel": 1, "on": false})"));
+  const nlohmann::json& two = answer.at("channels").at(1);
+  EXPECT_EQ(two, nlohmann::json::parse(R"({"channel": 2, "on": true, "range": "500 mV", "rangeIndex": 9,
+                                           "units": "µA", "top": 5.0, "bottom": -5.0, "decimals": 4,
+                                           "topText": "5.0000", "bottomText": "-5.0000"})"));
+  EXPECT_EQ(answer.at("channels").at(2), nlohmann::json::parse(R"({"channel": 3, "on": true, "range": "2 V",
+                                           "rangeIndex": 7, "units": "V", "top": 2.0, "bottom": -2.0})"));
+  EXPECT_EQ(answer.at("channels").at(3), nlohmann::json::parse(R"({"channel": 4, "on": false})"));
+}
+
 TEST_F(ShowCommandTest, BrokenBlockIsReportedAndTheDefaultsShown) {
   std::vector<uint8_t> bytes = testing_blocks::BuildCompactBlock(layout);
   bytes[10 + 14] = 250;  // the first entry's units claim more than the block holds
@@ -80,7 +115,7 @@ TEST_F(ShowCommandTest, BrokenBlockIsReportedAndTheDefaultsShown) {
   CommandResult run = RunLumet({"show", "--block", path});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.err.find("alert: The stored Wavelore settings could not be read."), std::string::npos) << run.err;
-  EXPECT_NE(run.out.find("rate index: 8\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("rate: 2000 samples per second\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("channel 2: off\n"), std::string::npos) << run.out;
 }
 

@@ -170,9 +170,6 @@ TEST_F(DocumentTest, HostileAndMistypedDocumentsAreRefusedInOneShortLine) {
       {R"({"lumetDocument": 1, "settingsBlock": {"hex": "", "order": "big"}})",
        "settingsBlock: unknown key \"order\" (known: byteOrder, hex)"},
       {std::string("{\"lumetDocument\": 1}\0garbage", 29), "a NUL byte at byte 21"},
-      {R"({"lumetDocument": 1} trailing)",
-       "not JSON: parse error at line 1, column 24: syntax error while parsing value - invalid literal; last read: "
-       "'1} tra'; expected end of input"},
       {R"({"lumetDocument": 1, "host": {"channelCount": ")" + huge + "\"}}",
        "host.channelCount must be an integer from 1 to 32, not \"xxxxxxxxxxxxxxxxxxxxxxxx\"\xE2\x80\xA6"},
       {R"({"lumetDocument": 1, "host": {"listSeparator": [")" + huge + "\"]}}",
@@ -195,6 +192,33 @@ TEST_F(DocumentTest, HostileAndMistypedDocumentsAreRefusedInOneShortLine) {
   const auto marked = lumet::ReadDocument(
       Write("marked.lumet", "\xEF\xBB\xBF{\"lumetDocument\": 1, \"host\": {\"channelCount\": 3}}\n\n "));
   EXPECT_EQ(marked.settings.channelCount, 3);
+}
+
+// A document that is not JSON is named with the line and column (in
+// characters) where the parser stopped, counted by hand here.
+TEST_F(DocumentTest, TextThatIsNotJsonIsNamedWithItsLineAndColumn) {
+  const struct {
+    std::string text;
+    std::string message;  // what follows "PATH: "
+  } cases[] = {
+      {R"({"lumetDocument": 1} trailing)", "not JSON at line 1, column 24: not a value; expected the end of the text"},
+      {"{\"lumetDocument\": 1,\n \"host\": {\"channelCount\": 4,}}",
+       "not JSON at line 2, column 29: unexpected '}'; expected a key in double quotes"},
+      {"{\"lumetDocument\": 1, \"host\": {\n",
+       "not JSON at line 2, column 1: unexpected end of input; expected a key in double quotes"},
+      {"", "not JSON at line 1, column 1: unexpected end of input; expected a value"},
+      {"{\"a\": \"\xCF\x80\" x}", "not JSON at line 1, column 11: not a value; expected '}'"},
+      {"\xEF\xBB\xBFnonsense", "not JSON at line 1, column 2: not a value"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = Write("not-json.lumet", c.text);
+    try {
+      lumet::ReadDocument(path);
+      ADD_FAILURE() << c.text << " was accepted";
+    } catch (const lumet::DocumentError& error) {
+      EXPECT_EQ(std::string(error.what()), path + ": " + c.message) << c.text;
+    }
+  }
 }
 
 // A sparse file stands for a huge document: it is refused by its size, unread.

@@ -41,11 +41,11 @@ TEST(JsonReader, RefusesWhatAStrictReaderMustInOneShortLine) {
        "the key \"kkkkkkkkkkkkkkkkkkkkkkkk\"\xE2\x80\xA6 appears twice"},
       {std::string("{}\0garbage", 10), "a NUL byte at byte 3"},
       {std::string("{\"a\": \"\0\"}", 10), "a NUL byte at byte 8"},
-      {"{} x", "not JSON: parse error at line 1, column 4"},
-      {"{}{}", "not JSON: parse error at line 1, column 3"},
-      {"", "not JSON: parse error at line 1, column 1"},
-      {"\"" + std::string(4 << 20, 'y') + "\\u00\"", "not JSON: parse error"},
-      {"{\"a\": nul}", "not JSON: parse error"},
+      {"{} x", "not JSON at line 1, column 4: not a value; expected the end of the text"},
+      {"{}{}", "not JSON at line 1, column 3: unexpected '{'; expected the end of the text"},
+      {"", "not JSON at line 1, column 1: unexpected end of input; expected a value"},
+      {"\"" + std::string(4 << 20, 'y') + "\\u00\"", "not JSON at line 1, column "},
+      {"{\"a\": nul}", "not JSON at line 1, column 10: not a value"},
   };
   for (const auto& c : cases) {
     const std::string message = Refusal(c.text);
