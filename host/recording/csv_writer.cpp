@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "host/recording/csv_metadata.h"
+#include "host/recording/float_text.h"
 
 namespace lumet {
 
@@ -31,8 +32,11 @@ constexpr size_t MostStretchesListed = 64;
 
 // Rows are formatted into one buffer of this size and written a buffer at a time.
 constexpr size_t BufferBytes = size_t(1) << 18;
-// Room for the shortest text of any float ("-1.1754944e-38" is 14 characters).
-constexpr size_t MaxValueLength = 16;
+// The longest row of width channels, and the room past its end that the
+// value texts are written with.
+size_t LongestRow(size_t width) {
+  return RowTimeText::MaxLength + width * (MaxFloatTextLength + 1) + 1 + FloatTextRoom;
+}
 
 // A stored text shown on a terminal: control characters as \xHH, never obeyed.
 std::string ForTerminal(const std::string& text) {
@@ -92,14 +96,13 @@ void CsvWriter::Begin(const RecordingHeader& header) {
   std::fwrite(line.data(), 1, line.size(), file_);
   output_.Check();
   // Large enough for the longest row of every channel.
-  buffer_.resize(
-      std::max(BufferBytes, 2 * (RowTimeText::MaxLength + header_.channels.size() * (MaxValueLength + 1) + 1)));
+  buffer_.resize(std::max(BufferBytes, 2 * LongestRow(header_.channels.size())));
   used_ = 0;
 }
 
 void CsvWriter::WriteRows(int64_t firstRow, const float* values, int rows) {
   const size_t width = header_.channels.size();
-  const size_t longestRow = RowTimeText::MaxLength + width * (MaxValueLength + 1) + 1;
+  const size_t longestRow = LongestRow(width);
   const bool delivered = values_ == CsvValues::AsDelivered;
   for (int r = 0; r < rows; ++r) {
     if (buffer_.size() - used_ < longestRow) Flush();
@@ -114,7 +117,7 @@ void CsvWriter::WriteRows(int64_t firstRow, const float* values, int rows) {
       if (none) continue;
       const ChannelScale& scale = header_.channels[c];
       const float written = delivered ? value : float(scale.centre + double(value) * scale.unitsPerConverter);
-      out = std::to_chars(out, out + MaxValueLength, written, std::chars_format::general).ptr;
+      out = ShortestFloatText(written, out);
     }
     *out++ = '\n';
     used_ = size_t(out - buffer_.data());

@@ -27,25 +27,47 @@ RowTimeText::RowTimeText(double sampleInterval) : sampleInterval_(sampleInterval
   exact_ = true;
 }
 
-size_t RowTimeText::Format(int64_t row, char* text) const {
+size_t RowTimeText::Format(int64_t row, char* text) {
   if (!exact_ || row < 0 || row > INT64_MAX / multiplier_) {
     const auto result = std::to_chars(text, text + MaxLength, RowTime(row, sampleInterval_), std::chars_format::fixed);
     return size_t(result.ptr - text);
   }
-  const int64_t scaled = row * multiplier_;
-  const int64_t whole = scaled / scale_;
-  char* end = std::to_chars(text, text + MaxLength, whole).ptr;
-  int64_t fraction = scaled - whole * scale_;
-  if (fraction == 0) return size_t(end - text);
-  // The fraction's digits, then its trailing zeros dropped.
-  int used = digits_;
-  while (fraction % 10 == 0) fraction /= 10, --used;
-  *end++ = '.';
-  for (int i = used - 1; i >= 0; --i) {
-    end[i] = char('0' + fraction % 10);
-    fraction /= 10;
+  if (row == lastRow_ + 1) {
+    lastFraction_ += multiplier_;
+    while (lastFraction_ >= scale_) lastFraction_ -= scale_, ++lastWhole_;
+  } else {
+    const int64_t scaled = row * multiplier_;
+    lastWhole_ = scaled / scale_;
+    lastFraction_ = scaled - lastWhole_ * scale_;
   }
-  return size_t(end + used - text);
+  lastRow_ = row;
+  return Write(lastWhole_, lastFraction_, text);
+}
+
+size_t RowTimeText::Write(int64_t whole, int64_t fraction, char* text) const {
+  // Whole seconds below 2^32 and fractions of at most nine digits are written
+  // in 32-bit arithmetic, which is what i386 does quickly.
+  char* end = whole <= int64_t(UINT32_MAX) ? std::to_chars(text, text + MaxLength, uint32_t(whole)).ptr
+                                           : std::to_chars(text, text + MaxLength, whole).ptr;
+  if (fraction == 0) return size_t(end - text);
+  *end++ = '.';
+  if (digits_ <= 9) {
+    uint32_t rest = uint32_t(fraction);
+    for (int i = digits_ - 1; i >= 0; --i) {
+      end[i] = char('0' + rest % 10);
+      rest /= 10;
+    }
+  } else {
+    int64_t rest = fraction;
+    for (int i = digits_ - 1; i >= 0; --i) {
+      end[i] = char('0' + rest % 10);
+      rest /= 10;
+    }
+  }
+  // The fraction is not 0, so a digit other than 0 ends it.
+  end += digits_;
+  while (end[-1] == '0') --end;
+  return size_t(end - text);
 }
 
 }  // namespace lumet

@@ -16,17 +16,27 @@ class RowTimeText {
   // text of row × sampleInterval.
   explicit RowTimeText(double sampleInterval);
 
-  // Writes row's time into text (room for 40 characters) and answers its length.
-  size_t Format(int64_t row, char* text) const;
+  // Writes row's time into text (room for 40 characters) and answers its
+  // length. The row after the one formatted last costs an addition, any other
+  // a division.
+  size_t Format(int64_t row, char* text);
 
   static constexpr size_t MaxLength = 40;
 
  private:
+  // Writes whole, then the digits_ digits of fraction (below scale_) without
+  // their trailing zeros.
+  size_t Write(int64_t whole, int64_t fraction, char* text) const;
+
   double sampleInterval_ = 0.0;
   bool exact_ = false;
   int digits_ = 0;          // decimals after the point
   int64_t multiplier_ = 0;  // row × multiplier_ = time × scale_
   int64_t scale_ = 1;       // 10^digits_
+  // The row formatted last, as whole seconds and a fraction of scale_.
+  int64_t lastRow_ = -2;
+  int64_t lastWhole_ = 0;
+  int64_t lastFraction_ = 0;
 };
 
 }  // namespace lumet

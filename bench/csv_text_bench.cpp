@@ -1,0 +1,79 @@
+// The CSV writer's texts: a float's shortest text by std::to_chars and by
+// ShortestFloatText, and the row times, on values like a recording's.
+//
+//   taskset -c 3 build/bin/csv_text_bench
+//
+// The values are those of 32 channels of sin(2*π*k*t) at 200 k/s in volts,
+// row after row, as the writer meets them.
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+#include "host/recording/float_text.h"
+#include "host/recording/row_time.h"
+
+namespace {
+
+constexpr int Channels = 32;
+constexpr int Rows = 16000;
+constexpr double Interval = 1.0 / 200000;
+
+const std::vector<float>& RecordedValues() {
+  static const std::vector<float> values = [] {
+    std::vector<float> made;
+    made.reserve(size_t(Rows) * Channels);
+    for (int r = 0; r < Rows; ++r) {
+      for (int k = 1; k <= Channels; ++k) made.push_back(float(std::sin(2 * M_PI * k * r * Interval)));
+    }
+    return made;
+  }();
+  return values;
+}
+
+void BM_FloatTextLibrary(benchmark::State& state) {
+  const std::vector<float>& values = RecordedValues();
+  std::vector<char> text(values.size() * (lumet::MaxFloatTextLength + 1) + lumet::FloatTextRoom);
+  for (auto _ : state) {
+    char* out = text.data();
+    for (float value : values) {
+      out = std::to_chars(out, out + lumet::MaxFloatTextLength, value, std::chars_format::general).ptr;
+      *out++ = ',';
+    }
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(values.size()));
+}
+BENCHMARK(BM_FloatTextLibrary);
+
+void BM_FloatTextOurs(benchmark::State& state) {
+  const std::vector<float>& values = RecordedValues();
+  std::vector<char> text(values.size() * (lumet::MaxFloatTextLength + 1) + lumet::FloatTextRoom);
+  for (auto _ : state) {
+    char* out = text.data();
+    for (float value : values) {
+      out = lumet::ShortestFloatText(value, out);
+      *out++ = ',';
+    }
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(values.size()));
+}
+BENCHMARK(BM_FloatTextOurs);
+
+// One block of rows' times, each after the one before.
+void BM_RowTimes(benchmark::State& state) {
+  lumet::RowTimeText times(Interval);
+  std::vector<char> text(lumet::RowTimeText::MaxLength);
+  int64_t row = 0;
+  for (auto _ : state) {
+    for (int r = 0; r < Rows; ++r) benchmark::DoNotOptimize(times.Format(row++, text.data()));
+  }
+  state.SetItemsProcessed(state.iterations() * Rows);
+}
+BENCHMARK(BM_RowTimes);
+
+}  // namespace
+
+BENCHMARK_MAIN();
