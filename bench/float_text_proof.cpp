@@ -68,8 +68,8 @@ int main(int argc, char** argv) {
   std::vector<std::thread> workers;
   for (int t = 0; t < threads; ++t) {
     workers.emplace_back([&, t] {
-      differing += CheckRange(Patterns * uint64_t(t) / uint64_t(threads), Patterns * uint64_t(t + 1) / uint64_t(threads),
-                              printing, printed);
+      differing += CheckRange(Patterns * uint64_t(t) / uint64_t(threads),
+                              Patterns * uint64_t(t + 1) / uint64_t(threads), printing, printed);
     });
   }
   for (std::thread& worker : workers) worker.join();

@@ -20,6 +20,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "host/recording/cpu_count.h"
 #include "host/recording/csv_metadata.h"
 #include "host/recording/float_text.h"
 
@@ -32,6 +33,11 @@ constexpr size_t MostStretchesListed = 64;
 
 // Rows are formatted into one buffer of this size and written a buffer at a time.
 constexpr size_t BufferBytes = size_t(1) << 18;
+// Blocks of at least this many rows are formatted in parts where a crew exists.
+constexpr int MinRowsShared = 256;
+// Threads that help format, at most.
+constexpr int MostFormatHelpers = 3;
+
 // The longest row of width channels, and the room past its end that the
 // value texts are written with.
 size_t LongestRow(size_t width) {
@@ -98,29 +104,74 @@ void CsvWriter::Begin(const RecordingHeader& header) {
   // Large enough for the longest row of every channel.
   buffer_.resize(std::max(BufferBytes, 2 * LongestRow(header_.channels.size())));
   used_ = 0;
+  // Where CPUs are left beside the sampling and the writer, large blocks are
+  // formatted in parts on a crew of threads.
+  const int helpers = std::min(MostFormatHelpers, UsableCpuCount() - 2);
+  if (helpers > 0) {
+    crew_ = std::make_unique<WorkCrew>(helpers);
+    parts_.assign(size_t(helpers + 1), Part{{}, 0, RowTimeText(header.sampleInterval)});
+  }
 }
 
-void CsvWriter::WriteRows(int64_t firstRow, const float* values, int rows) {
+char* CsvWriter::FormatRows(int64_t firstRow, const float* values, int rows, RowTimeText& times, char* out) const {
   const size_t width = header_.channels.size();
-  const size_t longestRow = LongestRow(width);
   const bool delivered = values_ == CsvValues::AsDelivered;
   for (int r = 0; r < rows; ++r) {
-    if (buffer_.size() - used_ < longestRow) Flush();
-    char* out = buffer_.data() + used_;
-    out += times_.Format(firstRow + r, out);
+    out += times.Format(firstRow + r, out);
     const float* row = values + size_t(r) * width;
     for (size_t c = 0; c < width; ++c) {
       *out++ = ',';
       const float value = row[c];
-      const bool none = IsOutOfBand(value);
-      withoutValues_->Mark(c, firstRow + r, none);
-      if (none) continue;
+      if (IsOutOfBand(value)) continue;
       const ChannelScale& scale = header_.channels[c];
       const float written = delivered ? value : float(scale.centre + double(value) * scale.unitsPerConverter);
       out = ShortestFloatText(written, out);
     }
     *out++ = '\n';
-    used_ = size_t(out - buffer_.data());
+  }
+  return out;
+}
+
+void CsvWriter::FormatPart(void* context, int part) {
+  CsvWriter& writer = *static_cast<CsvWriter*>(context);
+  const SharedBlock& block = writer.block_;
+  Part& mine = writer.parts_[size_t(part)];
+  const int first = int(int64_t(block.rows) * part / int64_t(writer.parts_.size()));
+  const int end = int(int64_t(block.rows) * (part + 1) / int64_t(writer.parts_.size()));
+  const size_t width = writer.header_.channels.size();
+  char* text = mine.text.data();
+  mine.used = size_t(
+      writer.FormatRows(block.firstRow + first, block.values + size_t(first) * width, end - first, mine.times, text) -
+      text);
+}
+
+void CsvWriter::WriteRows(int64_t firstRow, const float* values, int rows) {
+  const size_t width = header_.channels.size();
+  const size_t longestRow = LongestRow(width);
+  if (crew_ != nullptr && rows >= MinRowsShared) {
+    // Each part of the block is formatted into a text of its own, on the
+    // crew's threads, and the texts are written in order.
+    const size_t partRows = size_t(rows) / parts_.size() + 1;
+    for (Part& part : parts_) {
+      if (part.text.size() < partRows * longestRow) part.text.resize(partRows * longestRow);
+    }
+    block_ = SharedBlock{firstRow, values, rows};
+    crew_->Run(int(parts_.size()), &CsvWriter::FormatPart, this);
+    Flush();
+    for (const Part& part : parts_) std::fwrite(part.text.data(), 1, part.used, file_);
+  } else {
+    for (int r = 0; r < rows;) {
+      if (buffer_.size() - used_ < longestRow) Flush();
+      const int fit = int(std::min<size_t>(size_t(rows - r), (buffer_.size() - used_) / longestRow));
+      char* text = buffer_.data() + used_;
+      used_ = size_t(FormatRows(firstRow + r, values + size_t(r) * width, fit, times_, text) - buffer_.data());
+      r += fit;
+    }
+  }
+  // The stretches without values, channel by channel in the order of the rows.
+  for (int r = 0; r < rows; ++r) {
+    const float* row = values + size_t(r) * width;
+    for (size_t c = 0; c < width; ++c) withoutValues_->Mark(c, firstRow + r, IsOutOfBand(row[c]));
   }
   rowsWritten_ = firstRow + rows;
   // Someone may be reading a stream as it is written.

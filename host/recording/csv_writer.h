@@ -12,6 +12,7 @@
 #include "host/recording/recording_sink.h"
 #include "host/recording/row_stretches.h"
 #include "host/recording/row_time.h"
+#include "host/recording/work_crew.h"
 
 namespace lumet {
 
@@ -30,6 +31,23 @@ class CsvWriter : public RecordingSink {
  private:
   // Writes the formatted rows held in buffer_.
   void Flush();
+  // Formats rows rows of values, the first being row firstRow, at out, which
+  // has room for them all; answers the end of their text.
+  char* FormatRows(int64_t firstRow, const float* values, int rows, RowTimeText& times, char* out) const;
+  // One crew thread's share of block_: the part-th of parts_.size() parts.
+  static void FormatPart(void* context, int part);
+
+  // A block being formatted in parts, and each part's text.
+  struct SharedBlock {
+    int64_t firstRow;
+    const float* values;
+    int rows;
+  };
+  struct Part {
+    std::vector<char> text;
+    size_t used;
+    RowTimeText times;  // each part writes its own rows' times
+  };
 
   OutputFile& output_;
   CsvValues values_;
@@ -43,6 +61,9 @@ class CsvWriter : public RecordingSink {
   std::FILE* file_ = nullptr;
   std::vector<char> buffer_;  // formatted rows not yet written
   size_t used_ = 0;
+  std::unique_ptr<WorkCrew> crew_;  // none where no CPU is left for it
+  std::vector<Part> parts_;
+  SharedBlock block_{0, nullptr, 0};
 };
 
 // A channel column's title: "ch3 (mA)", "ch2", or "ch1 (converter)" for raw values.

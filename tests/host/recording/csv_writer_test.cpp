@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "tests/host/recording/recording_files_fixture.h"
+#include "tests/support/one_cpu.h"
 #include "tests/support/test_paths.h"
 
 namespace lumet {
@@ -240,6 +242,8 @@ std::vector<float> SeededValues(size_t count) {
   return values;
 }
 
+// Where CPUs are to spare the larger blocks are formatted in parts on several
+// threads; on one CPU the writer does it all: the file is the same.
 TEST_F(CsvWriterTest, ASeededRunIsByteForByteTheReferenceFile) {
   const struct {
     CsvValues values;
@@ -247,26 +251,30 @@ TEST_F(CsvWriterTest, ASeededRunIsByteForByteTheReferenceFile) {
   } cases[] = {{CsvValues::ChannelUnits, "seeded_units.csv"}, {CsvValues::AsDelivered, "seeded_raw.csv"}};
   const int blocks[] = {1, 7, 500, 3, 1200, 289};
   const std::vector<float> values = SeededValues(2000 * 2);
-  for (const auto& c : cases) {
-    RecordingHeader header = TwoChannels(2000);
-    header.sampleInterval = 1.0 / 200000;
-    OutputSet files;
-    CsvWriter writer(files.AddOutput(PathOf("run.csv"), "-o"), c.values);
-    writer.Begin(header);
-    int64_t row = 0;
-    for (int rows : blocks) {
-      writer.WriteRows(row, values.data() + size_t(row) * 2, rows);
-      row += rows;
+  for (bool oneCpu : {false, true}) {
+    std::unique_ptr<OneCpu> narrowed = oneCpu ? std::make_unique<OneCpu>() : nullptr;
+    for (const auto& c : cases) {
+      RecordingHeader header = TwoChannels(2000);
+      header.sampleInterval = 1.0 / 200000;
+      OutputSet files;
+      CsvWriter writer(files.AddOutput(PathOf("run.csv"), "-o"), c.values);
+      writer.Begin(header);
+      int64_t row = 0;
+      for (int rows : blocks) {
+        writer.WriteRows(row, values.data() + size_t(row) * 2, rows);
+        row += rows;
+      }
+      ASSERT_EQ(row, 2000);
+      writer.Finish({});
+      files.Commit();
+      std::ifstream written(PathOf("run.csv"), std::ios::binary);
+      std::ifstream reference(TestSourceDir() + "/host/recording/data/" + c.reference, std::ios::binary);
+      ASSERT_TRUE(reference) << c.reference;
+      const std::string got((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+      const std::string want((std::istreambuf_iterator<char>(reference)), std::istreambuf_iterator<char>());
+      EXPECT_TRUE(got == want) << c.reference << (oneCpu ? " on one CPU: " : ": ") << got.size() << " bytes written, "
+                               << want.size() << " expected";
     }
-    ASSERT_EQ(row, 2000);
-    writer.Finish({});
-    files.Commit();
-    std::ifstream written(PathOf("run.csv"), std::ios::binary);
-    std::ifstream reference(TestSourceDir() + "/host/recording/data/" + c.reference, std::ios::binary);
-    ASSERT_TRUE(reference) << c.reference;
-    const std::string got((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
-    const std::string want((std::istreambuf_iterator<char>(reference)), std::istreambuf_iterator<char>());
-    EXPECT_TRUE(got == want) << c.reference << ": " << got.size() << " bytes written, " << want.size() << " expected";
   }
 }
 
