@@ -13,19 +13,21 @@ namespace {
 constexpr size_t QueueBytes = size_t(32) << 20;
 constexpr int64_t LeastQueuedBlocks = 4;
 
-// While one lives, the calling thread takes no asynchronous signal; a thread
-// started meanwhile keeps that mask, so a stop signal always reaches the
-// sampling thread, which polls for it, and never interrupts a write.
-class SignalsHeld {
+// While one lives, the calling thread takes none of the signals that stop a
+// run; a thread started meanwhile keeps that mask, so such a signal always
+// reaches the sampling thread, which polls for it, and never interrupts a
+// write. Signals a write itself raises (SIGPIPE) still reach the writer.
+class StopSignalsHeld {
  public:
-  SignalsHeld() {
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &saved_);
+  StopSignalsHeld() {
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, signal);
+    pthread_sigmask(SIG_BLOCK, &stops, &saved_);
   }
-  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
+  ~StopSignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+  StopSignalsHeld(const StopSignalsHeld&) = delete;
+  StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
 
  private:
   sigset_t saved_;
@@ -46,7 +48,7 @@ BlockWriter::BlockWriter(std::vector<RecordingSink*> sinks, size_t blockFloats, 
     return;
   }
   queue_ = std::make_unique<BlockQueue>(blockFloats, queuedBlocks);
-  SignalsHeld held;
+  StopSignalsHeld held;
   thread_ = std::thread(&BlockWriter::WriterLoop, this);
 }
 
