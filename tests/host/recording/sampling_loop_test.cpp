@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -139,6 +140,31 @@ class SamplingLoopTest : public RecordingFiles {
     std::ifstream in(PathOf(name), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
+  // The writer writes the first block, then is held until gate opens and a
+  // while longer, in which the sampler (pausing 20 ms between calls) ends the
+  // run with blocks still queued. The hold never fails a test: it could only
+  // let one miss a dropped block on a machine slower than that. written is the
+  // first row of the block the writer was given last: every row before it is written.
+  static void HoldAfterTheFirstBlock(RecordRequest& request, Gate& gate, std::atomic<int64_t>& written) {
+    auto held = std::make_shared<bool>(false);
+    request.beforeWrite = [&gate, &written, held](int64_t firstRow) {
+      written = firstRow;
+      if (firstRow == 0 || *held) return;
+      *held = true;
+      gate.Wait();
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    };
+  }
+  // The rows of a CSV (after its header) that are not row r at r / rate,
+  // in order: none when every row is there once.
+  static int64_t Misplaced(const std::vector<std::string>& lines, double rate) {
+    int64_t misplaced = 0;
+    for (int64_t r = 1; r < int64_t(lines.size()); ++r) {
+      const double time = std::strtod(lines[size_t(r)].c_str(), nullptr);
+      if (std::abs(time - double(r - 1) / rate) > 1e-9) ++misplaced;
+    }
+    return misplaced;
+  }
   // The "stopped early" fact of a CSV's metadata file.
   std::string StopNote(const std::string& csvName) const {
     const auto metadata = nlohmann::json::parse(Read(csvName + "-metadata.json"));
@@ -159,21 +185,9 @@ TEST_F(SamplingLoopTest, ALiveRunStoppedWithBlocksQueuedWritesEveryOneBeforeItEn
   request.live = true;
   volatile std::sig_atomic_t stop = 0;
   request.stop = &stop;
-  // The writer writes the first block, then is held until the stop has come
-  // and a while longer, in which the sampler (pausing 20 ms between calls)
-  // acts on it with blocks still queued. The hold never fails the test: it
-  // could only let it miss a dropped block on a machine slower than that.
-  // The rows before the block the writer is given have all been written.
   Gate stopped;
   std::atomic<int64_t> written{0};
-  bool held = false;
-  request.beforeWrite = [&](int64_t firstRow) {
-    written = firstRow;
-    if (firstRow == 0 || held) return;
-    held = true;
-    stopped.Wait();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  };
+  HoldAfterTheFirstBlock(request, stopped, written);
   int64_t writtenAtStop = -1;
   int blocks = 0;
   request.progress = [&](int64_t, int64_t) {
@@ -196,13 +210,40 @@ TEST_F(SamplingLoopTest, ALiveRunStoppedWithBlocksQueuedWritesEveryOneBeforeItEn
   const auto lines = Lines(PathOf("live.csv"));
   ASSERT_EQ(int64_t(lines.size()) - 1, result.rows);
   EXPECT_EQ(StopNote("live.csv"), "SIGINT after " + std::to_string(result.rows) + " of 2000000 rows");
-  // Every row once, in order: row r at r × 5 µs, its value t.
-  int64_t misplaced = 0;
-  for (int64_t r = 1; r < int64_t(lines.size()); ++r) {
-    const double time = std::strtod(lines[size_t(r)].c_str(), nullptr);
-    if (std::abs(time - double(r - 1) / Rate) > 1e-9) ++misplaced;
+  EXPECT_EQ(Misplaced(lines, Rate), 0);
+}
+
+TEST_F(SamplingLoopTest, ALiveRunThatFallsBehindKeepsEveryRowItSampled) {
+  if (UsableCpuCount() < 2) GTEST_SKIP() << "one CPU: the files are written on the sampling thread";
+  constexpr double Rate = 200000;
+  Handle instance = Instance(Rate, {{1, "t"}});
+  RecordRequest request = Request("live.csv", 10 * int64_t(Rate));
+  request.live = true;
+  Gate behind;
+  std::atomic<int64_t> written{0};
+  HoldAfterTheFirstBlock(request, behind, written);
+  // 150 ms without a call: 30000 rows come due, more than the 16000 the
+  // extension lets a run fall behind.
+  int blocks = 0;
+  request.progress = [&](int64_t, int64_t) {
+    if (++blocks != 3) return;
+    behind.Open();
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  };
+  RecordResult result;
+  {
+    OutputSet files;
+    result = RunRecording(host(), instance, request, files);
   }
-  EXPECT_EQ(misplaced, 0);
+  EXPECT_FALSE(behind.TimedOut());
+  EXPECT_TRUE(result.overrun);
+  EXPECT_TRUE(result.interrupted);
+  EXPECT_EQ(result.stopSignal, 0);
+  EXPECT_GE(result.largestLag, 30000);
+  EXPECT_GT(result.rows, written) << "blocks were queued when the run fell behind";
+  const auto lines = Lines(PathOf("live.csv"));
+  ASSERT_EQ(int64_t(lines.size()) - 1, result.rows);
+  EXPECT_EQ(Misplaced(lines, Rate), 0);
 }
 
 TEST_F(SamplingLoopTest, ASeededRunWritesTheSameBytesWithTheWriterThreadAndOnOneCpu) {
