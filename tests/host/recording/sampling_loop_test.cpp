@@ -177,73 +177,56 @@ class SamplingLoopTest : public RecordingFiles {
   std::unique_ptr<Host> host_;
 };
 
-TEST_F(SamplingLoopTest, ALiveRunStoppedWithBlocksQueuedWritesEveryOneBeforeItEnds) {
+// A live run stopped by a signal, and one that falls more than 16000 rows
+// behind the tick clock, with blocks still queued when they end.
+TEST_F(SamplingLoopTest, ALiveRunThatEndsEarlyWritesEveryBlockItSampled) {
   if (UsableCpuCount() < 2) GTEST_SKIP() << "one CPU: the files are written on the sampling thread";
   constexpr double Rate = 200000;
-  Handle instance = Instance(Rate, {{1, "t"}});
-  RecordRequest request = Request("live.csv", 10 * int64_t(Rate));
-  request.live = true;
-  volatile std::sig_atomic_t stop = 0;
-  request.stop = &stop;
-  Gate stopped;
-  std::atomic<int64_t> written{0};
-  HoldAfterTheFirstBlock(request, stopped, written);
-  int64_t writtenAtStop = -1;
-  int blocks = 0;
-  request.progress = [&](int64_t, int64_t) {
-    if (++blocks < 4) return;
-    writtenAtStop = written;
-    stop = SIGINT;
-    stopped.Open();
-  };
-  RecordResult result;
-  {
-    OutputSet files;
-    result = RunRecording(host(), instance, request, files);
+  enum class End { Stopped, FellBehind };
+  for (const End end : {End::Stopped, End::FellBehind}) {
+    SCOPED_TRACE(end == End::Stopped ? "stopped by SIGINT" : "fell behind");
+    LoadHost();
+    Handle instance = Instance(Rate, {{1, "t"}});
+    RecordRequest request = Request("live.csv", 10 * int64_t(Rate));
+    request.live = true;
+    volatile std::sig_atomic_t stop = 0;
+    request.stop = &stop;
+    Gate ended;
+    std::atomic<int64_t> written{0};
+    HoldAfterTheFirstBlock(request, ended, written);
+    int64_t writtenAtEnd = -1;
+    int blocks = 0;
+    request.progress = [&](int64_t, int64_t) {
+      if (++blocks != 4) return;
+      writtenAtEnd = written;
+      ended.Open();
+      if (end == End::Stopped) {
+        stop = SIGINT;
+      } else {
+        // 150 ms without a call: 30000 rows come due, more than the 16000
+        // the extension lets a run fall behind.
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      }
+    };
+    RecordResult result;
+    {
+      OutputSet files;
+      result = RunRecording(host(), instance, request, files);
+    }
+    EXPECT_FALSE(ended.TimedOut());
+    EXPECT_TRUE(result.interrupted);
+    EXPECT_EQ(result.overrun, end == End::FellBehind);
+    EXPECT_EQ(result.stopSignal, end == End::Stopped ? SIGINT : 0);
+    EXPECT_GT(result.rows, writtenAtEnd) << "blocks were queued when the run ended";
+    const auto lines = Lines(PathOf("live.csv"));
+    ASSERT_EQ(int64_t(lines.size()) - 1, result.rows);
+    EXPECT_EQ(Misplaced(lines, Rate), 0);
+    if (end == End::Stopped) {
+      EXPECT_EQ(StopNote("live.csv"), "SIGINT after " + std::to_string(result.rows) + " of 2000000 rows");
+    } else {
+      EXPECT_GE(result.largestLag, 30000);
+    }
   }
-  EXPECT_FALSE(stopped.TimedOut());
-  EXPECT_TRUE(result.interrupted);
-  EXPECT_FALSE(result.overrun);
-  EXPECT_EQ(result.stopSignal, SIGINT);
-  EXPECT_GT(result.rows, writtenAtStop) << "blocks were queued when the stop came";
-
-  const auto lines = Lines(PathOf("live.csv"));
-  ASSERT_EQ(int64_t(lines.size()) - 1, result.rows);
-  EXPECT_EQ(StopNote("live.csv"), "SIGINT after " + std::to_string(result.rows) + " of 2000000 rows");
-  EXPECT_EQ(Misplaced(lines, Rate), 0);
-}
-
-TEST_F(SamplingLoopTest, ALiveRunThatFallsBehindKeepsEveryRowItSampled) {
-  if (UsableCpuCount() < 2) GTEST_SKIP() << "one CPU: the files are written on the sampling thread";
-  constexpr double Rate = 200000;
-  Handle instance = Instance(Rate, {{1, "t"}});
-  RecordRequest request = Request("live.csv", 10 * int64_t(Rate));
-  request.live = true;
-  Gate behind;
-  std::atomic<int64_t> written{0};
-  HoldAfterTheFirstBlock(request, behind, written);
-  // 150 ms without a call: 30000 rows come due, more than the 16000 the
-  // extension lets a run fall behind.
-  int blocks = 0;
-  request.progress = [&](int64_t, int64_t) {
-    if (++blocks != 3) return;
-    behind.Open();
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  };
-  RecordResult result;
-  {
-    OutputSet files;
-    result = RunRecording(host(), instance, request, files);
-  }
-  EXPECT_FALSE(behind.TimedOut());
-  EXPECT_TRUE(result.overrun);
-  EXPECT_TRUE(result.interrupted);
-  EXPECT_EQ(result.stopSignal, 0);
-  EXPECT_GE(result.largestLag, 30000);
-  EXPECT_GT(result.rows, written) << "blocks were queued when the run fell behind";
-  const auto lines = Lines(PathOf("live.csv"));
-  ASSERT_EQ(int64_t(lines.size()) - 1, result.rows);
-  EXPECT_EQ(Misplaced(lines, Rate), 0);
 }
 
 TEST_F(SamplingLoopTest, ASeededRunWritesTheSameBytesWithTheWriterThreadAndOnOneCpu) {
