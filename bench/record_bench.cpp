@@ -1,10 +1,13 @@
 // Whole recordings: one second of data at 200 k/s, sampled through Main1 of the
 // built bundle and written to each format, and to a null writer that keeps nothing.
 //
-//   taskset -c 3 build/bin/record_bench      (then the table of seconds per second of data)
+//   build/bin/record_bench                (then the table of seconds per second of data)
+//   taskset -c 3 build/bin/record_bench   (one CPU: sampling and writing take turns)
 //
 // Each iteration is one recording from Begin to the committed files, in a
-// temporary folder removed at the end; channel k runs sin(2*π*k*t).
+// temporary folder removed at the end, through the run loop of lumet record:
+// with a second CPU the files are written on a thread of their own while the
+// next rows are sampled. Channel k runs sin(2*π*k*t).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -22,6 +25,7 @@
 #include "host/recording/csv_metadata.h"
 #include "host/recording/csv_writer.h"
 #include "host/recording/edf_writer.h"
+#include "host/recording/sampling_loop.h"
 #include "host/recording/sampling_session.h"
 #include "host/recording/sigrok_writer.h"
 #include "host/recording/wav_writer.h"
@@ -30,7 +34,6 @@
 namespace {
 
 constexpr int16_t FastestRate = 14;
-constexpr int16_t RowsPerCall = 16000;
 const int ChannelCounts[] = {1, 8, 32};
 const char* const Formats[] = {"null", "csv", "wav", "edf", "bdf", "sr"};
 
@@ -81,8 +84,10 @@ void BM_Record(benchmark::State& state, const std::string& format, int channels)
     request.formula = "sin(2*\xB9*" + std::to_string(n) + "*t)";
     lumet::DeliverChannelRequest(host, instance, request);
   }
-  const int64_t rows = int64_t(lumet::RateForIndex(FastestRate).samplesPerSecond);
-  std::vector<float> buffer(size_t(RowsPerCall) * size_t(channels));
+  const double samplesPerSecond = lumet::RateForIndex(FastestRate).samplesPerSecond;
+  const int64_t rows = int64_t(samplesPerSecond);
+  lumet::RecordRequest request;
+  request.rows = rows;
   for (auto _ : state) {
     lumet::OutputSet files;
     auto sink = MakeSink(format, files);
@@ -98,15 +103,13 @@ void BM_Record(benchmark::State& state, const std::string& format, int channels)
       break;
     }
     sink->Begin(header);
-    for (int64_t done = 0; done < rows;) {
-      const int16_t count = int16_t(std::min<int64_t>(RowsPerCall, rows - done));
-      const int16_t got = session.Fetch(count, buffer.data());
-      if (got <= 0) {
-        state.SkipWithError("GetSamples delivered no rows");
-        break;
-      }
-      sink->WriteRows(done, buffer.data(), got);
-      done += got;
+    // The loop of lumet record itself: the files on a writer thread of their
+    // own when a second CPU is allowed.
+    lumet::RecordResult result;
+    lumet::RunSamplingLoop(session, {sink.get()}, nullptr, request, samplesPerSecond, result);
+    if (result.rows != rows) {
+      state.SkipWithError("GetSamples delivered too few rows");
+      break;
     }
     session.End();
     sink->Finish({});

@@ -312,6 +312,12 @@ void PrintSummary(const RecordResult& result, const Plan& plan, const char* rate
     } else if (result.interrupted && !result.overrun) {
       end = " (stopped early)";
     }
+    // A live run also tells how far it fell behind the tick clock at worst.
+    if (options.live) {
+      const long long lag = (long long)result.largestLag;
+      end += "; the largest lag was " + std::to_string(lag) + (lag == 1 ? " row (" : " rows (") +
+             std::to_string(std::llround(double(lag) * result.sampleInterval * 1000.0)) + " ms)";
+    }
     std::fprintf(summary, "recorded %lld rows of %zu channel%s at %s to %s%s\n", (long long)result.rows,
                  result.channels.size(), result.channels.size() == 1 ? "" : "s", rateLabel,
                  toolbox::TerminalSafe(files).c_str(), end.c_str());

@@ -14,6 +14,7 @@
 #include "host/recording/edf_writer.h"
 #include "host/recording/live_view.h"
 #include "host/recording/plot_writer.h"
+#include "host/recording/sampling_loop.h"
 #include "host/recording/sampling_session.h"
 #include "host/recording/sigrok_writer.h"
 #include "host/recording/wav_writer.h"
@@ -25,8 +26,6 @@
 namespace lumet {
 
 namespace {
-
-constexpr int16_t RowsPerCall = 16000;
 
 // Whether text ends with end (written in lower case), whatever the case of text.
 bool EndsWith(const std::string& text, const std::string& end) {
@@ -94,11 +93,6 @@ std::string StartTime() {
   char text[32] = "";
   if (gmtime_r(&now, &parts) != nullptr) strftime(text, sizeof(text), "%Y-%m-%dT%H:%M:%SZ", &parts);
   return text;
-}
-
-void Pause(long milliseconds) {
-  timespec pause{0, milliseconds * 1000000L};
-  nanosleep(&pause, nullptr);
 }
 
 }  // namespace
@@ -181,37 +175,13 @@ RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& requ
   result.sampleInterval = header.sampleInterval;
   for (auto& sink : sinks) sink->Begin(header);
 
-  // One buffer for the whole run: rows are written out as each call delivers them.
-  std::vector<float> buffer(size_t(RowsPerCall) * result.channels.size());
-  const uint32_t startTick = TickCount();
-  while (result.rows < request.rows) {
-    if (const int signal = StopSignal(request)) {
-      if (!request.live) throw RecordingStopped(signal, result.rows);
-      result.interrupted = true;
-      result.stopSignal = signal;
-      break;
-    }
-    const int16_t count = int16_t(std::min<int64_t>(RowsPerCall, request.rows - result.rows));
-    const int16_t got = session.Fetch(count, buffer.data(), startTick);
-    if (got < 0) {
-      result.overrun = true;
-      result.interrupted = true;
-      break;
-    }
-    if (got > 0) {
-      for (auto& sink : sinks) sink->WriteRows(result.rows, buffer.data(), got);
-      result.rows += got;
-      if (request.progress) request.progress(result.rows, request.rows);
-    }
-    // The view draws only while no rows wait, so it never holds the sampling back.
-    if (view != nullptr) view->Between(got == count);
-    if (view != nullptr && view->Closed()) {
-      result.interrupted = true;
-      result.viewClosed = true;
-      break;
-    }
-    if (request.live && result.rows < request.rows) Pause(20);
+  // The view stays on this thread, which owns its window; the files may be
+  // written on a thread of their own.
+  std::vector<RecordingSink*> written;
+  for (auto& sink : sinks) {
+    if (sink.get() != view) written.push_back(sink.get());
   }
+  RunSamplingLoop(session, written, view, request, RateForIndex(host.Settings().rateIndex).samplesPerSecond, result);
 
   session.End();
   // The formulas handed over, and for the other channels those the run was given.

@@ -36,6 +36,10 @@ struct RecordRequest {
   // Told the result once every output is complete, before any is put in place;
   // what it throws leaves every old file as it was.
   std::function<void(const RecordResult&)> beforeCommit;
+  // Told each block's first row just before the block goes to the files, on
+  // the thread that writes it (a writer thread of its own when the run has a
+  // second CPU); tests hold the writer back with it.
+  std::function<void(int64_t firstRow)> beforeWrite;
 };
 
 struct RecordResult {
@@ -46,6 +50,7 @@ struct RecordResult {
   bool interrupted = false;  // stopped before all rows were in
   int stopSignal = 0;        // the signal that ended a live run early
   bool viewClosed = false;   // the person closed the live view, which ends the run as Ctrl-C does
+  int64_t largestLag = 0;    // live: the most rows due by the tick clock and not yet sampled before a call
   std::vector<std::string> files;
   std::vector<std::string> notes;  // one-line remarks of the outputs (what a format could not keep)
 };
@@ -63,7 +68,8 @@ struct RecordingStopped : std::runtime_error {
 void AddRecordOutputs(OutputSet& files, const RecordRequest& request);
 
 // Runs the recording: code 302 (host-paced unless live), 300, GetSamples until
-// the rows are in, 301; every output complete, then all committed together.
+// the rows are in (RunSamplingLoop), 301; every output complete, then all
+// committed together.
 // The outputs must have been added to files with AddRecordOutputs (it is done
 // here when they were not). Throws OutputError or std::runtime_error with a
 // one-line message, or RecordingStopped; files replaces nothing then.

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,23 @@ TEST_F(ProgressLineTest, NoBarWhereStandardErrorIsNoTerminal) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, "recorded 8000 rows of 1 channel at 2 k/s to " + PathOf("run.wav") + "\n");
+}
+
+TEST_F(ProgressLineTest, TheSummaryOfALiveRunEndsWithItsLargestLag) {
+  const CommandResult run =
+      RunLumet({"record", "--live", "--rows", "2000", "--rate", "10000", "-o", PathOf("live.wav")});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string start =
+      "recorded 2000 rows of 1 channel at 10 k/s to " + PathOf("live.wav") + "; the largest lag was ";
+  ASSERT_EQ(run.out.substr(0, start.size()), start) << run.out;
+  std::smatch lag;
+  const std::string end = run.out.substr(start.size());
+  ASSERT_TRUE(std::regex_match(end, lag, std::regex("([0-9]+) rows? \\(([0-9]+) ms\\)\n"))) << run.out;
+  // More than a tick passes between two calls, so rows are due that are not yet sampled.
+  const long long rows = std::stoll(lag[1]);
+  EXPECT_GE(rows, 1) << run.out;
+  EXPECT_EQ(std::stoll(lag[2]), std::llround(double(rows) / 10.0)) << run.out;
+  EXPECT_EQ(lag[0].str().find(" row "), rows == 1 ? 2u : std::string::npos) << run.out;
 }
 
 }  // namespace

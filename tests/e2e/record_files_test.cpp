@@ -242,7 +242,7 @@ TEST_F(RecordFilesTest, TheSummaryOfALiveRunSaysWhichSignalStoppedIt) {
   EXPECT_EQ(ExitStatus(child), 0);
   const auto summary = ReadLines("out.txt");
   ASSERT_EQ(summary.size(), 1u);
-  EXPECT_NE(summary[0].find("(stopped early by SIGINT)"), std::string::npos) << summary[0];
+  EXPECT_NE(summary[0].find("(stopped early by SIGINT); the largest lag was "), std::string::npos) << summary[0];
 }
 
 TEST_F(RecordFilesTest, DurationsThatAreNoNumberOrTooLongAreNamedAsSuch) {

@@ -1,0 +1,121 @@
+// Hands each block of sampled rows to the file outputs: on a writer thread of
+// its own when a second CPU can take it, else at once on the sampling thread.
+#include "host/recording/block_writer.h"
+
+#include <signal.h>
+
+#include <algorithm>
+
+namespace lumet {
+
+namespace {
+
+constexpr size_t QueueBytes = size_t(32) << 20;
+constexpr int64_t LeastQueuedBlocks = 4;
+
+// While one lives, the calling thread takes none of the signals that stop a
+// run; a thread started meanwhile keeps that mask, so such a signal always
+// reaches the sampling thread, which polls for it, and never interrupts a
+// write. Signals a write itself raises (SIGPIPE) still reach the writer.
+class StopSignalsHeld {
+ public:
+  StopSignalsHeld() {
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, signal);
+    pthread_sigmask(SIG_BLOCK, &stops, &saved_);
+  }
+  ~StopSignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+  StopSignalsHeld(const StopSignalsHeld&) = delete;
+  StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+ private:
+  sigset_t saved_;
+};
+
+}  // namespace
+
+int QueuedBlocksFor(size_t blockFloats, int64_t mostBlocks) {
+  const int64_t byBytes = int64_t(QueueBytes / std::max<size_t>(blockFloats * sizeof(float), 1));
+  return int(std::max<int64_t>(1, std::min(std::max(byBytes, LeastQueuedBlocks), mostBlocks)));
+}
+
+BlockWriter::BlockWriter(std::vector<RecordingSink*> sinks, size_t blockFloats, int queuedBlocks,
+                         std::function<void(int64_t)> beforeWrite)
+    : sinks_(std::move(sinks)), beforeWrite_(std::move(beforeWrite)) {
+  if (queuedBlocks <= 0) {
+    direct_.reset(new float[std::max<size_t>(blockFloats, 1)]);
+    return;
+  }
+  queue_ = std::make_unique<BlockQueue>(blockFloats, queuedBlocks);
+  StopSignalsHeld held;
+  thread_ = std::thread(&BlockWriter::WriterLoop, this);
+}
+
+BlockWriter::~BlockWriter() { Abandon(); }
+
+void BlockWriter::WriteBlock(int64_t firstRow, const float* values, int rows) {
+  if (beforeWrite_) beforeWrite_(firstRow);
+  for (RecordingSink* sink : sinks_) sink->WriteRows(firstRow, values, rows);
+}
+
+void BlockWriter::WriterLoop() {
+  try {
+    while (const SampledBlock* block = queue_->NextFilled()) {
+      WriteBlock(block->firstRow, block->values, block->rows);
+      queue_->Release();
+    }
+  } catch (...) {
+    failure_ = std::current_exception();
+    failed_.store(true, std::memory_order_release);
+    // Wakes the sampler if it waits for a free block.
+    queue_->Cancel();
+  }
+}
+
+void BlockWriter::Join() {
+  if (thread_.joinable()) thread_.join();
+}
+
+void BlockWriter::RethrowFailure() {
+  if (!failed_.load(std::memory_order_acquire)) return;
+  Join();
+  if (failure_) {
+    std::exception_ptr failure = failure_;
+    failure_ = nullptr;
+    std::rethrow_exception(failure);
+  }
+}
+
+float* BlockWriter::NextBlock(std::chrono::milliseconds wait) {
+  if (!queue_) return current_ = direct_.get();
+  RethrowFailure();
+  current_ = queue_->FreeBlock(wait);
+  RethrowFailure();
+  return current_;
+}
+
+void BlockWriter::Write(int64_t firstRow, int rows) {
+  if (!queue_) {
+    WriteBlock(firstRow, current_, rows);
+    return;
+  }
+  RethrowFailure();
+  queue_->Publish(firstRow, rows);
+  current_ = nullptr;
+}
+
+void BlockWriter::Drain() {
+  if (!queue_) return;
+  queue_->Close();
+  Join();
+  RethrowFailure();
+}
+
+void BlockWriter::Abandon() {
+  if (!queue_) return;
+  queue_->Cancel();
+  Join();
+}
+
+}  // namespace lumet
