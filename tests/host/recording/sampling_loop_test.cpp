@@ -30,6 +30,7 @@
 #include "host/recording/record_job.h"
 #include "host/timebase/rate_table.h"
 #include "tests/host/recording/recording_files_fixture.h"
+#include "tests/support/one_cpu.h"
 #include "tests/support/test_paths.h"
 #include "toolbox/clock.h"
 #include "toolbox/mac_roman.h"
@@ -38,30 +39,6 @@ namespace lumet {
 namespace {
 
 const std::string Pi(1, char(PiCharacter));
-
-// While one lives, this thread may run on one CPU only (the first it was
-// allowed), so a run started here writes its files itself.
-class OneCpu {
- public:
-  OneCpu() {
-    sched_getaffinity(0, sizeof saved_, &saved_);
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-      if (CPU_ISSET(cpu, &saved_)) {
-        CPU_SET(cpu, &one);
-        break;
-      }
-    }
-    sched_setaffinity(0, sizeof one, &one);
-  }
-  ~OneCpu() { sched_setaffinity(0, sizeof saved_, &saved_); }
-  OneCpu(const OneCpu&) = delete;
-  OneCpu& operator=(const OneCpu&) = delete;
-
- private:
-  cpu_set_t saved_;
-};
 
 // Holds the writer thread back until the test opens it, or for ten seconds
 // at the most, so that no test can hang on it.
