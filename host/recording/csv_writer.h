@@ -43,7 +43,9 @@ class CsvWriter : public RecordingSink {
     const float* values;
     int rows;
   };
-  struct Part {
+  // Each on cache lines of its own: the threads write their parts' row times
+  // on every row.
+  struct alignas(64) Part {
     std::vector<char> text;
     size_t used;
     RowTimeText times;  // each part writes its own rows' times

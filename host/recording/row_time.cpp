@@ -24,11 +24,12 @@ RowTimeText::RowTimeText(double sampleInterval) : sampleInterval_(sampleInterval
   for (int i = 0; i < digits_; ++i) scale_ *= 10;
   for (int i = twos; i < digits_; ++i) multiplier_ *= 2;
   for (int i = fives; i < digits_; ++i) multiplier_ *= 5;
+  lastExactRow_ = INT64_MAX / multiplier_;
   exact_ = true;
 }
 
 size_t RowTimeText::Format(int64_t row, char* text) {
-  if (!exact_ || row < 0 || row > INT64_MAX / multiplier_) {
+  if (!exact_ || row < 0 || row > lastExactRow_) {
     const auto result = std::to_chars(text, text + MaxLength, RowTime(row, sampleInterval_), std::chars_format::fixed);
     return size_t(result.ptr - text);
   }

@@ -30,9 +30,10 @@ class RowTimeText {
 
   double sampleInterval_ = 0.0;
   bool exact_ = false;
-  int digits_ = 0;          // decimals after the point
-  int64_t multiplier_ = 0;  // row × multiplier_ = time × scale_
-  int64_t scale_ = 1;       // 10^digits_
+  int digits_ = 0;             // decimals after the point
+  int64_t multiplier_ = 0;     // row × multiplier_ = time × scale_
+  int64_t scale_ = 1;          // 10^digits_
+  int64_t lastExactRow_ = -1;  // rows beyond it overflow row × multiplier_
   // The row formatted last, as whole seconds and a fraction of scale_.
   int64_t lastRow_ = -2;
   int64_t lastWhole_ = 0;
