@@ -2,9 +2,9 @@
 // its own when a second CPU can take it, else at once on the sampling thread.
 #include "host/recording/block_writer.h"
 
-#include <signal.h>
-
 #include <algorithm>
+
+#include "host/recording/stop_signals_held.h"
 
 namespace lumet {
 
@@ -12,26 +12,6 @@ namespace {
 
 constexpr size_t QueueBytes = size_t(32) << 20;
 constexpr int64_t LeastQueuedBlocks = 4;
-
-// While one lives, the calling thread takes none of the signals that stop a
-// run; a thread started meanwhile keeps that mask, so such a signal always
-// reaches the sampling thread, which polls for it, and never interrupts a
-// write. Signals a write itself raises (SIGPIPE) still reach the writer.
-class StopSignalsHeld {
- public:
-  StopSignalsHeld() {
-    sigset_t stops;
-    sigemptyset(&stops);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, signal);
-    pthread_sigmask(SIG_BLOCK, &stops, &saved_);
-  }
-  ~StopSignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
-  StopSignalsHeld(const StopSignalsHeld&) = delete;
-  StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
-
- private:
-  sigset_t saved_;
-};
 
 }  // namespace
 

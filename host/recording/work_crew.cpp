@@ -2,9 +2,13 @@
 // the thread that asks for it and return when every part is done.
 #include "host/recording/work_crew.h"
 
+#include "host/recording/stop_signals_held.h"
+
 namespace lumet {
 
 WorkCrew::WorkCrew(int helpers) {
+  // The helpers write files' texts: the signals that stop a run go elsewhere.
+  StopSignalsHeld held;
   for (int i = 0; i < helpers; ++i) threads_.emplace_back([this] { Serve(); });
 }
 
