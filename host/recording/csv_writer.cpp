@@ -104,9 +104,10 @@ void CsvWriter::Begin(const RecordingHeader& header) {
   // Large enough for the longest row of every channel.
   buffer_.resize(std::max(BufferBytes, 2 * LongestRow(header_.channels.size())));
   used_ = 0;
-  // Where CPUs are left beside the sampling and the writer, large blocks are
-  // formatted in parts on a crew of threads.
-  const int helpers = std::min(MostFormatHelpers, UsableCpuCount() - 2);
+  // Where the process may use a second CPU, large blocks are formatted in
+  // parts by the writer and a crew of one thread fewer than the CPUs (three at
+  // most); sharing the CPUs with the sampling still wins on two.
+  const int helpers = std::min(MostFormatHelpers, UsableCpuCount() - 1);
   if (helpers > 0) {
     crew_ = std::make_unique<WorkCrew>(helpers);
     parts_.assign(size_t(helpers + 1), Part{{}, 0, RowTimeText(header.sampleInterval)});

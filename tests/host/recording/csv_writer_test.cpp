@@ -242,7 +242,7 @@ std::vector<float> SeededValues(size_t count) {
   return values;
 }
 
-// Where CPUs are to spare the larger blocks are formatted in parts on several
+// With a second CPU the larger blocks are formatted in parts on several
 // threads; on one CPU the writer does it all: the file is the same.
 TEST_F(CsvWriterTest, ASeededRunIsByteForByteTheReferenceFile) {
   const struct {
