@@ -32,34 +32,30 @@ const std::vector<float>& RecordedValues() {
   return values;
 }
 
-void BM_FloatTextLibrary(benchmark::State& state) {
+// Every value's text, one after another with commas between, by format.
+template <typename Format>
+void WriteAllValues(benchmark::State& state, Format format) {
   const std::vector<float>& values = RecordedValues();
   std::vector<char> text(values.size() * (lumet::MaxFloatTextLength + 1) + lumet::FloatTextRoom);
   for (auto _ : state) {
     char* out = text.data();
     for (float value : values) {
-      out = std::to_chars(out, out + lumet::MaxFloatTextLength, value, std::chars_format::general).ptr;
+      out = format(value, out);
       *out++ = ',';
     }
     benchmark::DoNotOptimize(out);
   }
   state.SetItemsProcessed(state.iterations() * int64_t(values.size()));
+}
+
+void BM_FloatTextLibrary(benchmark::State& state) {
+  WriteAllValues(state, [](float value, char* out) {
+    return std::to_chars(out, out + lumet::MaxFloatTextLength, value, std::chars_format::general).ptr;
+  });
 }
 BENCHMARK(BM_FloatTextLibrary);
 
-void BM_FloatTextOurs(benchmark::State& state) {
-  const std::vector<float>& values = RecordedValues();
-  std::vector<char> text(values.size() * (lumet::MaxFloatTextLength + 1) + lumet::FloatTextRoom);
-  for (auto _ : state) {
-    char* out = text.data();
-    for (float value : values) {
-      out = lumet::ShortestFloatText(value, out);
-      *out++ = ',';
-    }
-    benchmark::DoNotOptimize(out);
-  }
-  state.SetItemsProcessed(state.iterations() * int64_t(values.size()));
-}
+void BM_FloatTextOurs(benchmark::State& state) { WriteAllValues(state, lumet::ShortestFloatText); }
 BENCHMARK(BM_FloatTextOurs);
 
 // One block of rows' times, each after the one before.

@@ -75,8 +75,6 @@ std::vector<std::unique_ptr<RecordingSink>> MakeSinks(const RecordRequest& reque
   return sinks;
 }
 
-int StopSignal(const RecordRequest& request) { return request.stop != nullptr ? int(*request.stop) : 0; }
-
 // The formulas handed over at the end of the run, by channel, in UTF-8 with
 // the separators "," and ".".
 ChannelFormulas HandedOverFormulas(Host& host) {

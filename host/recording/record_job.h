@@ -42,6 +42,9 @@ struct RecordRequest {
   std::function<void(int64_t firstRow)> beforeWrite;
 };
 
+// The signal that asks request's run to stop, or 0 while none has come.
+inline int StopSignal(const RecordRequest& request) { return request.stop != nullptr ? int(*request.stop) : 0; }
+
 struct RecordResult {
   int64_t rows = 0;
   std::vector<int16_t> channels;

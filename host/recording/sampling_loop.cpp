@@ -25,8 +25,6 @@ void Pause(long milliseconds) {
   nanosleep(&pause, nullptr);
 }
 
-int StopSignal(const RecordRequest& request) { return request.stop != nullptr ? int(*request.stop) : 0; }
-
 // Rows due by the tick clock since startTick, rounded as the extension rounds them.
 int64_t RowsDue(uint32_t startTick, double samplesPerTick) {
   return int64_t(std::llround(double(uint32_t(TickCount() - startTick)) * samplesPerTick));
