@@ -11,8 +11,8 @@
 #include <cmath>
 #include <vector>
 
-#include "host/recording/float_text.h"
-#include "host/recording/row_time.h"
+#include "host/formats/float_text.h"
+#include "host/formats/row_time.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/recording/float_text.h"
+#include "host/formats/float_text.h"
 
 namespace {
 

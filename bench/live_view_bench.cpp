@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "bench/summary_reporter.h"
-#include "host/recording/live_view_frame.h"
-#include "host/recording/plot_port.h"
+#include "host/live/live_view_frame.h"
+#include "host/plot/plot_port.h"
 
 namespace {
 

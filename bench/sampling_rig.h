@@ -13,8 +13,8 @@
 #include "extension/formula/evaluator_math.h"
 #include "host/core/host.h"
 #include "host/core/range_table.h"
-#include "host/recording/channel_request.h"
-#include "host/recording/sampling_session.h"
+#include "host/run/channel_request.h"
+#include "host/run/sampling_session.h"
 #include "host/timebase/rate_table.h"
 
 namespace bench {

@@ -14,9 +14,9 @@
 
 #include "host/core/host.h"
 #include "host/documents/session.h"
-#include "host/recording/channel_scale.h"
-#include "host/recording/sampling_session.h"
+#include "host/run/sampling_session.h"
 #include "host/settings/settings_host.h"
+#include "host/sinks/channel_scale.h"
 #include "lumet/selectors.h"
 #include "lumet/wire_codes.h"
 

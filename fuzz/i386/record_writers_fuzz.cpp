@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "host/core/output_set.h"
-#include "host/recording/csv_writer.h"
-#include "host/recording/plot_writer.h"
+#include "host/formats/csv_writer.h"
+#include "host/plot/plot_writer.h"
 
 namespace {
 

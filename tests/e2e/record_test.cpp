@@ -12,9 +12,9 @@
 #include <sstream>
 
 #include "host/core/range_table.h"
-#include "host/recording/channel_request.h"
-#include "host/recording/record_job.h"
-#include "host/recording/sampling_session.h"
+#include "host/run/channel_request.h"
+#include "host/run/record_job.h"
+#include "host/run/sampling_session.h"
 #include "host/timebase/rate_table.h"
 #include "lumet/host_records.h"
 #include "lumet/wire_codes.h"

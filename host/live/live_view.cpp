@@ -1,0 +1,187 @@
+// The live view: a resizable window over the toolbox's presenter, centred and
+// sized to fit the screen, showing the live chart; Space pauses its drawing,
+// the pointer reads a trace, Escape or the close box ask the run to stop.
+#include "host/live/live_view.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+
+#include "host/plot/plot_port.h"
+#include "host/plot/plot_writer.h"
+#include "toolbox/clock.h"
+#include "toolbox/events.h"
+#include "toolbox/framebuffer.h"
+#include "toolbox/pascal_text.h"
+#include "toolbox/presenter.h"
+#include "toolbox/quickdraw.h"
+#include "toolbox/snapshot_writer.h"
+#include "toolbox/windows.h"
+
+namespace lumet {
+
+namespace {
+
+// Room the window manager's frame takes around the content (title bar, borders).
+constexpr int FrameAllowanceWidth = 16, FrameAllowanceHeight = 48;
+constexpr int OffscreenHeight = 700;  // the chart's height without a display
+
+}  // namespace
+
+LiveView::LiveView(OutputFile* snapshot, std::function<void(const std::string&)> notice)
+    : snapshot_(snapshot), notice_(std::move(notice)) {}
+
+LiveView::~LiveView() {
+  if (window_ != nullptr) {
+    DisposeWindow(window_);
+    toolbox::EndSession();
+  }
+}
+
+void LiveView::Begin(const RecordingHeader& header) {
+  header_ = header;
+  std::string error;
+  if (!toolbox::StartWindowSession("lumet record", &error)) {
+    // The headless session it falls back to stands the tick clock still, which
+    // a live run cannot wait on: no session at all, the real clock again (a
+    // seeded run's microsecond count going on where it was), and the snapshot
+    // drawn offscreen.
+    toolbox::EndSession();
+    UnsignedWide next{};
+    if (header.seed) Microseconds(&next);
+    UseRealClock();
+    if (header.seed) UseCountingMicroseconds(next.lo);
+    if (notice_) notice_("no display: recording without the view");
+    PlotPort measuring(1, 1);
+    frame_.Begin(header, ChartWidth, std::min(OffscreenHeight, NaturalChartHeight(header.channels.size())));
+    return;
+  }
+  // As large as the chart reads well, as far as the screen has room.
+  Rect usable;
+  GetAvailableWindowPositioningBounds(nullptr, &usable);
+  const int roomWidth = usable.right - usable.left - FrameAllowanceWidth;
+  const int roomHeight = usable.bottom - usable.top - FrameAllowanceHeight;
+  const size_t channels = header.channels.size();
+  const int width = std::max(MinimumChartWidth, std::min(ChartWidth, roomWidth));
+  const int height = std::max(LeastChartHeight(channels), std::min(NaturalChartHeight(channels), roomHeight));
+  Rect bounds;
+  SetRect(&bounds, int16_t(usable.left), int16_t(usable.top), int16_t(usable.left + width),
+          int16_t(usable.top + height));
+  Str255 title;
+  ToPascal("lumet record", title);
+  window_ = NewCWindow(nullptr, &bounds, title, true, documentProc, reinterpret_cast<WindowRef>(-1), true, 0);
+  const HISize least{float(MinimumChartWidth), float(LeastChartHeight(channels))};
+  SetWindowResizeLimits(window_, &least, nullptr);
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPortWindowPort(window_);
+  frame_.Begin(header, width, height);
+  SetPort(saved);
+  Draw(FrameParts::Whole);
+}
+
+void LiveView::WriteRows(int64_t firstRow, const float* values, int rows) { frame_.AddRows(firstRow, values, rows); }
+
+std::string LiveView::Note() const {
+  if (paused_) return readout_.empty() ? "paused" : "paused   " + readout_;
+  return readout_;
+}
+
+void LiveView::Draw(FrameParts parts) {
+  if (window_ == nullptr) return;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPortWindowPort(window_);
+  // A window resized by the person is drawn anew at its new size.
+  Rect content;
+  GetWindowPortBounds(window_, &content);
+  const ChartLayout& layout = frame_.Layout();
+  if (content.right != layout.width || content.bottom != layout.height) {
+    frame_.Resize(content.right, content.bottom);
+    parts = FrameParts::Whole;
+  }
+  frame_.Draw(Note(), parts);
+  SetPort(saved);
+  noteChanged_ = false;
+  ++frames_;
+}
+
+void LiveView::TakeInput() {
+  EventRecord event{};
+  while (GetNextEvent(keyDownMask | updateMask, &event)) {
+    if (event.what == updateEvt) {
+      // The window's pixels were lost (it was shown or resized): all of it again.
+      BeginUpdate(window_);
+      Draw(FrameParts::Whole);
+      EndUpdate(window_);
+      continue;
+    }
+    const uint8_t character = uint8_t(event.message & charCodeMask);
+    if (character == kEscapeCharCode) closed_ = true;
+    if (character == ' ') {
+      paused_ = !paused_;
+      noteChanged_ = true;
+    }
+  }
+  // The pointer over a trace: its time and value in the title line.
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPortWindowPort(window_);
+  Point mouse;
+  GetMouse(&mouse);
+  SetPort(saved);
+  std::string readout = frame_.Readout(mouse);
+  if (readout != readout_) {
+    readout_ = std::move(readout);
+    noteChanged_ = true;
+  }
+}
+
+void LiveView::Between(bool rowsDue) {
+  if (window_ == nullptr || closed_) return;
+  TakeInput();
+  if (closed_) return;
+  const uint32_t now = TickCount();
+  // Paused, the chart stands still while the rows go on into it.
+  const bool due = noteChanged_ || (!paused_ && frame_.Changed());
+  if (due && !rowsDue && now != lastFrameTick_) {
+    lastFrameTick_ = now;
+    // Paused, only the title line changes; resumed, the traces catch up.
+    Draw(paused_ ? FrameParts::Title : FrameParts::Changes);
+    toolbox::PresentIfChanged();
+  }
+}
+
+void LiveView::Finish(const ChannelFormulas&) {
+  if (snapshot_ != nullptr) {
+    int error = 0;
+    if (window_ != nullptr) {
+      // The last frame as shown, at the window's size: a paused chart stays as it stood.
+      if (!paused_ && !closed_) Draw(FrameParts::Changes);
+      toolbox::PresentIfChanged();
+      // The screen's picture goes into the snapshot's own temporary file.
+      error = EIO;
+      toolbox::SnapshotWriter previous = toolbox::SetSnapshotWriter(
+          [this, &error](const toolbox::Framebuffer& frame, const std::string&, std::string&) {
+            error = toolbox::WritePng(frame, snapshot_->Open());
+            return error == 0;
+          });
+      toolbox::CaptureScreen(snapshot_->Path());
+      toolbox::SetSnapshotWriter(std::move(previous));
+    } else {
+      const ChartLayout& layout = frame_.Layout();
+      PlotPort port(layout.width, layout.height);
+      frame_.Draw("", FrameParts::Whole);
+      error = toolbox::WritePng(port.Pixels(), snapshot_->Open());
+    }
+    if (error != 0) snapshot_->Fail(error);
+    snapshot_->Close();
+  }
+  if (window_ == nullptr) return;
+  DisposeWindow(window_);
+  window_ = nullptr;
+  toolbox::EndSession();
+}
+
+}  // namespace lumet

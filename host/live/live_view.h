@@ -1,0 +1,60 @@
+// The live view of a recording in real time: a window with a scrolling chart of
+// every recorded channel, drawn on the run's thread between GetSamples calls.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "host/core/output_set.h"
+#include "host/live/live_view_frame.h"
+#include "host/sinks/recording_sink.h"
+
+namespace lumet {
+
+class LiveView : public RecordingSink {
+ public:
+  // snapshot (may be null) receives the window's last picture as a PNG at
+  // Finish; notice is told, in one line, when there is no display.
+  LiveView(OutputFile* snapshot, std::function<void(const std::string&)> notice);
+  ~LiveView() override;
+  LiveView(const LiveView&) = delete;
+  LiveView& operator=(const LiveView&) = delete;
+
+  // Opens the window, centred and sized to fit the screen; without a display,
+  // tells notice and records without one (a snapshot is then drawn offscreen at Finish).
+  void Begin(const RecordingHeader& header) override;
+  void WriteRows(int64_t firstRow, const float* values, int rows) override;
+  void Finish(const ChannelFormulas& formulas) override;
+
+  // Between two GetSamples calls: takes the window's input (Space pauses and
+  // resumes the drawing, Escape or the close box close the view, the pointer
+  // over a trace reads it), lays the chart out again when the window was
+  // resized, and draws a frame unless one was drawn this tick or rows are
+  // waiting (rowsDue).
+  void Between(bool rowsDue);
+
+  // The person closed the view: the run is to stop as Ctrl-C stops it.
+  bool Closed() const { return closed_; }
+  bool HasWindow() const { return window_ != nullptr; }
+  int64_t FramesDrawn() const { return frames_; }
+
+ private:
+  void TakeInput();
+  void Draw(FrameParts parts);  // into the window
+  std::string Note() const;
+
+  OutputFile* snapshot_;
+  std::function<void(const std::string&)> notice_;
+  RecordingHeader header_;
+  LiveViewFrame frame_;
+  WindowRef window_ = nullptr;
+  bool closed_ = false;
+  bool paused_ = false;
+  bool noteChanged_ = false;
+  std::string readout_;
+  uint32_t lastFrameTick_ = 0;
+  int64_t frames_ = 0;
+};
+
+}  // namespace lumet

@@ -1,0 +1,28 @@
+// Drawing the chart the plot and the live view share, in parts the live view
+// can redraw alone: the still parts (strip, frames, grid, value marks, time
+// axis), the traces of some columns, and the title line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/plot/plot_layout.h"
+#include "host/plot/plot_traces.h"
+
+namespace lumet {
+
+// Into the current port: white ground, for each channel its key, name and
+// range in the strip, its frame, grid dots and 1-2-5 value marks in its units,
+// and the time axis from start over span seconds.
+void DrawChartBackground(const ChartLayout& layout, const RecordingHeader& header, double start, double span);
+// The traces of trace columns first to last (each column's span joined to the
+// previous column's), in the channels' colours, inside their frames.
+void DrawChartTraces(const ChartLayout& layout, const RecordingHeader& header, const std::vector<TraceColumns>& traces,
+                     int first, int last);
+// The title line: title at the left in bold, note (may be empty) at the right.
+void DrawChartTitle(const ChartLayout& layout, const std::string& title, const std::string& note);
+// The whole chart.
+void DrawRecordingChart(const ChartLayout& layout, const RecordingHeader& header,
+                        const std::vector<TraceColumns>& traces, double start, double span, const std::string& title);
+
+}  // namespace lumet
