@@ -90,6 +90,10 @@ const Case Cases[] = {
     {"block", "lumet record --block folder --rows 10", 2},
     {"formula", "lumet record --rows 10 --formula '1=sin('", 2},
     {"bundle", "lumet record --bundle folder --rows 10", 2},
+    {"success: Ctrl-C ends a run until stopped", Stopped("record --live --continuous --quiet -o live.edf", "INT"), 0},
+    {"usage", "lumet record --continuous --quiet", 2, "lumet: --continuous records a live run: give --live too"},
+    {"usage", "lumet record --live --continuous --seconds 2", 2,
+     "lumet: --continuous records until it is stopped: give no --seconds or --rows"},
     {"signal", Stopped(Live, "TERM"), 128 + 15},
     {"signal", Stopped(Live, "HUP"), 128 + 1},
     // eval

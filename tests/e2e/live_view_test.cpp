@@ -139,6 +139,21 @@ TEST_F(LiveViewTest, WithoutADisplayItSaysSoInOneLineAndRecords) {
   EXPECT_TRUE(fs::is_regular_file(In("run.csv")));
 }
 
+// A display that is named but cannot be opened is named in the line, with the
+// system's reason for a local one.
+TEST_F(LiveViewTest, ADisplayThatCannotBeOpenedIsNamed) {
+  std::vector<std::string> arguments = Run("run.csv");
+  arguments.insert(arguments.begin() + 1, "--view");
+  arguments[4] = "0.2";  // --seconds
+  const CommandResult result = RunLumet(arguments, {"DISPLAY=:59321", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(
+      result.err,
+      "lumet: cannot open display :59321 (/tmp/.X11-unix/X59321: No such file or directory): recording without the "
+      "view\n");
+  EXPECT_TRUE(fs::is_regular_file(In("run.csv")));
+}
+
 TEST_F(LiveViewTest, ViewNeedsALiveRun) {
   const CommandResult result = RunLumet({"record", "--rows", "10", "--view", "-o", In("x.csv")});
   EXPECT_NE(result.exitCode, 0);
