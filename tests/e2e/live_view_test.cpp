@@ -266,7 +266,7 @@ TEST_F(LiveViewWindow, ThirtyTwoChannelsLieWhollyOnASmallScreen) {
   e2e::ScreenRect place;
   ASSERT_TRUE(screen->Capture(window, shown, &place));
   const auto closedAt = std::chrono::steady_clock::now();
-  PressEscape(window);
+  screen->RequestClose(window);
   ExpectClosedAtOnce(closedAt);
   toolbox::WritePng(shown, PathOf("thirty-two.png"));
 
