@@ -195,7 +195,7 @@ class LiveViewWindow : public e2e::WindowFixture {
   // The run ends within a second of the view being closed, as the person closed it.
   void ExpectClosedAtOnce(std::chrono::steady_clock::time_point closedAt) {
     const CommandResult closed = Finish();
-    EXPECT_LT(std::chrono::steady_clock::now() - closedAt, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - closedAt, std::chrono::seconds(1)) << closed.out << closed.err;
     ASSERT_EQ(closed.exitCode, 0) << closed.err;
     EXPECT_NE(closed.out.find("(stopped: the view was closed)"), std::string::npos) << closed.out;
   }
