@@ -21,6 +21,7 @@
 #include "host/run/channel_request.h"
 #include "host/run/progress_bar.h"
 #include "host/run/record_job.h"
+#include "host/threads/stop_signals.h"
 #include "host/timebase/rate_table.h"
 #include "lumet/host_records.h"
 #include "lumet/wire_codes.h"

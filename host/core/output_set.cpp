@@ -119,14 +119,6 @@ std::string InPlaceTarget(const std::string& path, const std::string& role) {
                       ": nothing was written");
 }
 
-volatile std::sig_atomic_t stopSignal = 0;
-bool stopSignalsLive = false;
-constexpr int StopSignalNumbers[3] = {SIGINT, SIGTERM, SIGHUP};
-
-void OnStopSignal(int signal) {
-  if (stopSignal == 0) stopSignal = signal;
-}
-
 }  // namespace
 
 // ---- OutputFile
@@ -171,7 +163,8 @@ std::FILE* OutputFile::Open() {
     Remove();
     Fail(error);
   }
-  // Read and write: a writer may move what it wrote (the CSV's formulas go in front).
+  // Read and write: a writer may read back what it wrote (the WAV writer reads
+  // its chunks back, the sigrok writer's archive seeks over its own entries).
   stream_ = fdopen(fd, "w+b");
   if (stream_ == nullptr) {
     const int error = errno;
@@ -318,40 +311,6 @@ void ReplaceFileContents(const std::string& path, const std::string& contents) {
   std::FILE* stream = file->Open();
   std::fwrite(contents.data(), 1, contents.size(), stream);
   files.Commit();
-}
-
-// ---- StopSignals
-
-StopSignals::StopSignals() {
-  stopSignal = 0;
-  stopSignalsLive = true;
-  struct sigaction action {};
-  action.sa_handler = OnStopSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (int i = 0; i < 3; ++i) sigaction(StopSignalNumbers[i], &action, &previous_[i]);
-}
-
-StopSignals::~StopSignals() {
-  for (int i = 0; i < 3; ++i) sigaction(StopSignalNumbers[i], &previous_[i], nullptr);
-  stopSignalsLive = false;
-}
-
-int StopSignals::Received() { return stopSignal; }
-
-const volatile std::sig_atomic_t* StopSignals::Flag() { return stopSignalsLive ? &stopSignal : nullptr; }
-
-std::string SignalName(int signal) {
-  switch (signal) {
-    case SIGINT:
-      return "SIGINT";
-    case SIGTERM:
-      return "SIGTERM";
-    case SIGHUP:
-      return "SIGHUP";
-    default:
-      return "signal " + std::to_string(signal);
-  }
 }
 
 }  // namespace lumet

@@ -13,8 +13,10 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <thread>
 
+#include "tests/support/one_cpu.h"
 #include "tests/support/settings_block_builder.h"
 #include "tests/support/test_paths.h"
 
@@ -69,11 +71,13 @@ class RecordFilesTest : public ::testing::Test {
     return quoted;
   }
 
-  // lumet record started in the folder with these arguments, streams to out.txt and err.txt.
-  pid_t Start(const std::vector<std::string>& arguments) const {
+  // lumet record started in the folder with these arguments, streams to
+  // out.txt and err.txt, the signal ignored (as nohup does) when one is given.
+  pid_t Start(const std::vector<std::string>& arguments, int ignored = 0) const {
     const pid_t child = fork();
     if (child == 0) {
       if (chdir(folder_.c_str()) != 0) _exit(127);
+      if (ignored != 0) signal(ignored, SIG_IGN);
       const int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
       const int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(out, STDOUT_FILENO);
@@ -226,6 +230,38 @@ TEST_F(RecordFilesTest, ASignalEndsALiveRunWithTheRowsSoFarMarkedAsStoppedEarly)
   EXPECT_NE(wav.find("stopped early: SIGTERM after "), std::string::npos);
   EXPECT_EQ(Shell("lumet record --live --rows 20 --rate 1000 -o short.csv >out.txt"), 0);
   EXPECT_EQ(Read("out.txt").find("stopped early"), std::string::npos) << Read("out.txt");
+}
+
+// Under nohup (or as a script's background job) a stop signal is ignored when
+// lumet starts, and it stays ignored: the run goes on to its end.
+TEST_F(RecordFilesTest, AStopSignalIgnoredAtTheStartStaysIgnored) {
+  for (int signal : {SIGHUP, SIGINT}) {
+    const pid_t child = Start({"--live", "--seconds", "1", "--rate", "1000", "-o", "nh.csv"}, signal);
+    ASSERT_TRUE(WaitForTemporary(0));
+    kill(child, signal);
+    EXPECT_EQ(ExitStatus(child), 0) << signal << ": " << Read("err.txt");
+    EXPECT_EQ(ReadLines("nh.csv").size(), 1001u) << signal;
+    EXPECT_EQ(Read("nh.csv-metadata.json").find("stopped early"), std::string::npos);
+  }
+}
+
+// A file-size limit (ulimit -f) is a write error like a full disk, in every
+// format and on standard output: one line, exit 1, the folder as it was.
+TEST_F(RecordFilesTest, AFileSizeLimitIsOneLineAndReplacesNothing) {
+  for (const std::string name : {"a.csv", "a.wav", "a.edf", "a.bdf", "a.sr", "-"}) {
+    Write("a.csv", "old");
+    const std::string redirect = name == "-" ? " >out.txt" : "";
+    // One CPU or all: the files are written on this thread or one of their own.
+    for (bool oneCpu : {true, false}) {
+      std::optional<lumet::OneCpu> one;
+      if (oneCpu) one.emplace();
+      EXPECT_EQ(Shell("ulimit -f 64; lumet record --rows 2000000 --quiet -o " + name + redirect), 1) << name;
+      const std::string shown = name == "-" ? "standard output" : name;
+      EXPECT_EQ(Read("err.txt"), "lumet: cannot write " + shown + ": File too large\n") << name;
+      EXPECT_EQ(Files(), std::vector<std::string>{"a.csv"}) << name;
+      EXPECT_EQ(Read("a.csv"), "old");
+    }
+  }
 }
 
 TEST_F(RecordFilesTest, TheSummaryOfALiveRunSaysWhichSignalStoppedIt) {
