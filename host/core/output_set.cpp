@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/core/path_pieces.h"
 #include "host/core/replace_together.h"
 
 namespace lumet {
@@ -19,11 +20,6 @@ namespace {
 
 constexpr int TemporaryAttempts = 16;
 constexpr size_t StreamBuffer = 1 << 16;
-
-std::string NameOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 void SystemRandomBytes(uint8_t* bytes, size_t count) {
   size_t got = 0;
@@ -220,7 +216,7 @@ OutputSet::Identity OutputSet::IdentityOf(const std::string& path, bool mustExis
   if (mustExist) return {};
   // Not there yet: the file it will be is the name in its folder.
   if (stat(FolderOf(path).c_str(), &info) != 0) return {};
-  return {info.st_dev, info.st_ino, NameOf(path)};
+  return {info.st_dev, info.st_ino, FileNameOf(path)};
 }
 
 void OutputSet::Register(const std::string& path, const std::string& role, bool input, bool output) {

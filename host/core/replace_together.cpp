@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "host/core/output_set.h"
+#include "host/core/path_pieces.h"
 
 namespace lumet {
 
@@ -96,13 +97,6 @@ void SyncFolder(const std::string& folder) {
 }
 
 }  // namespace
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
 
 void ReplaceTogether(const std::vector<Replacement>& replacements, const BackupNameSource& backupName) {
   std::vector<Step> steps;
