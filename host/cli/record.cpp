@@ -368,14 +368,13 @@ int Run(const CommandContext& context) {
   DeliverChannelChanges(host, session->instance(), plan, request);
   request.progress = [&progress](int64_t done, int64_t total) { progress.Update(done, total); };
 
-  // The summary is written before the outputs are put in place: a run that
-  // cannot tell its result (a full standard output) replaces nothing.
-  request.beforeCommit = [&host, &plan, &progress](const RecordResult& result) {
-    progress.End();
-    PrintSummary(result, plan, RateForIndex(host.Settings().rateIndex).label);
-    if (plan.output != "-") CheckStandardOutput();
-  };
-  return ExitCode(DeliverRecording(host, session->instance(), request, files));
+  // The progress line ends before the files are put in place; the summary
+  // follows once they are, so it never tells of a run that was then refused.
+  request.beforeCommit = [&progress](const RecordResult&) { progress.End(); };
+  const RecordResult result = DeliverRecording(host, session->instance(), request, files);
+  PrintSummary(result, plan, RateForIndex(host.Settings().rateIndex).label);
+  if (plan.output != "-") CheckStandardOutput();
+  return ExitCode(result);
 }
 
 // CSV values are in each channel's units (range-derived channels in the

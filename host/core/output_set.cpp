@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/core/commit_checks.h"
 #include "host/core/path_pieces.h"
 #include "host/core/replace_together.h"
 
@@ -37,8 +38,9 @@ RandomBytesSource& NameSource() {
 }
 
 // ".lumet-" and ten random lower-case letters: short, and not to be guessed.
+constexpr size_t TemporaryNameLength = 17;
 std::string RandomTemporaryName() {
-  uint8_t bytes[10];
+  uint8_t bytes[TemporaryNameLength - 7];
   NameSource()(bytes, sizeof bytes);
   std::string name = ".lumet-";
   for (uint8_t byte : bytes) name += char('a' + byte % 26);
@@ -89,13 +91,17 @@ void CheckOutputName(const std::string& path, const std::string& role) {
                         " (the process's open files), not a regular file: nothing was written");
   }
   struct stat info {};
-  if (lstat(path.c_str(), &info) != 0) return;
-  const bool link = S_ISLNK(info.st_mode);
-  if (link && stat(path.c_str(), &info) != 0) return;
-  if (const char* kind = KindOfNonRegular(info.st_mode)) {
-    throw OutputRefused(Named(role, path) + " is " + (link ? "a link to " : "") + kind +
-                        ", not a regular file: nothing was written");
+  if (lstat(path.c_str(), &info) == 0) {
+    const bool link = S_ISLNK(info.st_mode);
+    const char* kind = link && stat(path.c_str(), &info) != 0 ? nullptr : KindOfNonRegular(info.st_mode);
+    if (kind != nullptr) {
+      throw OutputRefused(Named(role, path) + " is " + (link ? "a link to " : "") + kind +
+                          ", not a regular file: nothing was written");
+    }
   }
+  // What would refuse the file at commit refuses it now, before the run.
+  if (const CommitProblem problem = ProblemPutting(path, TemporaryNameLength); problem.error != 0)
+    throw OutputRefused(Named(role, path) + ": " + problem.reason + ": nothing was written");
 }
 
 // The file a document path names: a link's target (any link in the chain

@@ -144,10 +144,11 @@ TEST_F(RecordFilesTest, AnOutputThatIsAnInputOrTheOtherOutputIsRefusedBeforeAnyt
   }
 }
 
+// The picture (some 11 kB) is the one output over the file-size limit.
 TEST_F(RecordFilesTest, AFailedPlotReplacesNoOutput) {
   Write("old.csv", "old");
-  EXPECT_EQ(Shell("lumet record --rows 10 -o old.csv --plot missing/p.png"), 1);
-  EXPECT_NE(Read("err.txt").find("missing/p.png"), std::string::npos) << Read("err.txt");
+  EXPECT_EQ(Shell("ulimit -f 8; lumet record --rows 10 -o old.csv --plot p.png"), 1);
+  EXPECT_EQ(Read("err.txt"), "lumet: cannot write p.png: File too large\n");
   EXPECT_EQ(Files(), std::vector<std::string>{"old.csv"});
   EXPECT_EQ(Read("old.csv"), "old");
 }
