@@ -265,6 +265,34 @@ TEST_F(RecordFilesTest, AFileSizeLimitIsOneLineAndReplacesNothing) {
   }
 }
 
+// A standard descriptor closed at the start is no free number for an output:
+// what lumet says to the terminal never lands in a recording.
+TEST_F(RecordFilesTest, AClosedStandardDescriptorNeverBecomesAnOutput) {
+  const struct {
+    const char* closing;
+    const char* arguments;
+  } cases[] = {
+      // without a display the view is one notice on standard error
+      {"2>&-", "--live --view --rows 20 --rate 1000"},
+      {">&-", "--rows 20"},
+      {"<&- >&- 2>&-", "--rows 20"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(folder_ / "cl.csv");
+    fs::remove(folder_ / "cl.csv-metadata.json");
+    EXPECT_EQ(Shell(std::string("(unset DISPLAY WAYLAND_DISPLAY; lumet record ") + c.arguments + " -o cl.csv " +
+                    c.closing + ")"),
+              0)
+        << c.closing << ": " << Read("err.txt");
+    const auto lines = ReadLines("cl.csv");
+    ASSERT_EQ(lines.size(), 21u) << c.closing << ": " << Read("cl.csv");
+    EXPECT_EQ(lines[0].rfind("time (s),ch1", 0), 0u) << c.closing << ": " << lines[0];
+    for (size_t row = 1; row < lines.size(); ++row)
+      EXPECT_EQ(lines[row].find_first_not_of("0123456789.,-e"), std::string::npos) << c.closing << ": " << lines[row];
+    EXPECT_EQ(nlohmann::json::parse(Read("cl.csv-metadata.json")).value("url", ""), "cl.csv") << c.closing;
+  }
+}
+
 TEST_F(RecordFilesTest, TheSummaryOfALiveRunSaysWhichSignalStoppedIt) {
   const pid_t child = fork();
   if (child == 0) {
