@@ -218,6 +218,38 @@ TEST_F(OutputRules, NoOutputIsAFileTheProgramReads) {
 }
 
 // A snapshot's name that is a link is replaced by the picture; the link's target stays.
+// Every file mapped into the process is an input, the system's libraries too:
+// a copy of one that the loader took from LD_LIBRARY_PATH is never replaced.
+TEST_F(OutputRules, NoOutputIsALibraryTheProcessLoaded) {
+  fs::create_directory(dir / "lib");
+  const std::string library = PathOf("lib/libminizip.so.1");
+  const CommandResult ldd = RunCommand(ProgramPath("ldd"), {LumetExecutable()});
+  const size_t at = ldd.out.find("libminizip.so.1 => ");
+  ASSERT_NE(at, std::string::npos) << ldd.out;
+  const size_t from = at + std::string("libminizip.so.1 => ").size();
+  fs::copy_file(ldd.out.substr(from, ldd.out.find(' ', from) - from), library);
+  const std::string before = Read("lib/libminizip.so.1");
+  Write("shot.txt", "snapshot " + library + "\nclick 2\n");
+  const std::vector<std::string> environment{"LD_LIBRARY_PATH=" + PathOf("lib")};
+  const struct {
+    std::vector<std::string> arguments;
+    std::string refusal;
+  } cases[] = {
+      {{"record", "--rows", "5", "-o", PathOf("r.csv"), "--plot", library},
+       "lumet: --plot " + library + " is the same file as the loaded file " + library + ": nothing was written"},
+      {{"settings", "--headless", "--events", PathOf("shot.txt")},
+       "lumet: script line 1: snapshot " + library + " is the same file as the loaded file " + library +
+           ": nothing was written"},
+  };
+  for (const auto& c : cases) {
+    const CommandResult result = RunLumet(c.arguments, environment);
+    EXPECT_EQ(result.exitCode, 2) << c.arguments[0];
+    EXPECT_EQ(Lines(result.err), std::vector<std::string>{c.refusal});
+  }
+  EXPECT_EQ(Read("lib/libminizip.so.1"), before);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"lib", "shot.txt"}));
+}
+
 TEST_F(OutputRules, ASnapshotReplacesALinkAndLeavesItsTarget) {
   Write("victim.txt", "precious");
   fs::create_symlink("victim.txt", dir / "vlink.png");
