@@ -363,7 +363,7 @@ int Run(const CommandContext& context) {
   if (options.seed) UseCountingMicroseconds(*options.seed);
   HostSettings settings;
   if (options.channels) settings.channelCount = int16_t(*options.channels);
-  std::unique_ptr<Session> session = OpenCommandSession(context, documentOptions, settings);
+  std::unique_ptr<Session> session = OpenCommandSession(context, documentOptions, settings, UnreadableBlock::Refused);
   Host& host = session->host();
   DeliverChannelChanges(host, session->instance(), plan, request);
   request.progress = [&progress](int64_t done, int64_t total) { progress.Update(done, total); };

@@ -293,6 +293,45 @@ TEST_F(RecordFilesTest, AClosedStandardDescriptorNeverBecomesAnOutput) {
   }
 }
 
+// The user asked for the stored settings: a block the extension cannot read
+// is no run with the defaults but one line and exit 2, nothing written, and a
+// block longer than a message carries is refused in words, never cut. show
+// and info still show the alert and go on.
+TEST_F(RecordFilesTest, AStoredBlockTheExtensionCannotReadRecordsNothing) {
+  const std::vector<uint8_t> good = testing_blocks::BuildCompactBlock(testing_blocks::DefaultBlockLayout());
+  std::string flipped(good.begin(), good.end());
+  flipped[0] = char(~uint8_t(flipped[0]));
+  std::string padded(good.begin(), good.end());
+  padded.resize(40000, '\0');
+  const std::string unreadable = "The stored Wavelore settings could not be read";
+  const std::string tooLong = "the stored settings block is 40000 bytes long, more than the 32767 a block may hold";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string refusal;
+  } cases[] = {
+      {"flipped.bin", flipped, "lumet: --block flipped.bin: " + unreadable + ": nothing was recorded"},
+      // every length field 0xffff
+      {"ones.bin", std::string(64, '\xff'), "lumet: --block ones.bin: " + unreadable + ": nothing was recorded"},
+      {"padded.bin", padded, "lumet: " + tooLong},
+  };
+  for (const auto& c : cases) {
+    Write(c.name, c.bytes);
+    EXPECT_EQ(Shell(std::string("lumet record --rows 5 -o r.csv --block ") + c.name), 2) << c.name;
+    EXPECT_EQ(Read("err.txt"), c.refusal + "\n");
+    EXPECT_EQ(Files(), std::vector<std::string>{c.name});
+    const bool readable = c.refusal.find(unreadable) == std::string::npos;
+    for (const char* command : {"show", "info"}) {
+      EXPECT_EQ(Shell(std::string("lumet ") + command + " --block " + c.name + " >out.txt"), readable ? 2 : 0)
+          << command << " " << c.name;
+      EXPECT_EQ(Read("err.txt"),
+                readable ? c.refusal + "\n" : "alert: " + unreadable + ". The current settings were kept.\n")
+          << command << " " << c.name;
+    }
+    fs::remove(folder_ / c.name);
+  }
+}
+
 TEST_F(RecordFilesTest, TheSummaryOfALiveRunSaysWhichSignalStoppedIt) {
   const pid_t child = fork();
   if (child == 0) {
