@@ -298,7 +298,7 @@ RecordResult DeliverRecording(Host& host, Handle instance, const RecordRequest& 
   }
 }
 
-// The summary line (unless --quiet) and the outputs' remarks.
+// The summary line (unless --quiet).
 void PrintSummary(const RecordResult& result, const Plan& plan, const char* rateLabel) {
   std::FILE* summary = plan.output == "-" ? stderr : stdout;
   if (!options.quiet) {
@@ -323,7 +323,6 @@ void PrintSummary(const RecordResult& result, const Plan& plan, const char* rate
                  result.channels.size(), result.channels.size() == 1 ? "" : "s", rateLabel,
                  toolbox::TerminalSafe(files).c_str(), end.c_str());
   }
-  for (const std::string& note : result.notes) std::fprintf(stderr, "lumet: %s\n", toolbox::TerminalSafe(note).c_str());
 }
 
 // Throws OutputError when what went to standard output so far cannot be written.
@@ -374,6 +373,8 @@ int Run(const CommandContext& context) {
   const RecordResult result = DeliverRecording(host, session->instance(), request, files);
   PrintSummary(result, plan, RateForIndex(host.Settings().rateIndex).label);
   if (plan.output != "-") CheckStandardOutput();
+  // The outputs' remarks, once the run is known to have succeeded.
+  for (const std::string& note : result.notes) std::fprintf(stderr, "lumet: %s\n", toolbox::TerminalSafe(note).c_str());
   return ExitCode(result);
 }
 

@@ -190,6 +190,15 @@ RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& requ
       formulas.push_back(given);
   }
   std::sort(formulas.begin(), formulas.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string unknown;  // the recorded channels whose formulas neither the command line nor the extension gave
+  for (int16_t channel : result.channels) {
+    if (std::none_of(formulas.begin(), formulas.end(), [&](const auto& entry) { return entry.first == channel; }))
+      unknown += (unknown.empty() ? "ch" : ", ch") + std::to_string(channel);
+  }
+  if (!unknown.empty())
+    result.notes.push_back("no formula recorded for " + unknown + ": give " +
+                           (unknown.find(',') == std::string::npos ? "it" : "them") +
+                           " with --formula, or tick \"Send formulas to host\" in the settings");
   if (result.stopSignal != 0 || result.viewClosed) {
     const std::string note = (result.viewClosed ? std::string("the view was closed") : SignalName(result.stopSignal)) +
                              " after " + std::to_string(result.rows) + " of " + std::to_string(request.rows) + " rows";

@@ -98,3 +98,21 @@ TEST(EvalCommand, UsageErrorsExitWith2) {
     EXPECT_EQ(outcome.exitCode, 2) << (arguments.empty() ? "(none)" : arguments[0]) << "\n" << outcome.err;
   }
 }
+
+// A formula longer than a channel holds is refused once it compiles; one that
+// does not compile reports its fault first, whatever its length.
+TEST(EvalCommand, FormulaLongerThanAChannelHoldsIsRefusedAfterCompiling) {
+  const std::string longest = "t" + std::string(126, ' ');  // 127 characters
+  CommandResult fits = RunEval({longest, "2"});
+  EXPECT_EQ(fits.exitCode, 0) << fits.err;
+  EXPECT_EQ(fits.out, "2\n");
+
+  CommandResult tooLong = RunEval({"--code", longest + " ", "2"});
+  EXPECT_EQ(tooLong.exitCode, 1);
+  EXPECT_EQ(tooLong.out, "");
+  EXPECT_EQ(tooLong.err, "the formula compiles, but a channel holds at most 127 characters, not 128\n");
+
+  CommandResult faulty = RunEval({"t" + std::string(140, ' ') + "#"});
+  EXPECT_EQ(faulty.exitCode, 1);
+  EXPECT_EQ(faulty.err.substr(0, 24), "error 1 at position 142:");
+}
