@@ -59,8 +59,9 @@ struct RecordResult {
 };
 
 // A run other than a live one abandoned on a signal: nothing was replaced.
+// Rows that went to standard output (output "-") are told by their number.
 struct RecordingStopped : std::runtime_error {
-  RecordingStopped(int signal, int64_t rows);
+  RecordingStopped(int signal, int64_t rows, bool toStandardOutput = false);
   int signal;
   int64_t rows;  // rows recorded before it came
 };
