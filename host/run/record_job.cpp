@@ -162,7 +162,7 @@ RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& requ
   TimebaseOf(host).comments.clear();
   session.Begin(request.live ? Pacing::ByTicks : Pacing::ByHost);
   result.channels = session.Channels();
-  if (result.channels.empty()) throw std::runtime_error("no channel is switched on: nothing to record");
+  if (result.channels.empty()) throw NothingToRecord();
 
   RecordingHeader header;
   header.sampleInterval = SampleIntervalForIndex(host.Settings().rateIndex);

@@ -66,6 +66,11 @@ struct RecordingStopped : std::runtime_error {
   int64_t rows;  // rows recorded before it came
 };
 
+// A run with no channel switched on: nothing to record, nothing written.
+struct NothingToRecord : std::runtime_error {
+  NothingToRecord() : std::runtime_error("no channel is switched on: nothing to record") {}
+};
+
 // Registers the request's outputs with files (throws OutputClash when one is
 // the same file as one of files' inputs or as another output). A CSV file
 // comes with its metadata file, NAME.csv-metadata.json.
@@ -76,7 +81,7 @@ void AddRecordOutputs(OutputSet& files, const RecordRequest& request);
 // committed together.
 // The outputs must have been added to files with AddRecordOutputs (it is done
 // here when they were not). Throws OutputError or std::runtime_error with a
-// one-line message, or RecordingStopped; files replaces nothing then.
+// one-line message, RecordingStopped or NothingToRecord; files replaces nothing then.
 RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& request, OutputSet& files);
 
 // The kind of output a file name asks for.
