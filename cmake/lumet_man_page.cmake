@@ -43,6 +43,7 @@ set(sections
   "FILES|docs/manual.md|Files"
   "FILES|README.md|Recordings"
   "FILES|README.md|Files written whole or not at all"
+  "SIGNALS|docs/manual.md|Signals"
   "EXAMPLES|docs/manual.md|Examples")
 foreach(entry ${sections})
   string(REPLACE "|" ";" parts "${entry}")

@@ -97,9 +97,9 @@ int Run(const CommandContext& context) {
   const uint8_t decimalSeparator = SeparatorCharacter(options.decimalSeparator, "--decimal-separator");
   std::string macRoman;
   if (!Utf8ToMacRoman(options.formula, macRoman)) {
-    throw UsageError("the formula is not UTF-8 text that Mac OS Roman can hold");
+    throw CommandError("the formula is not UTF-8 text that Mac OS Roman can hold", RunFailedExit);
   }
-  if (macRoman.size() > 255) throw UsageError("the formula is longer than 255 characters");
+  if (macRoman.size() > 255) throw CommandError("the formula is longer than 255 characters", RunFailedExit);
   std::vector<double> times;
   for (const std::string& text : options.times) times.push_back(ParseTime(text));
   if (times.empty()) times.push_back(0.0);

@@ -288,6 +288,8 @@ RecordResult DeliverRecording(Host& host, Handle instance, const RecordRequest& 
     return RunRecording(host, instance, request, files);
   } catch (const RecordingStopped& stopped) {
     throw CommandError(stopped.what(), 128 + stopped.signal);
+  } catch (const NothingToRecord& nothing) {
+    throw UsageError(nothing.what());
   } catch (const OutputRefused& refused) {
     throw UsageError(refused.what());
   } catch (const OutputError& error) {
@@ -344,8 +346,13 @@ int ExitCode(const RecordResult& result) {
                  (long long)result.rows);
     return RunFailedExit;
   }
-  // Ctrl-C is how a live run is meant to end; any other signal still says it came.
-  if (result.stopSignal != 0 && result.stopSignal != SIGINT) return 128 + result.stopSignal;
+  // Ctrl-C is how a live run is meant to end; any other stop signal is told
+  // in a line of its own and by its exit code, the rows kept all the same.
+  if (result.stopSignal != 0 && result.stopSignal != SIGINT) {
+    std::fprintf(stderr, "lumet: stopped by %s after %lld rows; the rows recorded are kept\n",
+                 SignalName(result.stopSignal).c_str(), (long long)result.rows);
+    return 128 + result.stopSignal;
+  }
   return 0;
 }
 

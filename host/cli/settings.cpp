@@ -134,7 +134,6 @@ int Run(const CommandContext& context) {
   toolbox::EventScript script;
   if (scripted) {
     const std::string text = ReadScript(options.events);
-    CheckSnapshotNames(text, runFiles);
     std::string error;
     if (!script.Parse(text, &error)) throw CommandError(error, UsageExit);
     std::error_code made;
@@ -145,6 +144,8 @@ int Run(const CommandContext& context) {
                          UsageExit);
     }
     script.SetSnapshotFolder(options.snapshotDir);
+    // Once the folder is there, so that its snapshots meet the rules of a commit.
+    CheckSnapshotNames(text, runFiles);
   }
   HostDocument document = OpenDocument();
 

@@ -133,9 +133,10 @@ std::string WithDefaultSeparators(const std::string& formula, const HostSettings
   return text;
 }
 
-RecordingStopped::RecordingStopped(int signalNumber, int64_t rowsSoFar)
-    : std::runtime_error("stopped by " + SignalName(signalNumber) + " after " + std::to_string(rowsSoFar) +
-                         " rows: nothing was written"),
+RecordingStopped::RecordingStopped(int signalNumber, int64_t rowsSoFar, bool toStandardOutput)
+    : std::runtime_error(
+          "stopped by " + SignalName(signalNumber) + " after " + std::to_string(rowsSoFar) + " rows" +
+          (toStandardOutput ? "; they went to standard output, no file was written" : ": nothing was written")),
       signal(signalNumber),
       rows(rowsSoFar) {}
 
@@ -161,7 +162,7 @@ RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& requ
   TimebaseOf(host).comments.clear();
   session.Begin(request.live ? Pacing::ByTicks : Pacing::ByHost);
   result.channels = session.Channels();
-  if (result.channels.empty()) throw std::runtime_error("no channel is switched on: nothing to record");
+  if (result.channels.empty()) throw NothingToRecord();
 
   RecordingHeader header;
   header.sampleInterval = SampleIntervalForIndex(host.Settings().rateIndex);
@@ -206,7 +207,11 @@ RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& requ
   }
   for (auto& sink : sinks) sink->Finish(formulas);
   // A signal while the outputs were being finished still abandons a run that is not live.
-  if (const int signal = StopSignal(request); signal != 0 && !request.live) throw RecordingStopped(signal, result.rows);
+  if (const int signal = StopSignal(request); signal != 0 && !request.live) {
+    const bool toStandardOutput = request.output == "-";
+    if (toStandardOutput) files.OutputFor(request.output)->Close();  // every row out, or its write error
+    throw RecordingStopped(signal, result.rows, toStandardOutput);
+  }
   for (auto& sink : sinks) {
     for (std::string& note : sink->Notes()) result.notes.push_back(std::move(note));
   }

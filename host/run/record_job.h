@@ -59,10 +59,16 @@ struct RecordResult {
 };
 
 // A run other than a live one abandoned on a signal: nothing was replaced.
+// Rows that went to standard output (output "-") are told by their number.
 struct RecordingStopped : std::runtime_error {
-  RecordingStopped(int signal, int64_t rows);
+  RecordingStopped(int signal, int64_t rows, bool toStandardOutput = false);
   int signal;
   int64_t rows;  // rows recorded before it came
+};
+
+// A run with no channel switched on: nothing to record, nothing written.
+struct NothingToRecord : std::runtime_error {
+  NothingToRecord() : std::runtime_error("no channel is switched on: nothing to record") {}
 };
 
 // Registers the request's outputs with files (throws OutputClash when one is
@@ -75,7 +81,7 @@ void AddRecordOutputs(OutputSet& files, const RecordRequest& request);
 // committed together.
 // The outputs must have been added to files with AddRecordOutputs (it is done
 // here when they were not). Throws OutputError or std::runtime_error with a
-// one-line message, or RecordingStopped; files replaces nothing then.
+// one-line message, RecordingStopped or NothingToRecord; files replaces nothing then.
 RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& request, OutputSet& files);
 
 // The kind of output a file name asks for.
