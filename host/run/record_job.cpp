@@ -18,6 +18,7 @@
 #include "host/plot/plot_writer.h"
 #include "host/run/sampling_loop.h"
 #include "host/run/sampling_session.h"
+#include "host/threads/stop_signals.h"
 #include "host/timebase/rate_table.h"
 #include "host/timebase/timebase.h"
 #include "toolbox/clock.h"
