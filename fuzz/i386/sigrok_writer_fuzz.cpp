@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::Recording recording;
   if (!fuzzing::RecordingOf(data, size, recording)) return 0;
   const std::string path = fuzzing::OutputFolder() + "/run.sr";
-  static const int ChunkRows[] = {1, 3, 64, 65536};
+  static const int ChunkRows[] = {16, 256, 4096, 65536};
   const int chunkRows = ChunkRows[(data[1] >> 2) & 3];
   {
     lumet::OutputSet files;
