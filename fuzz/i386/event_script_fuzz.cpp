@@ -1,5 +1,6 @@
-// Fuzzes the event script reader: any text is parsed; a refusal is one line
-// "script line N: ..." naming a line the text has; a script that parses is
+// Fuzzes the event script reader: any text is parsed, alike with a byte-order
+// mark before it; a refusal is one line "script line N: ..." naming a line the
+// text has; a script that parses is
 // played headless into a window for a few hundred events, its snapshots
 // caught (never written) and each one's file the one Snapshots() named.
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/snapshot_writer.h"
+#include "toolbox/text_encoding.h"
 #include "toolbox/windows.h"
 
 namespace {
@@ -39,7 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   toolbox::EventScript script;
   std::string error;
-  if (!script.Parse(text, &error)) {
+  const bool parsed = script.Parse(text, &error);
+  if (toolbox::Utf8MarkLength(text) == 0 && toolbox::WideEncodingOf(text).empty()) {
+    // A leading byte-order mark changes nothing: the same refusal, the same snapshots.
+    toolbox::EventScript marked;
+    std::string markedError;
+    Check(marked.Parse("\xEF\xBB\xBF" + text, &markedError) == parsed);
+    Check(parsed ? marked.Snapshots().size() == script.Snapshots().size() : markedError == error);
+  }
+  if (!parsed) {
     Check(error.rfind("script line ", 0) == 0 && error.find('\n') == std::string::npos);
     const long line = std::strtol(error.c_str() + 12, nullptr, 10);
     Check(line >= 1 && line <= 1 + long(std::count(text.begin(), text.end(), '\n')));
