@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <sstream>
 
 #include "host/cli/command_registry.h"
 #include "host/cli/document_options.h"
@@ -51,23 +50,16 @@ void Setup(CLI::App& command) {
 }
 
 // Refuses a script whose snapshots would overwrite a file the run reads (the
-// document, the script, the program's files) or are not regular files.
-void CheckSnapshotNames(const std::string& scriptText, const OutputSet& runFiles) {
-  std::istringstream lines(scriptText);
-  std::string line;
-  int number = 0;
-  while (std::getline(lines, line)) {
-    ++number;
-    std::istringstream words(line);
-    std::string verb, name;
-    if (!(words >> verb >> name) || verb != "snapshot") continue;
-    const fs::path snapshot = fs::path(name).is_absolute() ? fs::path(name) : fs::path(options.snapshotDir) / name;
+// document, the script, the program's files) or are not regular files: the
+// files the parsed script will write, each named as the parser read it.
+void CheckSnapshotNames(const toolbox::EventScript& script, const OutputSet& runFiles) {
+  for (const toolbox::EventScript::Snapshot& snapshot : script.Snapshots()) {
     try {
       OutputSet check;
       check.AddInputsOf(runFiles);
-      check.AddOutput(snapshot.string(), "snapshot");
+      check.AddOutput(snapshot.path, "snapshot");
     } catch (const OutputRefused& refused) {
-      throw CommandError("script line " + std::to_string(number) + ": " + refused.what(), UsageExit);
+      throw CommandError("script line " + std::to_string(snapshot.line) + ": " + refused.what(), UsageExit);
     }
   }
 }
@@ -145,7 +137,7 @@ int Run(const CommandContext& context) {
     }
     script.SetSnapshotFolder(options.snapshotDir);
     // Once the folder is there, so that its snapshots meet the rules of a commit.
-    CheckSnapshotNames(text, runFiles);
+    CheckSnapshotNames(script, runFiles);
   }
   HostDocument document = OpenDocument();
 

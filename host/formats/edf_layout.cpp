@@ -172,6 +172,9 @@ std::optional<EdfRange> EdfPhysicalRange(double atMinusOne, double atPlusOne, do
   const auto high = EdfNumberText(atPlusOne, rising);
   if (!low || !high) return std::nullopt;
   EdfRange range{std::strtod(low->c_str(), nullptr), std::strtod(high->c_str(), nullptr), *low, *high};
+  // Ends finer than 8 characters show may round to one number (±1e-30 to 0 and
+  // 0): no range, which the header could not hold.
+  if (range.minimum == range.maximum) return std::nullopt;
   const double slack = tolerance * std::fabs(atPlusOne - atMinusOne);
   if (std::fabs(range.minimum - atMinusOne) > slack || std::fabs(range.maximum - atPlusOne) > slack)
     return std::nullopt;
