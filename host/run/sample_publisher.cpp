@@ -42,6 +42,8 @@ constexpr int SendHighWaterMark = 100;
 // How long queued messages may still go out once the socket is closed.
 constexpr int LingerMilliseconds = 1000;
 constexpr auto DescriptionInterval = std::chrono::milliseconds(1000);
+// How long the wait goes on for more subscribers once the first came.
+constexpr auto LaterSubscribersWait = std::chrono::milliseconds(250);
 // The wait for a subscriber looks at the stop flag this often.
 constexpr long WaitSliceMilliseconds = 50;
 
@@ -178,8 +180,16 @@ void SamplePublisher::Begin(const RecordingHeader& header) {
   begun_ = true;
   if (waitSeconds_ > 0) {
     waited_ = true;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(waitSeconds_);
-    while (!TakeSubscriptions() && (stop_ == nullptr || *stop_ == 0)) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                           std::chrono::duration<double>(waitSeconds_));
+    bool extended = false;
+    while (stop_ == nullptr || *stop_ == 0) {
+      // Once the first has come, the others started before the run have a
+      // moment more to connect (they try again every 100 ms).
+      if (TakeSubscriptions() && !extended) {
+        extended = true;
+        deadline = std::min(deadline, std::chrono::steady_clock::now() + LaterSubscribersWait);
+      }
       const auto left =
           std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) break;
