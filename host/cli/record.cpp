@@ -91,11 +91,15 @@ void Setup(CLI::App& command) {
                   "With -o -: csv (the table, default) or f32 (interleaved little-endian float32 in each channel's "
                   "units, NaN where there is no value)")
       ->check(CLI::IsMember({"csv", "f32"}));
-  command.add_option("--publish", options.publish,
-                     "With --live: also publish the rows on a ZeroMQ socket bound at ENDPOINT (tcp://HOST:PORT or "
-                     "ipc://PATH), topics samples, rows, description and end (see the manual)");
-  command.add_option("--publish-wait", options.publishWait,
-                     "With --publish: wait up to SECONDS for a first subscriber before sampling");
+  command
+      .add_option("--publish", options.publish,
+                  "With --live: also publish the rows on a ZeroMQ socket bound at ENDPOINT (tcp://HOST:PORT or "
+                  "ipc://PATH), topics samples, rows, description and end (see the manual)")
+      ->type_name("ENDPOINT");
+  command
+      .add_option("--publish-wait", options.publishWait,
+                  "With --publish: wait up to SECONDS for a first subscriber before sampling")
+      ->type_name("SECONDS");
 }
 
 // "N=VALUE" into N and VALUE.
