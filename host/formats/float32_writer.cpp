@@ -12,6 +12,12 @@
 #include <cstring>
 #include <limits>
 
+#include "lumet/wire_codes.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lumet {
 
 namespace {
@@ -35,14 +41,48 @@ float LittleEndian(float value) {
 
 void ToUnitFloats(const float* values, int rows, const std::vector<ChannelScale>& channels, float* out) {
   const size_t width = channels.size();
-  const ChannelScale* scales = channels.data();
-  for (int r = 0; r < rows; ++r) {
-    for (size_t c = 0; c < width; ++c) {
-      const float value = *values++;
-      // The same expression as the CSV writer's, so both hold the same float.
-      *out++ = LittleEndian(IsOutOfBand(value) ? std::numeric_limits<float>::quiet_NaN()
-                                               : float(scales[c].centre + double(value) * scales[c].unitsPerConverter));
+  const size_t count = size_t(rows) * width;
+  size_t done = 0;
+#if defined(__SSE2__)
+  if constexpr (std::endian::native == std::endian::little) {
+    if (width > 0 && width <= size_t(MaxChannels)) {
+      // Four values at a time: the value at i belongs to channel i % width, so
+      // each channel's centre and factor are laid out again past the last
+      // channel for the four that start at any channel.
+      double centres[MaxChannels + 3];
+      double factors[MaxChannels + 3];
+      for (size_t k = 0; k < width + 3; ++k) {
+        centres[k] = channels[k % width].centre;
+        factors[k] = channels[k % width].unitsPerConverter;
+      }
+      const __m128 nonFinite = _mm_set1_ps(NonFiniteSample);
+      const __m128 failed = _mm_set1_ps(FailedSample);
+      const __m128 overRange = _mm_set1_ps(OverRangeSample);
+      const __m128 none = _mm_set1_ps(std::numeric_limits<float>::quiet_NaN());
+      size_t channel = 0;
+      for (; done + 4 <= count; done += 4) {
+        const __m128 value = _mm_loadu_ps(values + done);
+        // The same operations as the CSV writer's, in the same order: the same floats.
+        const __m128d low = _mm_add_pd(_mm_loadu_pd(centres + channel),
+                                       _mm_mul_pd(_mm_cvtps_pd(value), _mm_loadu_pd(factors + channel)));
+        const __m128d high =
+            _mm_add_pd(_mm_loadu_pd(centres + channel + 2),
+                       _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(value, value)), _mm_loadu_pd(factors + channel + 2)));
+        const __m128 units = _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high));
+        const __m128 outOfBand = _mm_or_ps(_mm_or_ps(_mm_cmpunord_ps(value, value), _mm_cmpeq_ps(value, nonFinite)),
+                                           _mm_or_ps(_mm_cmpeq_ps(value, failed), _mm_cmpeq_ps(value, overRange)));
+        _mm_storeu_ps(out + done, _mm_or_ps(_mm_and_ps(outOfBand, none), _mm_andnot_ps(outOfBand, units)));
+        channel = (channel + 4) % width;
+      }
     }
+  }
+#endif
+  for (; done < count; ++done) {
+    const float value = values[done];
+    const ChannelScale& scale = channels[done % width];
+    // The same expression as the CSV writer's, so both hold the same float.
+    out[done] = LittleEndian(IsOutOfBand(value) ? std::numeric_limits<float>::quiet_NaN()
+                                                : float(scale.centre + double(value) * scale.unitsPerConverter));
   }
 }
 

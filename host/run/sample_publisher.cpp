@@ -212,16 +212,13 @@ void SamplePublisher::WriteRows(int64_t firstRow, const float* values, int rows)
   const std::string indices = "{\"first\": " + std::to_string(firstRow) + ", \"count\": " + std::to_string(rows) + "}";
   SendText(RowsTopic, indices);
 
-  const size_t floats = size_t(rows) * header_.channels.size();
+  const size_t bytes = size_t(rows) * header_.channels.size() * sizeof(float);
+  float* room = buffers_.Take(bytes);
+  ToUnitFloats(values, rows, header_.channels, room);
   zmq_msg_t samples;
-  if (zmq_msg_init_size(&samples, floats * sizeof(float)) != 0) return;
-  void* room = zmq_msg_data(&samples);
-  if (reinterpret_cast<uintptr_t>(room) % alignof(float) == 0) {
-    ToUnitFloats(values, rows, header_.channels, static_cast<float*>(room));
-  } else {
-    scratch_.resize(floats);
-    ToUnitFloats(values, rows, header_.channels, scratch_.data());
-    std::memcpy(room, scratch_.data(), floats * sizeof(float));
+  if (zmq_msg_init_data(&samples, room, bytes, &MessageBuffers::GiveBack, &buffers_) != 0) {
+    MessageBuffers::GiveBack(room, &buffers_);
+    return;
   }
   const bool sent = zmq_send(socket_, SamplesTopic, std::strlen(SamplesTopic), ZMQ_SNDMORE | ZMQ_DONTWAIT) >= 0 &&
                     zmq_msg_send(&samples, socket_, ZMQ_DONTWAIT) >= 0;

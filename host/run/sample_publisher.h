@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/core/output_set.h"
+#include "host/run/message_buffers.h"
 #include "host/sinks/recording_sink.h"
 
 namespace lumet {
@@ -70,7 +71,7 @@ class SamplePublisher : public RecordingSink {
   RecordingHeader header_;
   std::string description_;  // the description's JSON text, sent again once a second
   std::chrono::steady_clock::time_point described_;
-  std::vector<float> scratch_;  // a block's floats, where a message's own room is not aligned for them
+  MessageBuffers buffers_;  // the samples messages' room; outlives the context, which gives it back
   std::string ending_ = "complete";
   int64_t rowsSeen_ = 0;
   int64_t rowsPublished_ = 0;
