@@ -21,6 +21,7 @@
 #include "host/run/channel_request.h"
 #include "host/run/progress_bar.h"
 #include "host/run/record_job.h"
+#include "host/threads/stop_signals.h"
 #include "host/timebase/rate_table.h"
 #include "lumet/host_records.h"
 #include "lumet/wire_codes.h"
@@ -395,19 +396,18 @@ int Run(const CommandContext& context) {
   if (options.seed) UseCountingMicroseconds(*options.seed);
   HostSettings settings;
   if (options.channels) settings.channelCount = int16_t(*options.channels);
-  std::unique_ptr<Session> session = OpenCommandSession(context, documentOptions, settings);
+  std::unique_ptr<Session> session = OpenCommandSession(context, documentOptions, settings, UnreadableBlock::Refused);
   Host& host = session->host();
   DeliverChannelChanges(host, session->instance(), plan, request);
   request.progress = [&progress](int64_t done, int64_t total) { progress.Update(done, total); };
 
-  // The summary is written before the outputs are put in place: a run that
-  // cannot tell its result (a full standard output) replaces nothing.
-  request.beforeCommit = [&host, &plan, &progress](const RecordResult& result) {
-    progress.End();
-    PrintSummary(result, plan, RateForIndex(host.Settings().rateIndex).label);
-    if (plan.output != "-") CheckStandardOutput();
-  };
-  return ExitCode(DeliverRecording(host, session->instance(), request, files));
+  // The progress line ends before the files are put in place; the summary
+  // follows once they are, so it never tells of a run that was then refused.
+  request.beforeCommit = [&progress](const RecordResult&) { progress.End(); };
+  const RecordResult result = DeliverRecording(host, session->instance(), request, files);
+  PrintSummary(result, plan, RateForIndex(host.Settings().rateIndex).label);
+  if (plan.output != "-") CheckStandardOutput();
+  return ExitCode(result);
 }
 
 // CSV values are in each channel's units (range-derived channels in the

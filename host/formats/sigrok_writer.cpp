@@ -22,6 +22,7 @@
 #include <limits>
 
 #include "host/sinks/channel_scale.h"
+#include "host/sinks/channel_texts.h"
 #include "lumet/wire_codes.h"
 
 namespace lumet {
@@ -29,8 +30,6 @@ namespace lumet {
 namespace {
 
 static_assert(std::endian::native == std::endian::little, "chunks are stored as the machine's floats");
-
-constexpr size_t MostStretchesListed = 64;
 
 // minizip reads and writes through the output's own stream; closing it is the output's.
 voidpf OpenStream(voidpf opaque, const void*, int) { return opaque; }
@@ -49,12 +48,6 @@ long SeekStream(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
 }
 int CloseStream(voidpf, voidpf) { return 0; }
 int StreamError(voidpf, voidpf stream) { return std::ferror(static_cast<std::FILE*>(stream)); }
-
-std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof(text), "%.9g", value);
-  return text;
-}
 
 // One line of ini text: line breaks in a stored text would start a key of their own.
 std::string IniValue(const std::string& text) {
@@ -106,8 +99,7 @@ void SigrokWriter::Begin(const RecordingHeader& header) {
   if (zip_ == nullptr) Fail("minizip cannot start the archive");
   PutEntry("version", "2", 1);
   chunk_.assign(size_t(chunkRows_) * header_.channels.size(), 0.0f);
-  withoutValues_ = std::make_unique<RowStretches>(header_.channels.size(), std::llround(0.1 / header_.sampleInterval),
-                                                  MostStretchesListed);
+  withoutValues_ = std::make_unique<RowStretches>(header_.channels.size(), header_.sampleInterval);
 }
 
 void SigrokWriter::WriteRows(int64_t firstRow, const float* values, int rows) {
@@ -117,7 +109,7 @@ void SigrokWriter::WriteRows(int64_t firstRow, const float* values, int rows) {
     const float* row = values + size_t(r) * width;
     for (size_t c = 0; c < width; ++c) {
       const auto value = ToChannelUnits(row[c], header_.channels[c]);
-      withoutValues_->Mark(c, firstRow + r, !value);
+      withoutValues_->Mark(StretchKind::WithoutValues, c, firstRow + r, !value);
       chunk_[c * size_t(chunkRows_) + size_t(filled_)] = value ? float(*value) : none;
     }
     if (++filled_ == chunkRows_) PutChunks();
@@ -142,30 +134,30 @@ void SigrokWriter::Finish(const ChannelFormulas& formulas) {
   withoutValues_->EndAt(rowsWritten_);
 
   std::string text = "[device 1]\n";
-  text += "samplerate=" + std::to_string(std::llround(1.0 / header_.sampleInterval)) + " Hz\n";
+  text += "samplerate=" + std::to_string(SamplesPerSecond(header_.sampleInterval)) + " Hz\n";
   text += "total analog=" + std::to_string(header_.channels.size()) + "\n";
   for (size_t c = 0; c < header_.channels.size(); ++c)
-    text += "analog" + std::to_string(c + 1) + "=ch" + std::to_string(header_.channels[c].channel) + "\n";
+    text += "analog" + std::to_string(c + 1) + "=" + ChannelLabel(header_.channels[c].channel) + "\n";
 
   // What sigrok has no key for, in a section of its own that its readers pass over.
   text += "\n[lumet recording]\n";
   if (!header_.startTime.empty()) text += "start time=" + header_.startTime + "\n";
   if (header_.seed) text += "seed=" + std::to_string(*header_.seed) + "\n";
   for (const ChannelScale& channel : header_.channels) {
-    const std::string name = "ch" + std::to_string(channel.channel);
+    const std::string name = ChannelLabel(channel.channel);
     if (!channel.units.empty()) text += name + " units=" + IniValue(channel.units) + "\n";
     const double half = channel.unitsPerConverter * NominalTop;
-    text += name + " range=" + Number(channel.centre - half) + " to " + Number(channel.centre + half) + "\n";
+    text +=
+        name + " range=" + NineDigitText(channel.centre - half) + " to " + NineDigitText(channel.centre + half) + "\n";
     for (const auto& [number, formula] : formulas)
       if (number == channel.channel) text += name + " formula=" + IniValue(formula) + "\n";
   }
   for (const RowStretch& stretch : withoutValues_->Kept()) {
-    text += "ch" + std::to_string(header_.channels[size_t(stretch.channel)].channel) +
-            (stretch.merged ? " partly without values=" : " without values=") +
+    text += ChannelLabel(header_.channels[size_t(stretch.channel)].channel) + " " + StretchName(stretch) + "=" +
             StretchTimes(stretch, header_.sampleInterval) + "\n";
   }
-  if (withoutValues_->NotKept() > 0)
-    text += "more stretches without values=" + std::to_string(withoutValues_->NotKept()) + "\n";
+  for (const auto& [what, more] : withoutValues_->NotKeptByKind())
+    text += "more " + what + "=" + std::to_string(more) + "\n";
   if (!stopNote_.empty()) text += "stopped early=" + IniValue(stopNote_) + "\n";
   PutEntry("metadata", text.data(), text.size());
 

@@ -20,8 +20,6 @@ namespace lumet {
 
 namespace {
 
-// Stretches without values less than 0.1 s apart are listed as one, the first 64 of them.
-constexpr size_t MostStretchesListed = 64;
 // The most rows one call delivers.
 constexpr size_t MostRowsPerCall = 16000;
 
@@ -66,7 +64,7 @@ void WavWriter::Begin(const RecordingHeader& header) {
   header_ = header;
   output_.Open();
   SF_INFO info{};
-  info.samplerate = int(std::lround(1.0 / header.sampleInterval));
+  info.samplerate = int(SamplesPerSecond(header.sampleInterval));
   info.channels = int(header.channels.size());
   info.format = SF_FORMAT_RF64 | SF_FORMAT_FLOAT;
   // The descriptor stays the output's: it syncs and closes it when complete.
@@ -75,8 +73,7 @@ void WavWriter::Begin(const RecordingHeader& header) {
   if (file_ == nullptr) Fail(sf_error(nullptr), sf_strerror(nullptr));
   if (container_ == WavContainer::RiffUnder4GiB) sf_command(file_, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
   rows_.resize(MostRowsPerCall * header.channels.size());
-  withoutValues_ = std::make_unique<RowStretches>(header.channels.size(), std::llround(0.1 / header.sampleInterval),
-                                                  MostStretchesListed);
+  withoutValues_ = std::make_unique<RowStretches>(header.channels.size(), header.sampleInterval);
 }
 
 void WavWriter::WriteRows(int64_t firstRow, const float* values, int rows) {
@@ -88,7 +85,7 @@ void WavWriter::WriteRows(int64_t firstRow, const float* values, int rows) {
     for (size_t r = 0, i = 0; r < size_t(take); ++r) {
       for (size_t c = 0; c < width; ++c, ++i) {
         const bool out = IsOutOfBand(from[i]);
-        withoutValues_->Mark(c, firstRow + done + int64_t(r), out);
+        withoutValues_->Mark(StretchKind::WithoutValues, c, firstRow + done + int64_t(r), out);
         rows_[i] = out ? none : from[i];
       }
     }
@@ -133,11 +130,10 @@ void WavWriter::Finish(const ChannelFormulas& formulas) {
   for (const auto& [channel, formula] : formulas) line("channel " + std::to_string(channel) + ": " + formula);
   if (header_.seed) line("seed: " + std::to_string(*header_.seed));
   for (const RowStretch& stretch : withoutValues_->Kept()) {
-    line("channel " + std::to_string(header_.channels[size_t(stretch.channel)].channel) +
-         (stretch.merged ? " partly without values: " : " without values: ") +
-         StretchTimes(stretch, header_.sampleInterval));
+    line("channel " + std::to_string(header_.channels[size_t(stretch.channel)].channel) + " " + StretchName(stretch) +
+         ": " + StretchTimes(stretch, header_.sampleInterval));
   }
-  if (withoutValues_->NotKept() > 0) line(std::to_string(withoutValues_->NotKept()) + " more stretches without values");
+  for (const auto& [what, more] : withoutValues_->NotKeptByKind()) line(std::to_string(more) + " more " + what);
   if (!stopNote_.empty()) line("stopped early: " + stopNote_);
   if (!comment.empty()) sf_set_string(file_, SF_STR_COMMENT, AsciiCommentText(comment).c_str());
   errno = 0;

@@ -42,7 +42,7 @@ LiveViewFrame::~LiveViewFrame() {
 
 void LiveViewFrame::Begin(const RecordingHeader& header, int width, int height) {
   header_ = header;
-  const double samplesPerSecond = std::round(1.0 / header.sampleInterval);
+  const double samplesPerSecond = double(SamplesPerSecond(header.sampleInterval));
   shownRows_ = std::min<int64_t>(std::max<int64_t>(header.plannedRows, 1), int64_t(ShownSeconds * samplesPerSecond));
   // Whole parts of the shown rows, so a scroll moves the columns by exactly one part.
   shownRows_ = (shownRows_ + ScrollParts - 1) / ScrollParts * ScrollParts;
@@ -96,8 +96,8 @@ void LiveViewFrame::DrawBackground() {
 std::string LiveViewFrame::Title() const {
   const double interval = header_.sampleInterval;
   return "Live: " + ShortNumber(double(rows_) * interval) + " s of " +
-         ShortNumber(double(header_.plannedRows) * interval) + " s at " + ShortNumber(std::round(1.0 / interval)) +
-         " samples/s";
+         ShortNumber(double(header_.plannedRows) * interval) + " s at " +
+         ShortNumber(double(SamplesPerSecond(interval))) + " samples/s";
 }
 
 void LiveViewFrame::Draw(const std::string& note, FrameParts parts) {

@@ -26,9 +26,9 @@ void PlotWriter::WriteRows(int64_t firstRow, const float* values, int rows) {
 toolbox::Framebuffer PlotWriter::Render() const {
   PlotPort port(layout_.width, layout_.height);
   const double duration = double(header_.plannedRows) * header_.sampleInterval;
-  DrawRecordingChart(
-      layout_, header_, traces_, 0.0, duration,
-      "Recording: " + ShortNumber(duration) + " s at " + ShortNumber(1.0 / header_.sampleInterval) + " samples/s");
+  DrawRecordingChart(layout_, header_, traces_, 0.0, duration,
+                     "Recording: " + ShortNumber(duration) + " s at " +
+                         ShortNumber(double(SamplesPerSecond(header_.sampleInterval))) + " samples/s");
   return port.Pixels();
 }
 

@@ -20,6 +20,7 @@
 #include "host/run/sample_publisher.h"
 #include "host/run/sampling_loop.h"
 #include "host/run/sampling_session.h"
+#include "host/threads/stop_signals.h"
 #include "host/timebase/rate_table.h"
 #include "host/timebase/timebase.h"
 #include "toolbox/clock.h"

@@ -133,6 +133,8 @@ const Case Cases[] = {
      "lumet: --events: cannot read the script /dev/zero: it is not a regular file"},
     {"script", "lumet settings --headless --events - </dev/zero", 2,
      "lumet: --events: cannot read the script standard input: larger than 1 MiB"},
+    {"usage", "lumet settings --headless --events ok.txt --snapshot-dir ok.txt/shots", 2,
+     "lumet: --snapshot-dir: cannot make the folder ok.txt/shots: Not a directory"},
     {"signal", Stopped(Waiting, "TERM"), 128 + 15},
     // help, whose write is checked as any other
     {"success", "lumet --help", 0},

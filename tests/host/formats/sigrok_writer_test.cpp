@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "tests/host/formats/read_back.h"
 #include "tests/support/recording_files_fixture.h"
 #include "tests/support/run_command.h"
 #include "tests/support/test_paths.h"
@@ -11,14 +12,6 @@ namespace lumet {
 namespace {
 
 using SigrokWriterTest = RecordingFiles;
-
-// What tests/e2e/readers/read_back.py prints: Python's zipfile, sigrok-cli.
-nlohmann::json ReadBack(const std::string& kind, const std::string& path) {
-  const CommandResult read =
-      RunCommand("/usr/bin/python3", {TestSourceDir() + "/e2e/readers/read_back.py", kind, path});
-  EXPECT_EQ(read.exitCode, 0) << read.err;
-  return read.exitCode == 0 ? nlohmann::json::parse(read.out) : nlohmann::json::object();
-}
 
 // Chunks of each channel as they fill, stored uncompressed, in the channel's
 // units with NaN for values without a reading; the metadata last.
