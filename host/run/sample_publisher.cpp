@@ -110,7 +110,9 @@ SamplePublisher::SamplePublisher(const std::string& endpoint, double waitSeconds
   socket_ = zmq_socket(context_, ZMQ_XPUB);
   const int highWaterMark = SendHighWaterMark;
   const int linger = LingerMilliseconds;
-  const int ipv6 = 1;
+  // IPv6 where the endpoint names an IPv6 address ([::1]); IPv4 addresses
+  // then stay as written in the summary.
+  const int ipv6 = endpoint.find('[') != std::string::npos ? 1 : 0;
   if (socket_ == nullptr || zmq_setsockopt(socket_, ZMQ_SNDHWM, &highWaterMark, sizeof(highWaterMark)) != 0 ||
       zmq_setsockopt(socket_, ZMQ_LINGER, &linger, sizeof(linger)) != 0 ||
       zmq_setsockopt(socket_, ZMQ_IPV6, &ipv6, sizeof(ipv6)) != 0) {
