@@ -38,6 +38,7 @@ set(sections
   "FORMULAS|docs/formulas.md|Formulas"
   "THE SETTINGS DIALOG|docs/formulas.md|Keys in the settings dialog"
   "JSON OUTPUT|docs/manual.md|JSON output"
+  "STREAMS|docs/manual.md|Streams"
   "EXIT STATUS|README.md|Exit status"
   "ENVIRONMENT|docs/manual.md|Environment"
   "FILES|docs/manual.md|Files"

@@ -51,6 +51,9 @@ struct Options {
   bool view = false;
   std::optional<std::string> viewSnapshot;
   bool quiet = false;
+  std::optional<std::string> stdoutFormat;  // csv or f32
+  std::optional<std::string> publish;
+  std::optional<double> publishWait;
 };
 Options options;
 DocumentOptions documentOptions;
@@ -84,6 +87,20 @@ void Setup(CLI::App& command) {
   command.add_option("--view-snapshot", options.viewSnapshot,
                      "With --view: write the window's last picture to this PNG");
   command.add_flag("--quiet", options.quiet, "No summary line and no progress bar");
+  command
+      .add_option("--stdout-format", options.stdoutFormat,
+                  "With -o -: csv (the table, default) or f32 (interleaved little-endian float32 in each channel's "
+                  "units, NaN where there is no value)")
+      ->check(CLI::IsMember({"csv", "f32"}));
+  command
+      .add_option("--publish", options.publish,
+                  "With --live: also publish the rows on a ZeroMQ socket bound at ENDPOINT (tcp://HOST:PORT or "
+                  "ipc://PATH), topics samples, rows, description and end (see the manual)")
+      ->type_name("ENDPOINT");
+  command
+      .add_option("--publish-wait", options.publishWait,
+                  "With --publish: wait up to SECONDS for a first subscriber before sampling")
+      ->type_name("SECONDS");
 }
 
 // "N=VALUE" into N and VALUE.
@@ -222,6 +239,15 @@ Plan ValidateOptions() {
     throw UsageError("a " + FileKindName(*kind) + " recording needs a file name");
   if (options.view && !options.live) throw UsageError("--view shows a live run: give --live too");
   if (options.viewSnapshot && !options.view) throw UsageError("--view-snapshot needs --view");
+  if (options.stdoutFormat && plan.output != "-") throw UsageError("--stdout-format applies to -o - only");
+  if (options.stdoutFormat == "f32" && options.raw) throw UsageError("--raw applies to CSV output only");
+  if (options.stdoutFormat == "f32" && isatty(STDOUT_FILENO))
+    throw UsageError("--stdout-format f32 writes binary samples: send them to a pipe or a file, not the terminal");
+  if (options.publish && !options.live) throw UsageError("--publish sends a live run: give --live too");
+  if (options.publishWait && !options.publish) throw UsageError("--publish-wait needs --publish");
+  if (options.publishWait && !(*options.publishWait >= 0 && *options.publishWait <= 3600)) {
+    throw UsageError("--publish-wait: a wait is 0 to 3600 seconds, not " + Number(*options.publishWait));
+  }
   if (options.channels && !documentOptions.document.empty()) {
     throw UsageError("--channels applies without a document only: a document brings its own channel count");
   }
@@ -243,6 +269,9 @@ RecordRequest BuildRequest(const Plan& plan, const CommandContext& context, Outp
   request.seed = options.seed;
   request.view = options.view;
   request.viewSnapshot = options.viewSnapshot;
+  if (options.stdoutFormat == "f32") request.stdoutFormat = StdoutFormat::Float32;
+  request.publish = options.publish;
+  request.publishWait = options.publishWait.value_or(0.0);
   request.notice = [&progress](const std::string& text) {
     progress.End();
     std::fprintf(stderr, "lumet: %s\n", toolbox::TerminalSafe(text).c_str());
@@ -320,6 +349,10 @@ void PrintSummary(const RecordResult& result, const Plan& plan, const char* rate
       const long long lag = (long long)result.largestLag;
       end += "; the largest lag was " + std::to_string(lag) + (lag == 1 ? " row (" : " rows (") +
              std::to_string(std::llround(double(lag) * result.sampleInterval * 1000.0)) + " ms)";
+    }
+    if (!result.publishedTo.empty()) {
+      end += "; published " + std::to_string((long long)result.publishedRows) + " rows to " + result.publishedTo;
+      if (result.noSubscriberCame) end += " (no subscriber came in the wait)";
     }
     std::fprintf(summary, "recorded %lld rows of %zu channel%s at %s to %s%s\n", (long long)result.rows,
                  result.channels.size(), result.channels.size() == 1 ? "" : "s", rateLabel,
