@@ -104,6 +104,8 @@ void Float32Writer::WriteRows(int64_t, const float* values, int rows) {
     if (std::fwrite(converted_.data(), sizeof(float), floats, file) != floats) output_.Check();
     done += take;
   }
+  // Someone may be reading the stream as it is written.
+  if (output_.IsStandardOutput()) std::fflush(file);
   output_.Check();
 }
 

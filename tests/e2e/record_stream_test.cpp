@@ -149,6 +149,15 @@ TEST_F(RecordStreamTest, AClosedPipeEndsTheRawStreamQuietly) {
   }
 }
 
+// A live stream reaches its reader block by block, not when a buffer is
+// full: a reader that wants its first row has it long before the run ends.
+TEST_F(RecordStreamTest, ALiveRawStreamReachesItsReaderAsItIsSampled) {
+  const CommandResult result = Shell(
+      "timeout 8 bash -c 'lumet record --live --rate 100 --seconds 20 -o - --stdout-format f32 | head -c 4 | wc -c'");
+  EXPECT_EQ(result.exitCode, 0) << "the run went on with the row unread: " << result.err;
+  EXPECT_EQ(result.out, "4\n");
+}
+
 // A port some other socket already listens on.
 int BusyPort(int& listening) {
   listening = socket(AF_INET, SOCK_STREAM, 0);
