@@ -44,7 +44,7 @@ LiveViewFrame::~LiveViewFrame() {
 
 void LiveViewFrame::Begin(const RecordingHeader& header, int width, int height) {
   header_ = header;
-  const double samplesPerSecond = std::round(1.0 / header.sampleInterval);
+  const double samplesPerSecond = double(SamplesPerSecond(header.sampleInterval));
   shownRows_ = int64_t(ShownSeconds * samplesPerSecond);
   // A planned run shorter than the chart fills it.
   if (header.plannedRows > 0) shownRows_ = std::min(shownRows_, header.plannedRows);
@@ -146,7 +146,7 @@ std::string LiveViewFrame::Title() const {
   const std::string planned =
       header_.plannedRows > 0 ? " of " + ShortNumber(double(header_.plannedRows) * interval) + " s" : "";
   return "Live: " + ShortNumber(double(live_.end) * interval) + " s" + planned + " at " +
-         ShortNumber(std::round(1.0 / interval)) + " samples/s";
+         ShortNumber(double(SamplesPerSecond(interval))) + " samples/s";
 }
 
 void LiveViewFrame::Draw(const std::string& note, FrameParts parts) {

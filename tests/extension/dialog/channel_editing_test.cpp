@@ -312,8 +312,9 @@ TEST_F(ChannelEditing, ARangeNoRecordCanHoldIsRefused) {
       EXPECT_TRUE(ch.top == 1.0 || ch.top == std::strtod(c.top, nullptr)) << c.top;
       EXPECT_TRUE(ch.bottom == -1.0 || ch.bottom == std::strtod(c.bottom, nullptr)) << c.bottom;
       // Text that is no number is never taken as 0.
-      if (c.reason == NotANumber)
+      if (c.reason == NotANumber) {
         EXPECT_EQ(c.refused == TopEdit ? ch.top : ch.bottom, c.refused == TopEdit ? 1.0 : -1.0) << c.top;
+      }
     }
     if (c.refused == BottomEdit && c.reason == Reach) Snapshot("editing_range_out_of_reach");
     // Once the values are ones a record holds, the status line tells of the formula again.
