@@ -37,6 +37,7 @@ endforeach()
 set(sections
   "FORMULAS|docs/formulas.md|Formulas"
   "THE SETTINGS DIALOG|docs/formulas.md|Keys in the settings dialog"
+  "THE LIVE VIEW|docs/manual.md|The live view"
   "JSON OUTPUT|docs/manual.md|JSON output"
   "STREAMS|docs/manual.md|Streams"
   "EXIT STATUS|README.md|Exit status"

@@ -11,7 +11,7 @@ _lumet_options() {
     info | show) echo "$shared $document --verbose --json" ;;
     record)
       echo "$shared $document --seconds --rows --rate --channels --formula --range --off --seed -o --output" \
-        "--plot --raw --live --view --view-snapshot --quiet --stdout-format --publish --publish-wait"
+        "--plot --raw --live --continuous --view --view-snapshot --quiet --stdout-format --publish --publish-wait"
       ;;
     settings) echo "$shared -d --document --channels --channel --command --events --headless --snapshot-dir" ;;
     *) echo "-h --help --version --bundle" ;;

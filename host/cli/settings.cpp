@@ -164,7 +164,8 @@ int Run(const CommandContext& context) {
   if (window) {
     std::string error;
     if (!toolbox::StartWindowSession("lumet settings", &error, scripted ? &script : nullptr) && !scripted) {
-      throw CommandError("no display: give --events SCRIPT to run headless", UsageExit);
+      throw CommandError((error.empty() ? std::string("no display") : error) + ": give --events SCRIPT to run headless",
+                         UsageExit);
     }
   } else {
     toolbox::StartHeadlessSession(&script);

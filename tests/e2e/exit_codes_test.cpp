@@ -96,6 +96,10 @@ const Case Cases[] = {
     {"block", "lumet record --block folder --rows 10", 2},
     {"formula", "lumet record --rows 10 --formula '1=sin('", 2},
     {"bundle", "lumet record --bundle folder --rows 10", 2},
+    {"success: Ctrl-C ends a run until stopped", Stopped("record --live --continuous --quiet -o live.edf", "INT"), 0},
+    {"usage", "lumet record --continuous --quiet", 2, "lumet: --continuous records a live run: give --live too"},
+    {"usage", "lumet record --live --continuous --seconds 2", 2,
+     "lumet: --continuous records until it is stopped: give no --seconds or --rows"},
     {"nothing to record", "lumet record --rows 10 --off 1 -o r.csv", 2,
      "lumet: no channel is switched on: nothing to record"},
     // a live run stopped by a signal other than Ctrl-C keeps its rows and says so
