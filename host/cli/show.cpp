@@ -10,6 +10,7 @@
 #include "host/cli/document_options.h"
 #include "host/core/range_names.h"
 #include "host/core/range_table.h"
+#include "host/sinks/channel_scale.h"
 #include "host/timebase/rate_table.h"
 #include "lumet/wire_codes.h"
 #include "toolbox/mac_roman.h"
@@ -67,12 +68,11 @@ ChannelAnswers AskChannel(Host& host, Handle instance, int16_t channel) {
   return answers;
 }
 
-// The channel's top and bottom in its units: the explicit description's, else the range's own.
-std::pair<double, double> TopAndBottom(const ChannelAnswers& answers) {
-  if (!answers.described) return {answers.range.fullScale, -answers.range.fullScale};
-  const ChannelDisplayInfo& info = answers.display;
-  const double half = info.spanFactor * (NominalTop - NominalBottom) * answers.range.displayFactor / 2;
-  return {Rounded(info.centre + half), Rounded(info.centre - half)};
+// The channel's top and bottom in its units, as every recording states them:
+// the converter's full scale.
+std::pair<double, double> TopAndBottom(int16_t channel, const ChannelAnswers& answers) {
+  const RangeEnds ends = FullScaleEnds(ScaleOfRecords(channel, answers.range, answers.display));
+  return {Rounded(ends.top), Rounded(ends.bottom)};
 }
 
 void PrintInternals(const ChannelAnswers& answers) {
@@ -114,7 +114,7 @@ void PrintChannel(int16_t channel, const ChannelAnswers& answers) {
 nlohmann::json ChannelJson(int16_t channel, const ChannelAnswers& answers) {
   nlohmann::json entry = {{"channel", channel}, {"on", answers.on}};
   if (!answers.on) return entry;
-  const auto [top, bottom] = TopAndBottom(answers);
+  const auto [top, bottom] = TopAndBottom(channel, answers);
   entry["range"] = RangeName(RangeIndexOf(answers.range));
   entry["rangeIndex"] = RangeIndexOf(answers.range);
   entry["units"] = answers.described ? Utf8(answers.display.units) : MacRomanToUtf8(RangeUnit(answers.range));

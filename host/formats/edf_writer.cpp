@@ -170,7 +170,7 @@ void EdfWriter::WriteRows(int64_t firstRow, const float* values, int rows) {
     const float* row = values + size_t(r) * width;
     for (size_t c = 0; c < width; ++c) {
       int32_t digital = minimum;
-      const bool none = IsOutOfBand(row[c]);
+      const bool none = IsWithoutValue(row[c]);
       stretches_->Mark(StretchKind::WithoutValues, c, firstRow + r, none);
       bool beyond = false;
       if (!none) {

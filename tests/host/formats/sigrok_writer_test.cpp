@@ -50,7 +50,7 @@ TEST_F(SigrokWriterTest, ChunksPerChannelInTheChannelsUnitsWithTheMetadataLast) 
   const std::string metadata = zip["texts"]["metadata"];
   for (const char* line :
        {"[device 1]\n", "samplerate=1000 Hz\n", "total analog=2\n", "analog1=ch1\n", "analog2=ch3\n", "seed=12\n",
-        "ch1 units=V\n", "ch3 units=mA\n", "ch3 range=4 to 6\n", "ch1 formula=sin(2*π*t)\n",
+        "ch1 units=V\n", "ch3 units=mA\n", "ch3 range=3.976 to 6.024\n", "ch1 formula=sin(2*π*t)\n",
         "ch3 without values=0.007 s to 0.008 s\n", "stopped early=SIGINT after 250 of 300 rows\n"})
     EXPECT_NE(metadata.find(line), std::string::npos) << line << " in\n" << metadata;
   EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"run.sr"});
