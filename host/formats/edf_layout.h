@@ -23,6 +23,12 @@ struct EdfFormat {
 };
 const EdfFormat& FormatOf(EdfKind kind);
 
+// The digital code of no value (and of padding) is the format's lowest, one
+// below the range the header states: a value at the bottom of the range has
+// the code above it.
+inline int32_t NoValueCode(const EdfFormat& format) { return format.digitalMinimum; }
+inline int32_t LowestValueCode(const EdfFormat& format) { return format.digitalMinimum + 1; }
+
 // The longest annotation text stored, in bytes of UTF-8.
 constexpr size_t MaxAnnotationBytes = 40;
 // Annotation signals a file may have; each holds one annotation per data record.
@@ -74,7 +80,8 @@ struct EdfChannelRange {
 // with the prefix of the units (V, A, Pa, Hz, ...; µ, m, k, M, ...) that makes
 // them fit; else rounded outwards to 8 characters, with or without a prefix,
 // whichever costs the least resolution. Nothing when no form holds them (their
-// digits are too many and the units take no prefix).
+// digits are too many, or so few that the steps would be a hundred times
+// coarser, and the units take no prefix).
 std::optional<EdfChannelRange> FitEdfChannelRange(double atMinusOne, double atPlusOne, const std::string& units);
 
 // A number as at most 8 characters of plain decimal, rounded down (towardsPlus

@@ -130,7 +130,8 @@ class RecordFormatsTest : public TempDirFixture {
   }
 
   // Every row of the CSV against the file's samples: within one step in range,
-  // clipped values at the limit, rows without a value at the digital minimum.
+  // clipped values at the limit, rows without a value one code below the
+  // header's digital minimum, which the values never take.
   static void ExpectSameValues(const CsvRows& csv, const ReadBack& back) {
     ASSERT_FALSE(csv.empty());
     ASSERT_EQ(back.signals.size(), csv[0].size());
@@ -142,17 +143,18 @@ class RecordFormatsTest : public TempDirFixture {
       for (size_t r = 0; r < csv.size(); ++r) {
         const int32_t digital = signal.samples[r];
         if (!csv[r][c]) {
-          ASSERT_EQ(digital, signal.digitalMinimum) << signal.label << " row " << r;
+          ASSERT_EQ(digital, signal.digitalMinimum - 1) << signal.label << " row " << r;
           continue;
         }
+        ASSERT_GE(digital, signal.digitalMinimum) << signal.label << " row " << r;
         const double expected = std::clamp(*csv[r][c], low, high);
         // The reader prints the header's range with 6 digits: allow for that as well.
         const double slack = signal.Step() + 1e-5 * (high - low);
         ASSERT_NEAR(signal.Physical(digital), expected, slack) << signal.label << " row " << r;
       }
-      // Padding after the rows is the digital minimum too.
+      // Padding after the rows has the code of no value too.
       for (size_t r = csv.size(); r < signal.samples.size(); ++r)
-        ASSERT_EQ(signal.samples[r], signal.digitalMinimum) << signal.label << " padding row " << r;
+        ASSERT_EQ(signal.samples[r], signal.digitalMinimum - 1) << signal.label << " padding row " << r;
     }
   }
 
@@ -339,17 +341,7 @@ std::string RangesDocument(char listSeparator = ',', char decimalSeparator = '.'
   layout.entries[1] = entry(0.001f, "nA", roman("sin(2*π*t)*0" + decimal + "0009"));
   layout.entries[2] = entry(1e7f, "Pa", roman("sin(2*π*t)*9e6"));
   layout.entries[3] = entry(0, "V", "noise(0" + decimal + "5)");
-  const std::vector<uint8_t> block = testing_blocks::BuildCompactBlock(layout);
-  std::string hex;
-  for (uint8_t byte : block) {
-    static const char digits[] = "0123456789abcdef";
-    hex += digits[byte >> 4];
-    hex += digits[byte & 15];
-  }
-  return std::string(R"({"lumetDocument": 1, "host": {"channelCount": 4, "listSeparator": ")") + listSeparator +
-         R"(", "decimalSeparator": ")" + decimalSeparator + R"(", "rateIndex": 8}, )" +
-         R"("settingsBlock": {"byteOrder": ")" +
-         (testing_blocks::MachineByteOrder == ByteOrder::Little ? "little" : "big") + R"(", "hex": ")" + hex + R"("}})";
+  return DocumentWithBlock(layout, 4, listSeparator, decimalSeparator);
 }
 
 // Ranges of any size: a prefix of the units where one makes the ends fit 8

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "host/formats/edf_writer.h"
-#include "tests/host/formats/read_back.h"
+#include "tests/support/read_back.h"
 #include "tests/support/recording_files_fixture.h"
 
 namespace lumet {
@@ -43,11 +43,11 @@ TEST_F(EdfRangeEndsTest, HalfAStepBeyondAnEndIsNotClippedAndMoreIs) {
       header.channels[0].unitsPerConverter = half;
       const auto fitted = FitEdfChannelRange(-half, half, "V");
       ASSERT_TRUE(fitted);
-      const double perPhysical = (double(format.digitalMaximum) - double(format.digitalMinimum)) /
+      const double perPhysical = (double(format.digitalMaximum) - double(LowestValueCode(format))) /
                                  (fitted->range.maximum - fitted->range.minimum);
       const DigitalMap map{half * fitted->factor * perPhysical,
-                           double(format.digitalMinimum) - fitted->range.minimum * perPhysical};
-      const double top = format.digitalMaximum, bottom = format.digitalMinimum;
+                           double(LowestValueCode(format)) - fitted->range.minimum * perPhysical};
+      const double top = format.digitalMaximum, bottom = LowestValueCode(format);
       const auto topInside = Beyond(map, top, 1, 0.05, 0.45);
       const auto topBeyond = Beyond(map, top, 1, 0.55, 3.0);
       const auto bottomInside = Beyond(map, bottom, -1, 0.05, 0.45);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "tests/host/formats/read_back.h"
+#include "tests/support/read_back.h"
 #include "tests/support/recording_files_fixture.h"
 #include "tests/support/run_command.h"
 #include "tests/support/test_paths.h"
