@@ -20,9 +20,12 @@ char* CsvValueText::WriteApart(float v, double x, char* out) const {
   // The fewest significant digits whose rounding of x lies inside the
   // interval, kept off its ends by what x itself was rounded by (a unit in
   // its last place at most) and what the decimal's own double may be off.
+  // Beyond ten digits the rounding of x to each length is tried in turn.
   const double slack = std::fabs(x) * 0x1p-51;
   low += slack;
   high -= slack;
+  // Ten digits or fewer: as fast as a float's text.
+  if (char* end = ShortestTextBetween(x, low, high, out)) return end;
   const int exponent = x == 0.0 ? 0 : int(std::floor(std::log10(std::fabs(x))));
   for (int digits = 1; digits < 17; ++digits) {
     const double unit = std::pow(10.0, exponent - digits + 1);

@@ -22,7 +22,8 @@ class CsvValueText {
   // characters) and answers its end. Where the float32 nearest the value in
   // units tells v apart from both its neighbours (and reads back as it), that
   // float's shortest text, as fast as before; else the double, to as many
-  // digits as set it apart from its neighbours' values (at most 17).
+  // digits as set it apart from its neighbours' values (at most 17; up to ten
+  // as fast as the float's text).
   char* Write(float v, char* out) const {
     const double x = centre_ + double(v) * perConverter_;
     const float nearest = float(x);
