@@ -23,9 +23,10 @@ struct EdfFormat {
 };
 const EdfFormat& FormatOf(EdfKind kind);
 
-// The digital code of no value (and of padding) is the format's lowest, one
-// below the range the header states: a value at the bottom of the range has
-// the code above it.
+// The digital code of no value (and of padding) is the format's lowest, the
+// header's digital minimum, at the range's bottom; values take the codes above
+// it (EDFlib keeps every sample within the header's codes), so a value within
+// the bottom step is written one step up.
 inline int32_t NoValueCode(const EdfFormat& format) { return format.digitalMinimum; }
 inline int32_t LowestValueCode(const EdfFormat& format) { return format.digitalMinimum + 1; }
 

@@ -31,9 +31,6 @@ namespace lumet {
 
 namespace {
 
-// Stretches the records of the run leave room for; further ones go into
-// padding records at the end.
-constexpr int64_t StretchesWithRoom = 16;
 // Read the annotations back (to count those the format kept) only while that is a short look.
 constexpr int64_t MostRecordsReadBack = 1000000;
 
@@ -80,14 +77,14 @@ void EdfWriter::Fail(const char* what) {
   throw failure;
 }
 
-// The annotations the texts known at the start need, and room for a few
-// stretches: a formula given for the run as it is, any other the longest one
-// in ASCII (the extension may hand it over at the end). What does not fit
+// The annotations the texts known at the start need, and room for every
+// stretch listed: a formula given for the run as it is, any other the longest
+// one in ASCII (the extension may hand it over at the end). What does not fit
 // the records the run fills goes into padding records at the end.
 int64_t EdfWriter::AnnotationBudget() const {
   const std::string longest(MaxFormulaLength, 'x');
-  int64_t budget = 1 /* seed */ + StretchesWithRoom + int64_t(StretchKindCount) /* further ones */ + 3 /* stop note */ +
-                   1 /* padding */;
+  int64_t budget = 1 /* seed */ + int64_t(MostStretchesListed + StretchKindCount) /* stretches, further ones */ +
+                   3 /* stop note */ + 1 /* padding */;
   for (const ChannelScale& channel : header_.channels) {
     const std::string* given = nullptr;
     for (const auto& [number, formula] : header_.givenFormulas)
@@ -107,8 +104,7 @@ void EdfWriter::Begin(const RecordingHeader& header) {
   header_ = header;
   rate_ = SamplesPerSecond(header.sampleInterval);
   const EdfFormat& format = FormatOf(kind_);
-  const int32_t lowest = LowestValueCode(format);
-  const double digitalSpan = double(format.digitalMaximum) - double(lowest);
+  const double digitalSpan = double(format.digitalMaximum) - double(format.digitalMinimum);
 
   // Everything the header cannot hold is refused before the file is made.
   std::vector<EdfRange> ranges;
@@ -132,10 +128,11 @@ void EdfWriter::Begin(const RecordingHeader& header) {
                        (fitted->units.empty() ? "" : " " + fitted->units) + ", the 8 characters of the header: " +
                        NineDigitText(std::round(fitted->stepGrowth * 1000.0) / 10.0) + " % coarser steps");
     }
-    // digital = lowest + (physical − physical minimum) × digital span ÷ physical span
+    // digital = minimum + (physical − physical minimum) × digital span ÷ physical span
     const double perPhysical = digitalSpan / (range.maximum - range.minimum);
-    conversions_.push_back({channel.unitsPerConverter * fitted->factor * perPhysical,
-                            double(lowest) + (channel.centre * fitted->factor - range.minimum) * perPhysical});
+    conversions_.push_back(
+        {channel.unitsPerConverter * fitted->factor * perPhysical,
+         double(format.digitalMinimum) + (channel.centre * fitted->factor - range.minimum) * perPhysical});
     units.push_back(EdfUnitsText(fitted->units));
     if (!units.back().complete) AddPieces(0, -1, ChannelLabel(channel.channel) + " units", fitted->units);
   }
@@ -157,7 +154,7 @@ void EdfWriter::Begin(const RecordingHeader& header) {
     set = set && edf_set_samplefrequency(handle_, signal, layout_.samplesPerRecord) == 0 &&
           edf_set_physical_minimum(handle_, signal, ForHeader(ranges[c].minimum)) == 0 &&
           edf_set_physical_maximum(handle_, signal, ForHeader(ranges[c].maximum)) == 0 &&
-          edf_set_digital_minimum(handle_, signal, lowest) == 0 &&
+          edf_set_digital_minimum(handle_, signal, format.digitalMinimum) == 0 &&
           edf_set_digital_maximum(handle_, signal, format.digitalMaximum) == 0 &&
           edf_set_label(handle_, signal, ChannelLabel(header_.channels[c].channel).c_str()) == 0 &&
           edf_set_physical_dimension(handle_, signal, units[c].header.c_str()) == 0;
@@ -172,7 +169,8 @@ void EdfWriter::Begin(const RecordingHeader& header) {
 void EdfWriter::WriteRows(int64_t firstRow, const float* values, int rows) {
   const size_t width = header_.channels.size();
   const int32_t none = NoValueCode(FormatOf(kind_));
-  const double low = LowestValueCode(FormatOf(kind_));
+  const double low = FormatOf(kind_).digitalMinimum;
+  const double lowest = LowestValueCode(FormatOf(kind_));
   const double high = FormatOf(kind_).digitalMaximum;
   const size_t length = size_t(layout_.samplesPerRecord);
   for (int r = 0; r < rows; ++r) {
@@ -186,7 +184,7 @@ void EdfWriter::WriteRows(int64_t firstRow, const float* values, int rows) {
         const double scaled = conversions_[c].offset + conversions_[c].gain * double(row[c]);
         // Half a step of slack: what rounds to the end of the range is not clipped.
         beyond = scaled < low - 0.5 || scaled > high + 0.5;
-        digital = int32_t(std::lrint(std::clamp(scaled, low, high)));
+        digital = int32_t(std::lrint(std::clamp(scaled, lowest, high)));
       }
       stretches_->Mark(StretchKind::Clipped, c, firstRow + r, beyond);
       record_[c * length + size_t(filled_)] = digital;

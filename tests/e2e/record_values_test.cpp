@@ -183,14 +183,15 @@ TEST_F(RecordValuesTest, ALongFormulaIsCutBetweenTokens) {
     joined += parts[i];
   }
   EXPECT_EQ(joined, formula);
-  // The ten records of the run hold those pieces in a few annotation signals, not the most a file may have.
+  // The ten records of the run hold those pieces and room for the stretches
+  // in a few annotation signals, not the most a file may have.
   const CommandResult header = RunCommand(ProgramPath("save2gdf"), {"-JSON", PathOf("f.edf")});
   ASSERT_EQ(header.exitCode, 0) << header.err;
   int annotationSignals = 0;
   const json parsed = json::parse(header.out.substr(header.out.find('{')));
   for (const auto& signal : parsed["CHANNEL"]) annotationSignals += signal["Label"] == "EDF Annotations";
   EXPECT_GE(annotationSignals, 1);
-  EXPECT_LE(annotationSignals, 4);
+  EXPECT_LE(annotationSignals, 8);
 }
 
 // The 1 V range's top: the converter's full scale, 1, in show --json, the CSV

@@ -43,11 +43,11 @@ TEST_F(EdfRangeEndsTest, HalfAStepBeyondAnEndIsNotClippedAndMoreIs) {
       header.channels[0].unitsPerConverter = half;
       const auto fitted = FitEdfChannelRange(-half, half, "V");
       ASSERT_TRUE(fitted);
-      const double perPhysical = (double(format.digitalMaximum) - double(LowestValueCode(format))) /
+      const double perPhysical = (double(format.digitalMaximum) - double(format.digitalMinimum)) /
                                  (fitted->range.maximum - fitted->range.minimum);
       const DigitalMap map{half * fitted->factor * perPhysical,
-                           double(LowestValueCode(format)) - fitted->range.minimum * perPhysical};
-      const double top = format.digitalMaximum, bottom = LowestValueCode(format);
+                           double(format.digitalMinimum) - fitted->range.minimum * perPhysical};
+      const double top = format.digitalMaximum, bottom = format.digitalMinimum;
       const auto topInside = Beyond(map, top, 1, 0.05, 0.45);
       const auto topBeyond = Beyond(map, top, 1, 0.55, 3.0);
       const auto bottomInside = Beyond(map, bottom, -1, 0.05, 0.45);
@@ -77,7 +77,10 @@ TEST_F(EdfRangeEndsTest, HalfAStepBeyondAnEndIsNotClippedAndMoreIs) {
       // Every one of them reads back as its end of the range (MNE gives volts).
       const auto& values = back["values"][0];
       for (const int row : {200, 400}) EXPECT_DOUBLE_EQ(double(values[row]), fitted->range.maximum) << what << row;
-      for (const int row : {600, 800}) EXPECT_DOUBLE_EQ(double(values[row]), fitted->range.minimum) << what << row;
+      // At the bottom one step up: the bottom's own code is that of no value.
+      const double step = 1.0 / perPhysical;
+      for (const int row : {600, 800})
+        EXPECT_NEAR(double(values[row]), fitted->range.minimum + step, step * 1e-6) << what << row;
       break;
     }
     EXPECT_TRUE(tried) << "no range put a float within half a step of both ends in " << format.name;
