@@ -14,9 +14,7 @@ CsvValueText::CsvValueText(const ChannelScale& scale) : centre_(scale.centre), p
   exact_ = centre_ == 0.0 && mantissa == 0.5 && exponent > -100 && exponent < 100;
 }
 
-char* CsvValueText::WriteApart(float v, double x, char* out) const {
-  double low, high;
-  Bounds(v, x, low, high);
+char* CsvValueText::WriteApart(double x, double low, double high, char* out) {
   // The fewest significant digits whose rounding of x lies inside the
   // interval, kept off its ends by what x itself was rounded by (a unit in
   // its last place at most) and what the decimal's own double may be off.

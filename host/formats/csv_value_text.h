@@ -27,8 +27,11 @@ class CsvValueText {
   char* Write(float v, char* out) const {
     const double x = centre_ + double(v) * perConverter_;
     const float nearest = float(x);
-    if (exact_ || TellsApart(v, x, nearest)) return ShortestFloatText(nearest, out);
-    return WriteApart(v, x, out);
+    if (exact_) return ShortestFloatText(nearest, out);
+    double low, high;
+    Bounds(v, x, low, high);
+    if (TellsApart(x, nearest, low, high)) return ShortestFloatText(nearest, out);
+    return WriteApart(x, low, high, out);
   }
 
  private:
@@ -44,15 +47,14 @@ class CsvValueText {
     high = 0.5 * (x + (down < up ? up : down));
   }
   // Whether every decimal that reads back as the float nearest x lies in x's interval.
-  bool TellsApart(float v, double x, float nearest) const {
+  static bool TellsApart(double x, float nearest, double low, double high) {
     if (!(nearest - nearest == 0.0f)) return false;  // beyond the float range
-    double low, high;
-    Bounds(v, x, low, high);
     const double slack = (x < 0 ? -x : x) * 4e-16;
     return 0.5 * (double(nearest) + double(Neighbour(nearest, -1))) > low + slack &&
            0.5 * (double(nearest) + double(Neighbour(nearest, 1))) < high - slack;
   }
-  char* WriteApart(float v, double x, char* out) const;
+  // The text of x inside (low, high) where the float's does not do.
+  static char* WriteApart(double x, double low, double high, char* out);
 
   // The float next to value: direction -1 below, +1 above.
   static float Neighbour(float value, int direction) {

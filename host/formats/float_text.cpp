@@ -215,9 +215,12 @@ char* ShortestTextBetween(double value, double low, double high, char* out) {
     value = -value;
   }
   if (!(low > 0.0) || !(high < 1e300)) return nullptr;
-  int exponent = 0;
-  std::frexp(value, &exponent);
-  const int k = 8 - (((exponent - 1) * 78913) >> 18);
+  // The binary exponent of value (a normal double): value is in [2^top, 2^(top+1)).
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof(bits));
+  const int biased = int((bits >> 52) & 0x7FF);
+  if (biased == 0) return nullptr;
+  const int k = 8 - (((biased - 1023) * 78913) >> 18);
   const int power = k - LeastPower;
   if (power < 0 || power >= PowerCount) return nullptr;
   const double scale = PowersOfTen[power];
