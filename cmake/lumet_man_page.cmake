@@ -38,11 +38,13 @@ set(sections
   "FORMULAS|docs/formulas.md|Formulas"
   "THE SETTINGS DIALOG|docs/formulas.md|Keys in the settings dialog"
   "JSON OUTPUT|docs/manual.md|JSON output"
+  "STREAMS|docs/manual.md|Streams"
   "EXIT STATUS|README.md|Exit status"
   "ENVIRONMENT|docs/manual.md|Environment"
   "FILES|docs/manual.md|Files"
   "FILES|README.md|Recordings"
   "FILES|README.md|Files written whole or not at all"
+  "SIGNALS|docs/manual.md|Signals"
   "EXAMPLES|docs/manual.md|Examples")
 foreach(entry ${sections})
   string(REPLACE "|" ";" parts "${entry}")

@@ -21,16 +21,25 @@ class CsvValueText {
   // Writes the field of converter value v at out (room for FloatTextRoom
   // characters) and answers its end. Where the float32 nearest the value in
   // units tells v apart from both its neighbours (and reads back as it), that
-  // float's shortest text, as fast as before; else the double, to as many
-  // digits as set it apart from its neighbours' values (at most 17; up to ten
-  // as fast as the float's text).
+  // float's shortest text, as fast as before; else the shortest decimal that
+  // sets the value apart from its neighbours' values and still reads back as
+  // that float32 (at most 17 digits; up to ten as fast as the float's text).
   char* Write(float v, char* out) const {
     const double x = centre_ + double(v) * perConverter_;
     const float nearest = float(x);
     if (exact_) return ShortestFloatText(nearest, out);
     double low, high;
     Bounds(v, x, low, high);
-    if (TellsApart(x, nearest, low, high)) return ShortestFloatText(nearest, out);
+    if (nearest - nearest == 0.0f) {
+      // The decimals that read back as the float nearest x.
+      const double floatLow = 0.5 * (double(nearest) + double(Neighbour(nearest, -1)));
+      const double floatHigh = 0.5 * (double(nearest) + double(Neighbour(nearest, 1)));
+      const double slack = (x < 0 ? -x : x) * 4e-16;
+      if (floatLow > low + slack && floatHigh < high - slack) return ShortestFloatText(nearest, out);
+      // Else a decimal that tells v apart and still reads back as that float.
+      if (floatLow > low) low = floatLow;
+      if (floatHigh < high) high = floatHigh;
+    }
     return WriteApart(x, low, high, out);
   }
 
@@ -45,13 +54,6 @@ class CsvValueText {
     if (up - up != 0.0) up = 2.0 * x - down;
     low = 0.5 * (x + (down < up ? down : up));
     high = 0.5 * (x + (down < up ? up : down));
-  }
-  // Whether every decimal that reads back as the float nearest x lies in x's interval.
-  static bool TellsApart(double x, float nearest, double low, double high) {
-    if (!(nearest - nearest == 0.0f)) return false;  // beyond the float range
-    const double slack = (x < 0 ? -x : x) * 4e-16;
-    return 0.5 * (double(nearest) + double(Neighbour(nearest, -1))) > low + slack &&
-           0.5 * (double(nearest) + double(Neighbour(nearest, 1))) < high - slack;
   }
   // The text of x inside (low, high) where the float's does not do.
   static char* WriteApart(double x, double low, double high, char* out);

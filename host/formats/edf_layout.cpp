@@ -178,9 +178,8 @@ std::optional<std::string> EdfNumberText(double value, bool towardsPlus) {
   for (int decimals = 7; decimals >= 0; --decimals) {
     const double scale = std::pow(10.0, decimals);
     const double scaled = value * scale;
-    // A value that is already a short decimal stays as it is despite its
-    // binary form (a slack relative to the value: a tiny value is not 0).
-    const double slack = 1e-9 * std::fabs(scaled);
+    // A value that is already a short decimal stays as it is despite its binary form.
+    const double slack = 1e-9 * std::max(1.0, std::fabs(scaled));
     const double rounded = towardsPlus ? std::ceil(scaled - slack) : std::floor(scaled + slack);
     const int64_t digits = int64_t(std::fabs(rounded));
     const int64_t power = int64_t(scale);
@@ -204,6 +203,8 @@ std::optional<EdfRange> EdfPhysicalRange(double atMinusOne, double atPlusOne, do
   const auto high = EdfNumberText(atPlusOne, rising);
   if (!low || !high) return std::nullopt;
   EdfRange range{std::strtod(low->c_str(), nullptr), std::strtod(high->c_str(), nullptr), *low, *high};
+  // Ends finer than 8 characters show may round to one number (±1e-30 to 0 and
+  // 0): no range, which the header could not hold.
   if (range.minimum == range.maximum) return std::nullopt;
   const double slack = tolerance * std::fabs(atPlusOne - atMinusOne);
   if (std::fabs(range.minimum - atMinusOne) > slack || std::fabs(range.maximum - atPlusOne) > slack)
@@ -229,8 +230,6 @@ std::optional<EdfChannelRange> FitEdfChannelRange(double atMinusOne, double atPl
     if (growth < -1e-9) continue;  // narrower than asked: it would clip the range
     if (!best || growth < best->stepGrowth) best = EdfChannelRange{*range, form.units, form.factor, growth};
   }
-  // Steps a hundred times coarser than asked would hold hardly a value apart.
-  if (best && best->stepGrowth > 99.0) return std::nullopt;
   return best;
 }
 

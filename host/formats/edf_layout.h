@@ -81,8 +81,7 @@ struct EdfChannelRange {
 // with the prefix of the units (V, A, Pa, Hz, ...; µ, m, k, M, ...) that makes
 // them fit; else rounded outwards to 8 characters, with or without a prefix,
 // whichever costs the least resolution. Nothing when no form holds them (their
-// digits are too many, or so few that the steps would be a hundred times
-// coarser, and the units take no prefix).
+// digits are too many, or they round to one number, and the units take no prefix).
 std::optional<EdfChannelRange> FitEdfChannelRange(double atMinusOne, double atPlusOne, const std::string& units);
 
 // A number as at most 8 characters of plain decimal, rounded down (towardsPlus

@@ -211,7 +211,8 @@ TEST_F(CsvWriterTest, CsvFieldQuotesOnlyWhatNeedsIt) {
 // the range and beyond it, every float pattern in raw values, the edge floats,
 // in blocks of uneven sizes. The files in data/ were checked with numpy when
 // written: every field in units maps back to its delivered float wherever a
-// double tells that float's value from its neighbours'; every byte must stay.
+// double tells that float's value from its neighbours', and reads back as the
+// float32 nearest the value in units; every byte must stay.
 std::vector<float> SeededValues(size_t count) {
   uint32_t state = 2463534242u;
   const float edges[] = {0.0f,         -0.0f,  FLT_MIN,       -FLT_MIN,    FLT_MAX,     -FLT_MAX,
