@@ -1,5 +1,6 @@
 // The CSV writer's texts: a float's shortest text by std::to_chars and by
-// ShortestFloatText, and the row times, on values like a recording's.
+// ShortestFloatText, a channel's value in units (CsvValueText) for ranges of
+// several kinds, and the row times, on values like a recording's.
 //
 //   taskset -c 3 build/bin/csv_text_bench
 //
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <vector>
 
+#include "host/formats/csv_value_text.h"
 #include "host/formats/float_text.h"
 #include "host/formats/row_time.h"
 
@@ -36,7 +38,7 @@ const std::vector<float>& RecordedValues() {
 template <typename Format>
 void WriteAllValues(benchmark::State& state, Format format) {
   const std::vector<float>& values = RecordedValues();
-  std::vector<char> text(values.size() * (lumet::MaxFloatTextLength + 1) + lumet::FloatTextRoom);
+  std::vector<char> text(values.size() * (lumet::MaxValueTextLength + 1) + lumet::FloatTextRoom);
   for (auto _ : state) {
     char* out = text.data();
     for (float value : values) {
@@ -57,6 +59,20 @@ BENCHMARK(BM_FloatTextLibrary);
 
 void BM_FloatTextOurs(benchmark::State& state) { WriteAllValues(state, lumet::ShortestFloatText); }
 BENCHMARK(BM_FloatTextOurs);
+
+// The values in units: 0 the 1 V range (a power of two: the float's text),
+// 1 the 5 V range, 2 an explicit 4 to 6 mA, 3 an explicit 1000 to 1000.001 K.
+void BM_ValueTextInUnits(benchmark::State& state) {
+  const struct {
+    double centre, perConverter;
+  } scales[] = {{0.0, 1.0}, {0.0, 5.0}, {5.0, 1.024}, {1000.00048828125, 0.0005}};
+  lumet::ChannelScale scale;
+  scale.centre = scales[state.range(0)].centre;
+  scale.unitsPerConverter = scales[state.range(0)].perConverter;
+  const lumet::CsvValueText text(scale);
+  WriteAllValues(state, [&text](float value, char* out) { return text.Write(value, out); });
+}
+BENCHMARK(BM_ValueTextInUnits)->DenseRange(0, 3);
 
 // One block of rows' times, each after the one before.
 void BM_RowTimes(benchmark::State& state) {

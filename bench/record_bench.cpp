@@ -45,7 +45,10 @@ namespace {
 
 constexpr int16_t FastestRate = 14;
 const int ChannelCounts[] = {1, 8, 32};
-const char* const Formats[] = {"null", "f32", "publish", "csv", "wav", "edf", "bdf", "sr"};
+// csv-500mV: CSV of channels on the 500 mV range, whose values in units
+// the floats' texts do not all tell apart (the others keep the instance's range).
+const char* const Formats[] = {"null", "f32", "publish", "csv", "csv-500mV", "wav", "edf", "bdf", "sr"};
+constexpr int16_t Range500mV = 9;
 
 // Takes the rows and keeps nothing: what sampling alone costs.
 class NullSink : public lumet::RecordingSink {
@@ -106,7 +109,7 @@ std::unique_ptr<lumet::RecordingSink> MakeSink(const std::string& format, lumet:
   if (format == "null") return std::make_unique<NullSink>();
   if (format == "publish") return std::make_unique<lumet::SamplePublisher>(PublishEndpoint(), 10.0, nullptr);
   lumet::OutputFile& data = files.AddOutput(path, "-o");
-  if (format == "csv") {
+  if (format == "csv" || format == "csv-500mV") {
     return std::make_unique<lumet::CsvWriter>(data, lumet::CsvValues::ChannelUnits,
                                               &files.AddOutput(lumet::CsvMetadataPath(path), "-o"));
   }
@@ -134,6 +137,7 @@ void BM_Record(benchmark::State& state, const std::string& format, int channels)
     lumet::ChannelRequest request;
     request.channel = n;
     request.formula = "sin(2*\xB9*" + std::to_string(n) + "*t)";
+    if (format == "csv-500mV") request.rangeIndex = Range500mV;
     lumet::DeliverChannelRequest(host, instance, request);
   }
   const double samplesPerSecond = lumet::RateForIndex(FastestRate).samplesPerSecond;

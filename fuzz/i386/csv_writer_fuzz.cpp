@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t c = 0; c < width; ++c) {
       const size_t next = std::min(line.find(',', at + 1), line.size());
       const std::string field = line.substr(at + 1, next - at - 1);
-      fuzzing::Check(field.empty() == lumet::IsOutOfBand(recording.values[size_t(r) * width + c]));
+      fuzzing::Check(field.empty() == lumet::IsWithoutValue(recording.values[size_t(r) * width + c]));
       if (!field.empty()) {
         char* end = nullptr;
         (void)std::strtod(field.c_str(), &end);

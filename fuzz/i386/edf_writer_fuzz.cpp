@@ -56,7 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int r = 0; r < recording.rows; ++r) {
       const int digital = samples[size_t(r)];
       fuzzing::Check(digital >= format.digitalMinimum && digital <= format.digitalMaximum);
-      if (lumet::IsOutOfBand(recording.values[size_t(r) * width + c])) fuzzing::Check(digital == format.digitalMinimum);
+      // No value has the lowest code, and only no value has it.
+      fuzzing::Check((digital == format.digitalMinimum) ==
+                     lumet::IsWithoutValue(recording.values[size_t(r) * width + c]));
     }
   }
   edfclose_file(header->handle);

@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (float value : rows) {
     for (const ChannelScale& scale : header.channels) {
       const auto converted = ToChannelUnits(value, scale);
-      Check(!converted || !IsOutOfBand(value));
+      Check(converted.has_value() != IsWithoutValue(value));
     }
   }
   for (CsvValues values : {CsvValues::ChannelUnits, CsvValues::AsDelivered}) {

@@ -12,6 +12,7 @@
 #include "host/core/range_names.h"
 #include "host/core/range_table.h"
 #include "host/formatting/number_text.h"
+#include "host/sinks/channel_scale.h"
 #include "host/timebase/rate_table.h"
 #include "lumet/wire_codes.h"
 #include "toolbox/mac_roman.h"
@@ -69,12 +70,20 @@ ChannelAnswers AskChannel(Host& host, Handle instance, int16_t channel) {
   return answers;
 }
 
-// The channel's top and bottom in its units: the explicit description's, else the range's own.
-std::pair<double, double> TopAndBottom(const ChannelAnswers& answers) {
+// The top and bottom a described channel's texts state, in its units: the
+// extension's nominal top, 0.9765625 of the converter's full scale.
+std::pair<double, double> DialogTopAndBottom(const ChannelAnswers& answers) {
   if (!answers.described) return {answers.range.fullScale, -answers.range.fullScale};
   const ChannelDisplayInfo& info = answers.display;
   const double half = info.spanFactor * (NominalTop - NominalBottom) * answers.range.displayFactor / 2;
   return {Rounded(info.centre + half), Rounded(info.centre - half)};
+}
+
+// The channel's top and bottom in its units, as every recording states them:
+// the converter's full scale.
+std::pair<double, double> TopAndBottom(int16_t channel, const ChannelAnswers& answers) {
+  const RangeEnds ends = FullScaleEnds(ScaleOfRecords(channel, answers.range, answers.display));
+  return {Rounded(ends.top), Rounded(ends.bottom)};
 }
 
 void PrintInternals(const ChannelAnswers& answers) {
@@ -116,7 +125,7 @@ std::string ReadableNumber(double value) {
 // the float the value is kept in).
 bool TextsShowTheRange(const ChannelAnswers& answers, char decimalSeparator) {
   const ExplicitDisplay& described = answers.display.variant.explicitDisplay;
-  const auto [top, bottom] = TopAndBottom(answers);
+  const auto [top, bottom] = DialogTopAndBottom(answers);
   auto shows = [&](const uint8_t* text, double value) {
     const double tolerance = std::max(std::fabs(top - bottom) * 1e-3, std::fabs(value) * 0x1p-23);
     return std::fabs(NumberTextValue(text + 1, text[0], decimalSeparator) - value) <= tolerance;
@@ -142,7 +151,7 @@ void PrintChannel(int16_t channel, const ChannelAnswers& answers, char decimalSe
                   TerminalText(FromPascal(described.bottomText)).c_str(), space.c_str(), units.c_str(), info.decimals,
                   info.decimals == 1 ? "" : "s");
     } else {
-      const auto [top, bottom] = TopAndBottom(answers);
+      const auto [top, bottom] = DialogTopAndBottom(answers);
       std::printf("channel %d: on, range %s: top %s%s%s, bottom %s%s%s\n", channel, range.c_str(),
                   ReadableNumber(top).c_str(), space.c_str(), units.c_str(), ReadableNumber(bottom).c_str(),
                   space.c_str(), units.c_str());
@@ -159,7 +168,7 @@ void PrintChannel(int16_t channel, const ChannelAnswers& answers, char decimalSe
 nlohmann::json ChannelJson(int16_t channel, const ChannelAnswers& answers) {
   nlohmann::json entry = {{"channel", channel}, {"on", answers.on}};
   if (!answers.on) return entry;
-  const auto [top, bottom] = TopAndBottom(answers);
+  const auto [top, bottom] = TopAndBottom(channel, answers);
   entry["range"] = RangeName(RangeIndexOf(answers.range));
   entry["rangeIndex"] = RangeIndexOf(answers.range);
   entry["units"] = answers.described ? Utf8(answers.display.units) : MacRomanToUtf8(RangeUnit(answers.range));

@@ -70,12 +70,11 @@ std::string CsvMetadataText(const RecordingHeader& header, const CsvDescription&
     ordered_json column = {{"name", ChannelLabel(channel.channel)},
                            {"titles", CsvColumnTitle(channel, description.rawValues)},
                            {"datatype", "double"}};
-    // The range the channel was set to, in the column's values.
-    const double half = description.rawValues ? NominalTop : channel.unitsPerConverter * NominalTop;
-    const double centre = description.rawValues ? 0.0 : channel.centre;
+    // The range the channel was set to, in the column's values: the converter's full scale.
+    const RangeEnds ends = description.rawValues ? RangeEnds{-1.0, 1.0} : FullScaleEnds(channel);
     if (!description.rawValues && !channel.units.empty()) column["schema:unitText"] = channel.units;
-    column["schema:minValue"] = centre - half;
-    column["schema:maxValue"] = centre + half;
+    column["schema:minValue"] = ends.bottom;
+    column["schema:maxValue"] = ends.top;
     const std::string formula = FormulaOf(description.formulas, channel.channel);
     if (!formula.empty()) column["dc:description"] = formula;
     ordered_json stretches = ordered_json::array();

@@ -7,11 +7,14 @@
 //   0.0005,0.0062831,
 //
 // Every row has the same fields; texts are quoted as RFC 4180 says. A value
-// the extension marks as none (2^31, ±1e8) is an empty field, also when the
-// values are written as delivered. Times are exact decimals (row ÷ rate);
-// values the shortest texts that read back to the same float. Formulas, the
-// range, the seed, the stretches without values and an early stop are in
-// NAME.csv-metadata.json (csv_metadata.h); a stream on standard output has none.
+// the extension marks as none (2^31, -1e8) is an empty field, also when the
+// values are written as delivered; one beyond the converter's reach (+1e8) is
+// written at that clamp. Times are exact decimals (row ÷ rate); values in
+// units tell every converter value apart (csv_value_text.h), values as
+// delivered are the shortest texts that read back to the same float. Formulas,
+// the range, the seed, the stretches without values or beyond reach and an
+// early stop are in NAME.csv-metadata.json (csv_metadata.h); a stream on
+// standard output has none.
 #include "host/formats/csv_writer.h"
 
 #include <unistd.h>
@@ -22,6 +25,7 @@
 
 #include "host/core/path_pieces.h"
 #include "host/formats/csv_metadata.h"
+#include "host/formats/csv_value_text.h"
 #include "host/formats/float_text.h"
 #include "host/sinks/channel_texts.h"
 #include "host/threads/cpu_count.h"
@@ -40,7 +44,7 @@ constexpr int MostFormatHelpers = 3;
 // The longest row of width channels, and the room past its end that the
 // value texts are written with.
 size_t LongestRow(size_t width) {
-  return RowTimeText::MaxLength + width * (MaxFloatTextLength + 1) + 1 + FloatTextRoom;
+  return RowTimeText::MaxLength + width * (MaxValueTextLength + 1) + 1 + FloatTextRoom;
 }
 
 // A stored text shown on a terminal: control characters as \xHH, never obeyed.
@@ -81,6 +85,8 @@ CsvWriter::CsvWriter(OutputFile& output, CsvValues values, OutputFile* metadata)
 void CsvWriter::Begin(const RecordingHeader& header) {
   header_ = header;
   times_ = RowTimeText(header.sampleInterval);
+  valueTexts_.clear();
+  for (const ChannelScale& channel : header.channels) valueTexts_.emplace_back(channel);
   withoutValues_ = std::make_unique<RowStretches>(header.channels.size(), header.sampleInterval);
   file_ = output_.Open();
   toTerminal_ = output_.IsStandardOutput() && isatty(STDOUT_FILENO);
@@ -114,10 +120,8 @@ char* CsvWriter::FormatRows(int64_t firstRow, const float* values, int rows, Row
     for (size_t c = 0; c < width; ++c) {
       *out++ = ',';
       const float value = row[c];
-      if (IsOutOfBand(value)) continue;
-      const ChannelScale& scale = header_.channels[c];
-      const float written = delivered ? value : float(scale.centre + double(value) * scale.unitsPerConverter);
-      out = ShortestFloatText(written, out);
+      if (IsWithoutValue(value)) continue;
+      out = delivered ? ShortestFloatText(value, out) : valueTexts_[c].Write(value, out);
     }
     *out++ = '\n';
   }
@@ -163,8 +167,7 @@ void CsvWriter::WriteRows(int64_t firstRow, const float* values, int rows) {
   // The stretches without values, channel by channel in the order of the rows.
   for (int r = 0; r < rows; ++r) {
     const float* row = values + size_t(r) * width;
-    for (size_t c = 0; c < width; ++c)
-      withoutValues_->Mark(StretchKind::WithoutValues, c, firstRow + r, IsOutOfBand(row[c]));
+    for (size_t c = 0; c < width; ++c) withoutValues_->MarkDelivered(c, firstRow + r, row[c]);
   }
   rowsWritten_ = firstRow + rows;
   // Someone may be reading a stream as it is written.

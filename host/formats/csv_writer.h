@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/core/output_set.h"
+#include "host/formats/csv_value_text.h"
 #include "host/formats/row_time.h"
 #include "host/sinks/recording_sink.h"
 #include "host/sinks/row_stretches.h"
@@ -56,6 +57,7 @@ class CsvWriter : public RecordingSink {
   OutputFile* metadata_;
   RecordingHeader header_;
   RowTimeText times_{0.0};
+  std::vector<CsvValueText> valueTexts_;  // per channel
   std::unique_ptr<RowStretches> withoutValues_;
   int64_t rowsWritten_ = 0;
   std::string stopNote_;

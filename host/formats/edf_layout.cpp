@@ -2,6 +2,7 @@
 #include "host/formats/edf_layout.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -31,16 +32,46 @@ size_t DecodeUtf8(const std::string& text, size_t at, uint32_t& c) {
   return size_t(length);
 }
 
-// Pieces of at most room bytes, never cutting a UTF-8 character.
+// Whether the byte belongs to a name or a number of a formula ("sin", "0.001",
+// "π"; the '-' of "2e-3" is kept with its number by TokenBoundary).
+bool InWord(uint8_t c) { return std::isalnum(c) || c == '.' || c == '_' || c >= 0x80; }
+
+// Whether text may be cut before byte at: between two tokens (not inside a
+// name, a number or a UTF-8 character).
+bool TokenBoundary(const std::string& text, size_t at) {
+  if (at == 0 || at >= text.size()) return true;
+  const uint8_t before = uint8_t(text[at - 1]), after = uint8_t(text[at]);
+  if ((after & 0xC0) == 0x80) return false;
+  if (!InWord(before) || !InWord(after)) {
+    // "1e-3": the exponent's sign belongs to its number.
+    if ((after == '-' || after == '+') && (before == 'e' || before == 'E') && at >= 2 &&
+        std::isdigit(uint8_t(text[at - 2])))
+      return false;
+    if ((before == '-' || before == '+') && at >= 3 && (text[at - 2] == 'e' || text[at - 2] == 'E') &&
+        std::isdigit(uint8_t(text[at - 3])))
+      return false;
+    return true;
+  }
+  return false;
+}
+
+// Pieces of at most room bytes, cut between tokens where a token fits the
+// room, else between UTF-8 characters.
 std::vector<std::string> Split(const std::string& text, size_t room) {
   std::vector<std::string> parts;
   size_t at = 0;
   while (at < text.size()) {
     size_t end = std::min(text.size(), at + room);
-    while (end < text.size() && end > at && (uint8_t(text[end]) & 0xC0) == 0x80) --end;
-    if (end == at) end = at + 1;  // room below one character: never loop
-    parts.push_back(text.substr(at, end - at));
-    at = end;
+    size_t cut = end;
+    while (cut > at && !TokenBoundary(text, cut)) --cut;
+    if (cut == at) {
+      // One token longer than the room: cut it between characters.
+      cut = end;
+      while (cut < text.size() && cut > at && (uint8_t(text[cut]) & 0xC0) == 0x80) --cut;
+      if (cut == at) cut = at + 1;  // room below one character: never loop
+    }
+    parts.push_back(text.substr(at, cut - at));
+    at = cut;
   }
   return parts;
 }
@@ -54,8 +85,8 @@ struct DecimalPrefix {
   const char* text;
   int exponent;
 };
-constexpr DecimalPrefix Prefixes[] = {{"p", -12}, {"n", -9}, {"\u00B5", -6}, {"\u03BC", -6}, {"u", -6},
-                                      {"m", -3},  {"k", 3},  {"M", 6},       {"G", 9},       {"T", 12}};
+constexpr DecimalPrefix Prefixes[] = {{"f", -15}, {"p", -12}, {"n", -9}, {"\u00B5", -6}, {"\u03BC", -6}, {"u", -6},
+                                      {"m", -3},  {"k", 3},   {"M", 6},  {"G", 9},       {"T", 12}};
 // Units that take a decimal prefix.
 constexpr const char* PrefixableUnits[] = {"V", "A", "W", "Pa", "Hz", "Ohm", "\u2126", "\u03A9", "S", "F",  "H",
                                            "C", "J", "N", "T",  "Wb", "g",   "m",      "s",      "L", "Bq", "lx"};
@@ -204,6 +235,7 @@ std::optional<EdfChannelRange> FitEdfChannelRange(double atMinusOne, double atPl
     const auto range = EdfPhysicalRange(atMinusOne * form.factor, atPlusOne * form.factor, HUGE_VAL);
     if (!range) continue;
     const double growth = std::fabs(range->maximum - range->minimum) / (span * form.factor) - 1.0;
+    if (growth < -1e-9) continue;  // narrower than asked: it would clip the range
     if (!best || growth < best->stepGrowth) best = EdfChannelRange{*range, form.units, form.factor, growth};
   }
   return best;

@@ -23,6 +23,13 @@ struct EdfFormat {
 };
 const EdfFormat& FormatOf(EdfKind kind);
 
+// The digital code of no value (and of padding) is the format's lowest, the
+// header's digital minimum, at the range's bottom; values take the codes above
+// it (EDFlib keeps every sample within the header's codes), so a value within
+// the bottom step is written one step up.
+inline int32_t NoValueCode(const EdfFormat& format) { return format.digitalMinimum; }
+inline int32_t LowestValueCode(const EdfFormat& format) { return format.digitalMinimum + 1; }
+
 // The longest annotation text stored, in bytes of UTF-8.
 constexpr size_t MaxAnnotationBytes = 40;
 // Annotation signals a file may have; each holds one annotation per data record.
@@ -78,7 +85,7 @@ struct EdfChannelRange {
 // with the prefix of the units (V, A, Pa, Hz, ...; µ, m, k, M, ...) that makes
 // them fit; else rounded outwards to 8 characters, with or without a prefix,
 // whichever costs the least resolution. Nothing when no form holds them (their
-// digits are too many and the units take no prefix).
+// digits are too many, or they round to one number, and the units take no prefix).
 std::optional<EdfChannelRange> FitEdfChannelRange(double atMinusOne, double atPlusOne, const std::string& units);
 
 // A number as at most 8 characters of plain decimal, rounded down (towardsPlus

@@ -31,8 +31,6 @@ namespace lumet {
 
 namespace {
 
-// Longest formula in UTF-8: every character of the longest formula in three bytes.
-constexpr size_t LongestFormulaBytes = MaxFormulaLength * 3;
 // Read the annotations back (to count those the format kept) only while that is a short look.
 constexpr int64_t MostRecordsReadBack = 1000000;
 
@@ -79,12 +77,20 @@ void EdfWriter::Fail(const char* what) {
   throw failure;
 }
 
+// The annotations the texts known at the start need, and room for every
+// stretch listed: a formula given for the run as it is, any other the longest
+// one in ASCII (the extension may hand it over at the end). What does not fit
+// the records the run fills goes into padding records at the end.
 int64_t EdfWriter::AnnotationBudget() const {
-  const std::string longest(LongestFormulaBytes, 'x');
+  const std::string longest(MaxFormulaLength, 'x');
   int64_t budget = 1 /* seed */ + int64_t(MostStretchesListed + StretchKindCount) /* stretches, further ones */ +
                    3 /* stop note */ + 1 /* padding */;
-  for (const ChannelScale& channel : header_.channels)
-    budget += int64_t(AnnotationPieces(ChannelLabel(channel.channel) + " formula", longest).size());
+  for (const ChannelScale& channel : header_.channels) {
+    const std::string* given = nullptr;
+    for (const auto& [number, formula] : header_.givenFormulas)
+      if (number == channel.channel) given = &formula;
+    budget += int64_t(AnnotationPieces(ChannelLabel(channel.channel) + " formula", given ? *given : longest).size());
+  }
   return budget + int64_t(annotations_.size());  // the units already noted
 }
 
@@ -104,15 +110,15 @@ void EdfWriter::Begin(const RecordingHeader& header) {
   std::vector<EdfRange> ranges;
   std::vector<EdfUnits> units;
   for (const ChannelScale& channel : header_.channels) {
-    const double low = channel.centre - channel.unitsPerConverter;
-    const double high = channel.centre + channel.unitsPerConverter;
-    const auto fitted = FitEdfChannelRange(low, high, channel.units);
+    const RangeEnds ends = FullScaleEnds(channel);
+    const auto fitted = FitEdfChannelRange(ends.bottom, ends.top, channel.units);
     if (!fitted) {
-      throw std::runtime_error(output_.Path() + ": channel " + std::to_string(channel.channel) + "'s range " +
-                               NineDigitText(low) + " to " + NineDigitText(high) +
-                               (channel.units.empty() ? "" : " " + channel.units) + " has no form of 8 characters in " +
-                               NameWithArticle(kind_) + " header, and " +
-                               (channel.units.empty() ? "it has no units" : "its units take no decimal prefix"));
+      const bool large = std::max(std::fabs(ends.bottom), std::fabs(ends.top)) >= 1e7;
+      throw std::runtime_error(
+          output_.Path() + ": channel " + std::to_string(channel.channel) + "'s range " + NineDigitText(ends.bottom) +
+          " to " + NineDigitText(ends.top) + (channel.units.empty() ? "" : " " + channel.units) + " is too " +
+          (large ? "large" : "fine") + " for the 8 characters of " + NameWithArticle(kind_) + " header, and " +
+          (channel.units.empty() ? "it has no units" : "its units take no decimal prefix"));
     }
     const EdfRange& range = fitted->range;
     ranges.push_back(range);
@@ -155,29 +161,30 @@ void EdfWriter::Begin(const RecordingHeader& header) {
   }
   if (!set) Fail("EDFlib refuses its header");
 
-  record_.assign(size_t(layout_.samplesPerRecord) * header_.channels.size(), format.digitalMinimum);
+  record_.assign(size_t(layout_.samplesPerRecord) * header_.channels.size(), NoValueCode(format));
   stretches_ = std::make_unique<RowStretches>(header_.channels.size(), header_.sampleInterval);
   if (header_.seed) AddPieces(0, -1, "seed", std::to_string(*header_.seed));
 }
 
 void EdfWriter::WriteRows(int64_t firstRow, const float* values, int rows) {
   const size_t width = header_.channels.size();
-  const int32_t minimum = FormatOf(kind_).digitalMinimum;
-  const double low = minimum;
+  const int32_t none = NoValueCode(FormatOf(kind_));
+  const double low = FormatOf(kind_).digitalMinimum;
+  const double lowest = LowestValueCode(FormatOf(kind_));
   const double high = FormatOf(kind_).digitalMaximum;
   const size_t length = size_t(layout_.samplesPerRecord);
   for (int r = 0; r < rows; ++r) {
     const float* row = values + size_t(r) * width;
     for (size_t c = 0; c < width; ++c) {
-      int32_t digital = minimum;
-      const bool none = IsOutOfBand(row[c]);
-      stretches_->Mark(StretchKind::WithoutValues, c, firstRow + r, none);
+      int32_t digital = none;
+      const bool without = IsWithoutValue(row[c]);
+      stretches_->Mark(StretchKind::WithoutValues, c, firstRow + r, without);
       bool beyond = false;
-      if (!none) {
+      if (!without) {
         const double scaled = conversions_[c].offset + conversions_[c].gain * double(row[c]);
         // Half a step of slack: what rounds to the end of the range is not clipped.
         beyond = scaled < low - 0.5 || scaled > high + 0.5;
-        digital = int32_t(std::lrint(std::clamp(scaled, low, high)));
+        digital = int32_t(std::lrint(std::clamp(scaled, lowest, high)));
       }
       stretches_->Mark(StretchKind::Clipped, c, firstRow + r, beyond);
       record_[c * length + size_t(filled_)] = digital;
@@ -247,7 +254,7 @@ void EdfWriter::Finish(const ChannelFormulas& formulas) {
       const int64_t take = std::min<int64_t>(padding - done, length - filled_);
       for (size_t c = 0; c < header_.channels.size(); ++c) {
         const auto from = record_.begin() + std::ptrdiff_t(c * size_t(length) + size_t(filled_));
-        std::fill(from, from + std::ptrdiff_t(take), FormatOf(kind_).digitalMinimum);
+        std::fill(from, from + std::ptrdiff_t(take), NoValueCode(FormatOf(kind_)));
       }
       filled_ += int32_t(take);
       done += take;

@@ -17,6 +17,7 @@
 #include "host/formats/float_text.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -108,6 +109,38 @@ char* ByLibrary(float value, char* out) {
   return std::to_chars(out, out + MaxFloatTextLength, value, std::chars_format::general).ptr;
 }
 
+// Writes the shortest of the candidates, the integers in (floor, ceiling] of
+// v·scale (scale = 10^k), and answers the end; nullptr where the inexact
+// scaling cannot tell which of two candidates is nearer.
+[[gnu::always_inline]] inline char* Among(uint32_t floor, uint32_t ceiling, double v, double scale, int k, bool exact,
+                                          double margin, char* out) {
+  // Drop digits while a multiple of ten is among the candidates. Every
+  // candidate has as many digits as the ceiling: a power of ten between two
+  // of them would be a multiple of ten.
+  int count = ceiling >= 1000000000 ? 10 : 9;
+  int dropped = 0;
+  while (ceiling / 10 > floor / 10) {
+    ceiling /= 10;
+    floor /= 10;
+    ++dropped;
+    --count;
+  }
+  // Of several candidates the one nearest v; where v lies halfway (which
+  // only the exact scaling can tell), the even one.
+  uint32_t chosen = ceiling;
+  if (ceiling - floor > 1) {
+    const double scaled = v * scale / PowersOfTen[dropped - LeastPower];
+    const uint32_t whole = uint32_t(int32_t(scaled));
+    const double rest = scaled - double(int32_t(whole));
+    if (!exact && rest > 0.5 - margin && rest < 0.5 + margin) return nullptr;
+    chosen = whole + (rest > 0.5 || (rest == 0.5 && (whole & 1) != 0) ? 1 : 0);
+    if (chosen <= floor) chosen = floor + 1;
+    if (chosen > ceiling) chosen = ceiling;
+  }
+
+  return Place(chosen, count, count - 1 + dropped - k, out);
+}
+
 // The text with the given margin; inlined into each caller, so that
 // ShortestFloatText's margin is a constant.
 [[gnu::always_inline]] inline char* Shortest(float value, char* out, double margin) {
@@ -159,31 +192,8 @@ char* ByLibrary(float value, char* out) {
     return ByLibrary(value, start);
   }
 
-  // Drop digits while a multiple of ten is among the candidates. Every
-  // candidate has as many digits as the ceiling: a power of ten between two
-  // of them would be a multiple of ten.
-  int count = ceiling >= 1000000000 ? 10 : 9;
-  int dropped = 0;
-  while (ceiling / 10 > floor / 10) {
-    ceiling /= 10;
-    floor /= 10;
-    ++dropped;
-    --count;
-  }
-  // Of several candidates the one nearest v; where v lies halfway (which
-  // only the exact scaling can tell), the even one.
-  uint32_t chosen = ceiling;
-  if (ceiling - floor > 1) {
-    const double scaled = v * scale / PowersOfTen[dropped - LeastPower];
-    const uint32_t whole = uint32_t(int32_t(scaled));
-    const double rest = scaled - double(int32_t(whole));
-    if (!exact && rest > 0.5 - margin && rest < 0.5 + margin) return ByLibrary(value, start);
-    chosen = whole + (rest > 0.5 || (rest == 0.5 && (whole & 1) != 0) ? 1 : 0);
-    if (chosen <= floor) chosen = floor + 1;
-    if (chosen > ceiling) chosen = ceiling;
-  }
-
-  return Place(chosen, count, count - 1 + dropped - k, out);
+  char* end = Among(floor, ceiling, v, scale, k, exact, margin, out);
+  return end != nullptr ? end : ByLibrary(value, start);
 }
 
 }  // namespace
@@ -191,5 +201,37 @@ char* ByLibrary(float value, char* out) {
 char* ShortestFloatText(float value, char* out) { return Shortest(value, out, Margin); }
 
 char* ShortestFloatTextWithMargin(float value, char* out, double margin) { return Shortest(value, out, margin); }
+
+char* ShortestTextBetween(double value, double low, double high, char* out) {
+  if (low < 0.0 && high > 0.0) {
+    *out = '0';
+    return out + 1;
+  }
+  if (value < 0.0) {
+    *out++ = '-';
+    const double below = -high;
+    high = -low;
+    low = below;
+    value = -value;
+  }
+  if (!(low > 0.0) || !(high < 1e300)) return nullptr;
+  // The binary exponent of value (a normal double): value is in [2^top, 2^(top+1)).
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof(bits));
+  const int biased = int((bits >> 52) & 0x7FF);
+  if (biased == 0) return nullptr;
+  const int k = 8 - (((biased - 1023) * 78913) >> 18);
+  const int power = k - LeastPower;
+  if (power < 0 || power >= PowerCount) return nullptr;
+  const double scale = PowersOfTen[power];
+  const double scaledLow = low * scale;
+  const double scaledHigh = high * scale;
+  if (!(scaledHigh < 2147483648.0) || NearInteger(scaledLow, Margin) || NearInteger(scaledHigh, Margin)) return nullptr;
+  const uint32_t floor = uint32_t(int32_t(scaledLow));
+  const uint32_t ceiling = uint32_t(int32_t(scaledHigh));
+  // No integer inside: more than ten digits; fewer than nine before the point: too wide to count them so.
+  if (ceiling <= floor || ceiling < 100000000) return nullptr;
+  return Among(floor, ceiling, value, scale, k, false, Margin, out);
+}
 
 }  // namespace lumet

@@ -22,4 +22,10 @@ char* ShortestFloatText(float value, char* out);
 // For the proof and the tests only; ShortestFloatText has the margin built in.
 char* ShortestFloatTextWithMargin(float value, char* out, double margin);
 
+// The shortest decimal strictly between low and high (value among them), of
+// at most ten significant digits, the nearest to value of those, written as
+// ShortestFloatText writes; nullptr (nothing written that counts) where it
+// needs more digits or the scaling cannot decide.
+char* ShortestTextBetween(double value, double low, double high, char* out);
+
 }  // namespace lumet

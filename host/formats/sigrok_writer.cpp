@@ -1,5 +1,6 @@
 // Writes a recording as a sigrok session (the zip form, version 2): one analog
-// channel per recorded channel, in its units, NaN where a formula has no value.
+// channel per recorded channel, in its units, NaN where a formula has no value
+// (a value beyond the converter's reach is held at its clamp and listed).
 //
 //   version          "2"
 //   analog-1-N-K     chunk K (from 1) of analog channel N (from 1): little-endian float32
@@ -135,7 +136,7 @@ void SigrokWriter::WriteRows(int64_t firstRow, const float* values, int rows) {
     const float* row = values + size_t(r) * width;
     for (size_t c = 0; c < width; ++c) {
       const auto value = ToChannelUnits(row[c], header_.channels[c]);
-      withoutValues_->Mark(StretchKind::WithoutValues, c, firstRow + r, !value);
+      withoutValues_->MarkDelivered(c, firstRow + r, row[c]);
       chunk_[c * size_t(chunkRows_) + size_t(filled_)] = value ? float(*value) : none;
     }
     if (++filled_ == chunkRows_) PutChunks();
@@ -172,9 +173,8 @@ void SigrokWriter::Finish(const ChannelFormulas& formulas) {
   for (const ChannelScale& channel : header_.channels) {
     const std::string name = ChannelLabel(channel.channel);
     if (!channel.units.empty()) text += name + " units=" + IniValue(channel.units) + "\n";
-    const double half = channel.unitsPerConverter * NominalTop;
-    text +=
-        name + " range=" + NineDigitText(channel.centre - half) + " to " + NineDigitText(channel.centre + half) + "\n";
+    const RangeEnds ends = FullScaleEnds(channel);
+    text += name + " range=" + NineDigitText(ends.bottom) + " to " + NineDigitText(ends.top) + "\n";
     for (const auto& [number, formula] : formulas)
       if (number == channel.channel) text += name + " formula=" + IniValue(formula) + "\n";
   }

@@ -1,10 +1,10 @@
 // Writes a recording as a 32-bit float WAV file, one track per channel, the
 // converter values as delivered (full scale ±1), each channel's scale in its comment.
 //
-// The values the extension delivers in place of a reading (2^31, ±1e8) are
-// stored as NaN, and the stretches without values are listed in the comment
-// (wav_comment.h), as are the formulas (separators "," and "."), the seed and
-// an early stop.
+// The values the extension delivers in place of a reading (2^31, -1e8) are
+// stored as NaN; a value beyond the converter's reach stays at its clamp, +1e8.
+// Both kinds of stretch are listed in the comment (wav_comment.h), as are the
+// formulas (separators "," and "."), the seed and an early stop.
 #include "host/formats/wav_writer.h"
 
 #include <sndfile.h>
@@ -65,9 +65,8 @@ void WavWriter::WriteRows(int64_t firstRow, const float* values, int rows) {
     const float* from = values + size_t(done) * width;
     for (size_t r = 0, i = 0; r < size_t(take); ++r) {
       for (size_t c = 0; c < width; ++c, ++i) {
-        const bool out = IsOutOfBand(from[i]);
-        withoutValues_->Mark(StretchKind::WithoutValues, c, firstRow + done + int64_t(r), out);
-        rows_[i] = out ? none : from[i];
+        withoutValues_->MarkDelivered(c, firstRow + done + int64_t(r), from[i]);
+        rows_[i] = IsWithoutValue(from[i]) ? none : from[i];
       }
     }
     errno = 0;

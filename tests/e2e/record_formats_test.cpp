@@ -50,6 +50,32 @@ struct ReadBack {
 // BioSig's converter (Debian's biosig-tools).
 std::string Save2gdf() { return ProgramPath("save2gdf"); }
 
+// save2gdf's JSON with every byte that is not part of a UTF-8 character, and
+// every control character but line breaks and tabs, as '?': it prints a blank
+// header field (the transducer's) past its end at times, with whatever bytes
+// follow it in its memory.
+std::string ValidJsonText(const std::string& text) {
+  std::string valid;
+  for (size_t at = 0; at < text.size();) {
+    const uint8_t first = uint8_t(text[at]);
+    const size_t length = first < 0x80         ? 1
+                          : (first >> 5) == 6  ? 2
+                          : (first >> 4) == 14 ? 3
+                          : (first >> 3) == 30 ? 4
+                                               : 0;
+    bool whole = length > 0 && at + length <= text.size() && (first >= 0x20 || first == '\n' || first == '\t');
+    for (size_t i = 1; whole && i < length; ++i) whole = (uint8_t(text[at + i]) & 0xC0) == 0x80;
+    if (whole) {
+      valid.append(text, at, length);
+      at += length;
+    } else {
+      valid += '?';
+      ++at;
+    }
+  }
+  return valid;
+}
+
 // A CSV of lumet's: every row's fields after the time, empty ones as nothing.
 using CsvRows = std::vector<std::vector<std::optional<double>>>;
 
@@ -89,7 +115,7 @@ class RecordFormatsTest : public TempDirFixture {
     ReadBack back;
     const CommandResult json = RunCommand(Save2gdf(), {"-JSON", path});
     EXPECT_EQ(json.exitCode, 0) << json.err;
-    const auto parsed = nlohmann::json::parse(json.out.substr(json.out.find('{')));
+    const auto parsed = nlohmann::json::parse(ValidJsonText(json.out.substr(json.out.find('{'))));
     for (const auto& channel : parsed["CHANNEL"]) {
       if (channel["Label"] == "EDF Annotations" || channel["Label"] == "BDF Annotations") continue;
       Signal signal;
@@ -130,7 +156,8 @@ class RecordFormatsTest : public TempDirFixture {
   }
 
   // Every row of the CSV against the file's samples: within one step in range,
-  // clipped values at the limit, rows without a value at the digital minimum.
+  // clipped values at the limit, rows without a value at the digital minimum,
+  // which the values never take.
   static void ExpectSameValues(const CsvRows& csv, const ReadBack& back) {
     ASSERT_FALSE(csv.empty());
     ASSERT_EQ(back.signals.size(), csv[0].size());
@@ -145,12 +172,13 @@ class RecordFormatsTest : public TempDirFixture {
           ASSERT_EQ(digital, signal.digitalMinimum) << signal.label << " row " << r;
           continue;
         }
+        ASSERT_GT(digital, signal.digitalMinimum) << signal.label << " row " << r;
         const double expected = std::clamp(*csv[r][c], low, high);
         // The reader prints the header's range with 6 digits: allow for that as well.
         const double slack = signal.Step() + 1e-5 * (high - low);
         ASSERT_NEAR(signal.Physical(digital), expected, slack) << signal.label << " row " << r;
       }
-      // Padding after the rows is the digital minimum too.
+      // Padding after the rows has the code of no value too.
       for (size_t r = csv.size(); r < signal.samples.size(); ++r)
         ASSERT_EQ(signal.samples[r], signal.digitalMinimum) << signal.label << " padding row " << r;
     }
@@ -339,17 +367,7 @@ std::string RangesDocument(char listSeparator = ',', char decimalSeparator = '.'
   layout.entries[1] = entry(0.001f, "nA", roman("sin(2*π*t)*0" + decimal + "0009"));
   layout.entries[2] = entry(1e7f, "Pa", roman("sin(2*π*t)*9e6"));
   layout.entries[3] = entry(0, "V", "noise(0" + decimal + "5)");
-  const std::vector<uint8_t> block = testing_blocks::BuildCompactBlock(layout);
-  std::string hex;
-  for (uint8_t byte : block) {
-    static const char digits[] = "0123456789abcdef";
-    hex += digits[byte >> 4];
-    hex += digits[byte & 15];
-  }
-  return std::string(R"({"lumetDocument": 1, "host": {"channelCount": 4, "listSeparator": ")") + listSeparator +
-         R"(", "decimalSeparator": ")" + decimalSeparator + R"(", "rateIndex": 8}, )" +
-         R"("settingsBlock": {"byteOrder": ")" +
-         (testing_blocks::MachineByteOrder == ByteOrder::Little ? "little" : "big") + R"(", "hex": ")" + hex + R"("}})";
+  return DocumentWithBlock(layout, 4, listSeparator, decimalSeparator);
 }
 
 // Ranges of any size: a prefix of the units where one makes the ends fit 8

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/e2e/e2e_tools.h"
+#include "tests/support/read_back.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_dir_fixture.h"
 #include "tests/support/test_paths.h"
@@ -26,14 +27,6 @@ class RecordReadersTest : public TempDirFixture {
     arguments.insert(arguments.begin(), "record");
     arguments.insert(arguments.end(), {"-o", output == "-" ? "-" : PathOf(output), "--quiet"});
     return RunLumet(arguments);
-  }
-
-  // What tests/e2e/readers/read_back.py prints for a file of the kind.
-  static json ReadBack(const std::string& kind, const std::string& path) {
-    const CommandResult read =
-        RunCommand("/usr/bin/python3", {std::string(TEST_SOURCE_DIR) + "/e2e/readers/read_back.py", kind, path});
-    EXPECT_EQ(read.exitCode, 0) << read.err;
-    return read.exitCode == 0 ? json::parse(read.out) : json::object();
   }
 
   // count channels, each with a formula that has no value for a stretch of the run.

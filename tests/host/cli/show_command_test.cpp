@@ -100,7 +100,7 @@ TEST_F(ShowCommandTest, JsonFormHoldsEachChannelsRangeTopAndBottom) {
   EXPECT_EQ(answer.at("channels").at(0), nlohmann::json::parse(R"({"channel": 1, "on": false})"));
   const nlohmann::json& two = answer.at("channels").at(1);
   EXPECT_EQ(two, nlohmann::json::parse(R"({"channel": 2, "on": true, "range": "500 mV", "rangeIndex": 9,
-                                           "units": "µA", "top": 5.0, "bottom": -5.0, "decimals": 4,
+                                           "units": "µA", "top": 5.12, "bottom": -5.12, "decimals": 4,
                                            "topText": "5.0000", "bottomText": "-5.0000"})"));
   EXPECT_EQ(answer.at("channels").at(2), nlohmann::json::parse(R"({"channel": 3, "on": true, "range": "2 V",
                                            "rangeIndex": 7, "units": "V", "top": 2.0, "bottom": -2.0})"));

@@ -27,8 +27,8 @@ TEST_F(CsvWriterTest, WritesTimesAndChannelUnitsWithEmptyFieldsForMissingValues)
   writer.Finish({});
   files.Commit();
 
-  EXPECT_EQ(Lines(PathOf("out.csv")),
-            (std::vector<std::string>{"time (s),ch1 (V),ch3 (mA)", "0,5,5", "0.001,-2.5,6", "0.002,,", "0.003,,4"}));
+  EXPECT_EQ(Lines(PathOf("out.csv")), (std::vector<std::string>{"time (s),ch1 (V),ch3 (mA)", "0,5,5", "0.001,-2.5,6",
+                                                                "0.002,,", "0.003,1e+09,4"}));
   EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"out.csv"});
 }
 
@@ -36,13 +36,14 @@ TEST_F(CsvWriterTest, RawValuesAreTheDeliveredFloats) {
   OutputSet files;
   CsvWriter writer(files.AddOutput(PathOf("raw.csv"), "-o"), CsvValues::AsDelivered);
   writer.Begin(TwoChannels(1));
-  // A large reading is a reading; the values that stand for none are empty, as in every CSV.
+  // A large reading is a reading, and +1e8 (beyond reach) the clamp; the values
+  // that stand for none are empty, as in every CSV.
   const float rows[] = {0.1f, 2147483648.0f, 99999992.0f, -1e8f, 1e8f, -0.5f};
   writer.WriteRows(0, rows, 3);
   writer.Finish({});
   files.Commit();
   EXPECT_EQ(Lines(PathOf("raw.csv")), (std::vector<std::string>{"time (s),ch1 (converter),ch3 (converter)", "0,0.1,",
-                                                                "0.001,9.999999e+07,", "0.002,,-0.5"}));
+                                                                "0.001,9.999999e+07,", "0.002,1e+08,-0.5"}));
 }
 
 // Formulas, ranges, the seed, the rate, the start, the stretches without
@@ -85,11 +86,11 @@ TEST_F(CsvWriterTest, WhatTheTableCannotHoldGoesIntoItsMetadataFile) {
   EXPECT_EQ(columns[1]["datatype"], "double");
   EXPECT_EQ(columns[1]["schema:unitText"], "V");
   EXPECT_EQ(columns[1]["dc:description"], "pulse(5*t, 0.25)");
-  // ±10 V full scale: the range is ±10 × 0.9765625; 4 to 6 mA as set.
-  EXPECT_EQ(columns[1]["schema:minValue"], -9.765625);
-  EXPECT_EQ(columns[1]["schema:maxValue"], 9.765625);
-  EXPECT_EQ(columns[2]["schema:minValue"], 4.0);
-  EXPECT_EQ(columns[2]["schema:maxValue"], 6.0);
+  // The converter's full scale: ±10 V; 4 to 6 mA set in the dialog is 5 ± 1.024 mA.
+  EXPECT_EQ(columns[1]["schema:minValue"], -10.0);
+  EXPECT_EQ(columns[1]["schema:maxValue"], 10.0);
+  EXPECT_DOUBLE_EQ(columns[2]["schema:minValue"], 3.976);
+  EXPECT_DOUBLE_EQ(columns[2]["schema:maxValue"], 6.024);
   EXPECT_EQ(columns[2]["dc:description"], "t\n\"x\"");
   EXPECT_FALSE(columns[1].contains("schema:additionalProperty"));
   const auto& stretches = columns[2]["schema:additionalProperty"];
@@ -208,8 +209,10 @@ TEST_F(CsvWriterTest, CsvFieldQuotesOnlyWhatNeedsIt) {
 
 // The values of a seeded run (a xorshift generator): converter values across
 // the range and beyond it, every float pattern in raw values, the edge floats,
-// in blocks of uneven sizes. The files in data/ were written by the writer
-// that formatted value by value through stdio; every byte must stay as it was.
+// in blocks of uneven sizes. The files in data/ were checked with numpy when
+// written: every field in units maps back to its delivered float wherever a
+// double tells that float's value from its neighbours', and reads back as the
+// float32 nearest the value in units; every byte must stay.
 std::vector<float> SeededValues(size_t count) {
   uint32_t state = 2463534242u;
   const float edges[] = {0.0f,         -0.0f,  FLT_MIN,       -FLT_MIN,    FLT_MAX,     -FLT_MAX,

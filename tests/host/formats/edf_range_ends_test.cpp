@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "host/formats/edf_writer.h"
-#include "tests/host/formats/read_back.h"
+#include "tests/support/read_back.h"
 #include "tests/support/recording_files_fixture.h"
 
 namespace lumet {
@@ -77,7 +77,10 @@ TEST_F(EdfRangeEndsTest, HalfAStepBeyondAnEndIsNotClippedAndMoreIs) {
       // Every one of them reads back as its end of the range (MNE gives volts).
       const auto& values = back["values"][0];
       for (const int row : {200, 400}) EXPECT_DOUBLE_EQ(double(values[row]), fitted->range.maximum) << what << row;
-      for (const int row : {600, 800}) EXPECT_DOUBLE_EQ(double(values[row]), fitted->range.minimum) << what << row;
+      // At the bottom one step up: the bottom's own code is that of no value.
+      const double step = 1.0 / perPhysical;
+      for (const int row : {600, 800})
+        EXPECT_NEAR(double(values[row]), fitted->range.minimum + step, step * 1e-6) << what << row;
       break;
     }
     EXPECT_TRUE(tried) << "no range put a float within half a step of both ends in " << format.name;

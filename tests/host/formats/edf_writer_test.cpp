@@ -160,6 +160,10 @@ TEST(EdfChannelRangeTest, EndsTakeAPrefixOrAreRoundedOutwards) {
       {-1.024e9, 1.024e9, "V", "kV", "-1024000", "1024000", false},
       {-1.024e12, 1.024e12, "Hz", "MHz", "-1024000", "1024000", false},
       {-1.024e-6, 1.024e-6, "m", "\u00B5m", "-1.024", "1.024", false},
+      // Tiny ranges: the prefix that holds them, never a range that rounds to nothing.
+      {-1e-7, 1e-7, "nT", "pT", "-0.0001", "0.0001", false},
+      {-1.024e-7, 1.024e-7, "nT", "fT", "-0.1024", "0.1024", false},
+      {-1e-16, 1e-16, "T", "pT", "-0.0001", "0.0001", false},
       // No units to prefix: 8 characters, rounded outwards.
       {-0.001024, 0.001024, "", "", "-0.00103", "0.001024", false},
       {-0.001536, 0.001536, "", "", "-0.00154", "0.001536", false},
@@ -169,6 +173,8 @@ TEST(EdfChannelRangeTest, EndsTakeAPrefixOrAreRoundedOutwards) {
       {-1.024e7, 1.024e7, "", nullptr, "", "", false},
       {-1.024e9, 1.024e9, "", nullptr, "", "", false},
       {-1.024e9, 1.024e9, "%", nullptr, "", "", false},
+      // Too fine for 8 characters, and no units to prefix: refused, never the range 0 to 0.
+      {-1e-17, 1e-17, "", nullptr, "", "", false},
   };
   for (const auto& c : cases) {
     const std::string what = std::to_string(c.high) + " " + c.units;
@@ -192,9 +198,11 @@ TEST(EdfChannelRangeTest, EndsTakeAPrefixOrAreRoundedOutwards) {
 // A range that neither a prefix nor 8 characters can hold is refused in one
 // line before any file is made.
 TEST_F(EdfWriterTest, RangeNoHeaderCanHoldIsRefused) {
-  for (const char* units : {"", "%", "counts"}) {
+  for (const char* units : {"", "%", "counts", "tiny"}) {
+    const bool tiny = std::string(units) == "tiny";
     RecordingHeader header = TwoChannels(10);
-    header.channels[1].unitsPerConverter = 2e9;
+    header.channels[1].unitsPerConverter = tiny ? 1e-17 : 2e9;
+    header.channels[1].centre = 0;
     header.channels[1].units = units;
     OutputSet files;
     EdfWriter writer(files.AddOutput(PathOf("wide.edf"), "-o"), EdfKind::Edf);
@@ -204,7 +212,9 @@ TEST_F(EdfWriterTest, RangeNoHeaderCanHoldIsRefused) {
     } catch (const std::runtime_error& error) {
       const std::string message = error.what();
       EXPECT_NE(message.find("channel 3's range"), std::string::npos) << message;
-      EXPECT_NE(message.find("8 characters"), std::string::npos) << message;
+      EXPECT_NE(message.find(tiny ? "is too fine for the 8 characters" : "is too large for the 8 characters"),
+                std::string::npos)
+          << message;
       EXPECT_NE(message.find(*units ? "its units take no decimal prefix" : "it has no units"), std::string::npos)
           << message;
       EXPECT_EQ(message.find('\n'), std::string::npos);

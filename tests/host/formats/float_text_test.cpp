@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -124,6 +126,43 @@ TEST(FloatTextTest, AgreesWithTheLibraryWhereTheScalingIsInexact) {
     }
   }
   EXPECT_EQ(differing, 0);
+}
+
+// The shortest decimal between two doubles: inside them, and no shorter one
+// (of the same rounding of the value) is.
+TEST(FloatTextTest, ShortestTextBetweenLiesInsideAndIsShortest) {
+  std::mt19937 draw(33);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int written = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const double value = (unit(draw) < 0.5 ? -1 : 1) * std::pow(10.0, unit(draw) * 40 - 20);
+    const double width = std::fabs(value) * std::pow(10.0, -9.5 + unit(draw) * 4);
+    const double low = value - width * unit(draw), high = value + width * unit(draw);
+    char text[FloatTextRoom];
+    char* end = ShortestTextBetween(value, low, high, text);
+    if (end == nullptr) continue;
+    ++written;
+    const std::string field(text, size_t(end - text));
+    const double read = std::strtod(field.c_str(), nullptr);
+    ASSERT_TRUE(read > low && read < high) << field << " for " << low << " to " << high;
+    // One digit fewer, rounded from the value, falls outside.
+    // Its significant digits: those of the part before any exponent, less leading and trailing zeros.
+    std::string mantissa;
+    for (char c : field.substr(0, field.find('e')))
+      if (c >= '0' && c <= '9') mantissa += c;
+    mantissa.erase(0, mantissa.find_first_not_of('0'));
+    mantissa.erase(mantissa.find_last_not_of('0') + 1);
+    const int digits = int(mantissa.size());
+    if (digits > 1) {
+      char shorter[64];
+      const char* shortEnd =
+          std::to_chars(shorter, shorter + sizeof(shorter), value, std::chars_format::general, digits - 1).ptr;
+      const double fewer = std::strtod(std::string(shorter, size_t(shortEnd - shorter)).c_str(), nullptr);
+      EXPECT_FALSE(fewer > low && fewer < high)
+          << field << " where " << std::string(shorter, size_t(shortEnd - shorter)) << " fits";
+    }
+  }
+  EXPECT_GT(written, 100000);
 }
 
 // The text never reaches past its room, however long it is.

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "tests/host/formats/read_back.h"
+#include "tests/support/read_back.h"
 #include "tests/support/recording_files_fixture.h"
 #include "tests/support/run_command.h"
 #include "tests/support/test_paths.h"
@@ -23,7 +23,7 @@ TEST_F(SigrokWriterTest, ChunksPerChannelInTheChannelsUnitsWithTheMetadataLast) 
   writer.Begin(header);
   std::vector<float> rows(250 * 2);
   for (int r = 0; r < 250; ++r) {
-    rows[size_t(r) * 2] = float(r) / 256.0f;                     // ×10 V
+    rows[size_t(r) * 2] = r == 5 ? 1e8f : float(r) / 256.0f;     // ×10 V; beyond reach at row 5
     rows[size_t(r) * 2 + 1] = r == 7 ? -1e8f : -float(r) / 512;  // 5 mA + × 2 / 1.953125 mA
   }
   writer.WriteRows(0, rows.data(), 120);
@@ -46,12 +46,13 @@ TEST_F(SigrokWriterTest, ChunksPerChannelInTheChannelsUnitsWithTheMetadataLast) 
   EXPECT_EQ(floats["analog-1-1-3"].size(), 50u);
   EXPECT_EQ(floats["analog-1-1-2"][3], 103.0 / 256.0 * 10.0);
   EXPECT_TRUE(floats["analog-1-2-1"][7].is_null());
+  EXPECT_EQ(floats["analog-1-1-1"][5], 1e9) << "beyond reach: held at the clamp, in volts";
   EXPECT_FLOAT_EQ(floats["analog-1-2-3"][49], 5.0 - 249.0 / 512.0 * 2.0 / 1.953125);
   const std::string metadata = zip["texts"]["metadata"];
-  for (const char* line :
-       {"[device 1]\n", "samplerate=1000 Hz\n", "total analog=2\n", "analog1=ch1\n", "analog2=ch3\n", "seed=12\n",
-        "ch1 units=V\n", "ch3 units=mA\n", "ch3 range=4 to 6\n", "ch1 formula=sin(2*π*t)\n",
-        "ch3 without values=0.007 s to 0.008 s\n", "stopped early=SIGINT after 250 of 300 rows\n"})
+  for (const char* line : {"[device 1]\n", "samplerate=1000 Hz\n", "total analog=2\n", "analog1=ch1\n", "analog2=ch3\n",
+                           "seed=12\n", "ch1 units=V\n", "ch3 units=mA\n", "ch3 range=3.976 to 6.024\n",
+                           "ch1 formula=sin(2*π*t)\n", "ch3 without values=0.007 s to 0.008 s\n",
+                           "ch1 beyond reach=0.005 s to 0.006 s\n", "stopped early=SIGINT after 250 of 300 rows\n"})
     EXPECT_NE(metadata.find(line), std::string::npos) << line << " in\n" << metadata;
   EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"run.sr"});
 }
@@ -131,9 +132,8 @@ TEST_F(SigrokWriterTest, PrefixedVoltsAreStoredInVoltsOtherUnitsAsTheyAre) {
   EXPECT_DOUBLE_EQ(double(session["values"][1][0]), 250.0);
   EXPECT_DOUBLE_EQ(double(session["values"][2][0]), 0.0005);
   const std::string metadata = ReadBack("zip", PathOf("units.sr"))["texts"]["metadata"];
-  for (const char* line :
-       {"ch1 units=V\n", "ch1 range=-0.5 to 0.5\n", "ch3 units=Pa\n", "ch3 range=-976.5625 to 976.5625\n",
-        "ch4 units=V\n", "ch4 range=-0.0009765625 to 0.0009765625\n"})
+  for (const char* line : {"ch1 units=V\n", "ch1 range=-0.512 to 0.512\n", "ch3 units=Pa\n",
+                           "ch3 range=-1000 to 1000\n", "ch4 units=V\n", "ch4 range=-0.001 to 0.001\n"})
     EXPECT_NE(metadata.find(line), std::string::npos) << line << " in\n" << metadata;
 }
 

@@ -12,7 +12,7 @@
 #include "host/formats/edf_writer.h"
 #include "host/formats/sigrok_writer.h"
 #include "host/formats/wav_writer.h"
-#include "tests/host/formats/read_back.h"
+#include "tests/support/read_back.h"
 #include "tests/support/recording_files_fixture.h"
 #include "tests/support/run_command.h"
 #include "tests/support/test_paths.h"

@@ -95,8 +95,9 @@ TEST_F(WavWriterTest, HoldsFloatTracksAsDeliveredWithTheFormulasAsComment) {
   EXPECT_TRUE(std::isnan(view.samples[5]));
 }
 
-// Every value the extension delivers in place of a reading (2^31, +1e8, -1e8)
-// is NaN in the file; the seed, π and µ reach the comment as ASCII.
+// The values the extension delivers in place of a reading (2^31, -1e8) are NaN
+// in the file, a value beyond reach (+1e8) stays as delivered; the comment
+// lists both kinds of stretch, and the seed, π and µ reach it as ASCII.
 TEST_F(WavWriterTest, ValuesWithoutAReadingAreNanAndTheCommentIsAscii) {
   const std::string path = PathOf("nan.wav");
   RecordingHeader header = TwoChannels(4);
@@ -110,12 +111,13 @@ TEST_F(WavWriterTest, ValuesWithoutAReadingAreNanAndTheCommentIsAscii) {
   files.Commit();
   const LibraryView view = ReadWithLibrary(path);
   ASSERT_EQ(view.samples.size(), 8u);
-  for (size_t i : {0u, 2u, 4u}) EXPECT_TRUE(std::isnan(view.samples[i])) << i;
+  for (size_t i : {0u, 4u}) EXPECT_TRUE(std::isnan(view.samples[i])) << i;
+  EXPECT_EQ(view.samples[2], 1e8f);
   EXPECT_EQ(view.samples[5], 99999992.0f) << "a large reading is a reading";
   EXPECT_EQ(view.samples[6], 0.125f);
   EXPECT_EQ(view.comment,
             "full scale -1..1 per channel:\nch1 -10..10 V: ln(sin(2*pi*t))\nch3 3.976..6.024 mA: 2*pi+u\nseed: 7\n"
-            "ch1 without values: 0 s to 0.003 s");
+            "ch1 partly without values: 0 s to 0.003 s\nch1 beyond reach: 0.001 s to 0.002 s");
 }
 
 // Any channel count has the extensible header with its full 22-byte extension,
