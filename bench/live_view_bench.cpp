@@ -2,6 +2,8 @@
 // resized or the chart scrolled) and the frame after each fiftieth of a second
 // of rows at 2000 samples/s, the view's usual frame. With frames at most once
 // a tick, 8 channels must stay under 10 % of a core: 1.7 ms a frame at 60 Hz.
+// At 200 k/s a frame of new rows (4000 rows, the scrolls among them) stays
+// within 1 ms for 32 channels.
 //
 //   build/bin/live_view_bench
 #include <benchmark/benchmark.h>
@@ -21,10 +23,10 @@ constexpr int Width = 1000, Height = 700;
 constexpr double Rate = 2000.0;
 constexpr int RowsPerFrame = 40;  // a fiftieth of a second
 
-lumet::RecordingHeader Header(int channels) {
+lumet::RecordingHeader Header(int channels, double rate = Rate) {
   lumet::RecordingHeader header;
-  header.sampleInterval = 1.0 / Rate;
-  header.plannedRows = int64_t(60 * Rate);
+  header.sampleInterval = 1.0 / rate;
+  header.plannedRows = int64_t(60 * rate);
   for (int c = 1; c <= channels; ++c) {
     lumet::ChannelScale scale;
     scale.channel = int16_t(c);
@@ -85,6 +87,26 @@ void FrameOfNewRows(benchmark::State& state) {
   }
 }
 
+// 32 channels at 200 k/s: a fiftieth of a second of rows into the chart, then
+// the frame; a run of a minute, rows made beforehand for two seconds and used again.
+void FrameOfNewRowsAt200k(benchmark::State& state) {
+  const int channels = int(state.range(0));
+  constexpr double FastRate = 200000.0;
+  constexpr int FastRowsPerFrame = 4000;
+  lumet::PlotPort port(Width, Height);
+  lumet::LiveViewFrame frame;
+  frame.Begin(Header(channels, FastRate), Width, Height);
+  const int64_t made = int64_t(2 * FastRate);
+  const std::vector<float> rows = Rows(channels, 0, int(made));
+  frame.Draw("", lumet::FrameParts::Whole);
+  int64_t next = 0;
+  for (auto _ : state) {
+    frame.AddRows(next, rows.data() + size_t(next % made) * size_t(channels), FastRowsPerFrame);
+    next += FastRowsPerFrame;
+    frame.Draw("", lumet::FrameParts::Changes);
+  }
+}
+
 // The share of a core the drawing takes at one frame a tick, the most the view draws.
 void PrintSummary(const bench::SummaryReporter& times) {
   for (const char* channels : {"8", "32"}) {
@@ -93,6 +115,9 @@ void PrintSummary(const bench::SummaryReporter& times) {
     std::printf("%s channels at 2 k/s: %.0f us a frame, %.1f %% of a core at 60 frames a second (goal for 8: 10 %%)\n",
                 channels, times.CpuSeconds(name) * 1e6, times.CpuSeconds(name) * 60 * 100);
   }
+  if (times.Ran("FrameOfNewRowsAt200k/32"))
+    std::printf("32 channels at 200 k/s: %.0f us a frame of new rows (goal: 1000 us)\n",
+                times.CpuSeconds("FrameOfNewRowsAt200k/32") * 1e6);
 }
 
 }  // namespace
@@ -100,5 +125,6 @@ void PrintSummary(const bench::SummaryReporter& times) {
 BENCHMARK(WholeFrame)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(FrameAfterResize)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(FrameOfNewRows)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameOfNewRowsAt200k)->Arg(32)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) { return bench::RunWithSummary(argc, argv, PrintSummary); }

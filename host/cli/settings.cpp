@@ -128,8 +128,6 @@ int Run(const CommandContext& context) {
     const std::string text = ReadScript(options.events);
     std::string error;
     if (!script.Parse(text, &error)) throw CommandError(error, UsageExit);
-    script.SetSnapshotFolder(options.snapshotDir);
-    CheckSnapshotNames(script, runFiles);
     std::error_code made;
     fs::create_directories(options.snapshotDir, made);
     if (made) {
@@ -137,6 +135,9 @@ int Run(const CommandContext& context) {
                              made.message(),
                          UsageExit);
     }
+    script.SetSnapshotFolder(options.snapshotDir);
+    // Once the folder is there, so that its snapshots meet the rules of a commit.
+    CheckSnapshotNames(script, runFiles);
   }
   HostDocument document = OpenDocument();
 
@@ -163,7 +164,8 @@ int Run(const CommandContext& context) {
   if (window) {
     std::string error;
     if (!toolbox::StartWindowSession("lumet settings", &error, scripted ? &script : nullptr) && !scripted) {
-      throw CommandError("no display: give --events SCRIPT to run headless", UsageExit);
+      throw CommandError((error.empty() ? std::string("no display") : error) + ": give --events SCRIPT to run headless",
+                         UsageExit);
     }
   } else {
     toolbox::StartHeadlessSession(&script);

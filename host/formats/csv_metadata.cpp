@@ -33,6 +33,26 @@ std::string FormulaOf(const ChannelFormulas& formulas, int16_t channel) {
   return "";
 }
 
+// The table's file name as a relative URL: every byte but the unreserved
+// characters of RFC 3986 percent-encoded, so a reader resolving it against
+// the metadata's own URL finds the file, whatever its name's bytes.
+std::string NameAsUrl(const std::string& name) {
+  static const char Hex[] = "0123456789ABCDEF";
+  std::string url;
+  for (char c : name) {
+    const uint8_t byte = uint8_t(c);
+    const bool letter = (byte | 0x20) >= 'a' && (byte | 0x20) <= 'z';
+    if (letter || (byte >= '0' && byte <= '9') || c == '-' || c == '.' || c == '_' || c == '~') {
+      url += c;
+    } else {
+      url += '%';
+      url += Hex[byte >> 4];
+      url += Hex[byte & 15];
+    }
+  }
+  return url;
+}
+
 }  // namespace
 
 std::string CsvMetadataPath(const std::string& csvPath) { return csvPath + "-metadata.json"; }
@@ -82,7 +102,7 @@ std::string CsvMetadataText(const RecordingHeader& header, const CsvDescription&
   }
   if (!description.stopNote.empty()) facts.push_back(Property("stopped early", description.stopNote));
 
-  ordered_json metadata = {{"@context", "http://www.w3.org/ns/csvw"}, {"url", description.csvName}};
+  ordered_json metadata = {{"@context", "http://www.w3.org/ns/csvw"}, {"url", NameAsUrl(description.csvName)}};
   metadata["dc:creator"] = "lumet";
   if (!header.startTime.empty()) metadata["dc:created"] = {{"@value", header.startTime}, {"@type", "xsd:dateTime"}};
   metadata["schema:additionalProperty"] = facts;

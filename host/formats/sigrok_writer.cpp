@@ -5,7 +5,12 @@
 //   analog-1-N-K     chunk K (from 1) of analog channel N (from 1): little-endian float32
 //   metadata         ini text: [device 1] with the rate and the channels' names
 //                    (ch1, ch3, ...); [lumet recording] with what the format has
-//                    no key for (units, formulas, seed, stretches without values)
+//                    no key for (units, formulas, seed, stretches without values),
+//                    each key once
+//
+// sigrok's readers show every analog channel in volts: a channel in volts
+// with a prefix (mV, µV, kV) is stored in volts; others keep their units,
+// which only the metadata states.
 //
 // Entries are stored, not compressed, and written as they are complete through
 // minizip, straight into the output's temporary file: only one chunk per
@@ -56,6 +61,20 @@ std::string IniValue(const std::string& text) {
   return value;
 }
 
+// Volts per unit of a channel whose units are volts with a prefix (mV, µV,
+// kV), which sigrok's readers, showing every analog channel in V, would
+// otherwise misread; 0 for other units.
+double VoltsPerUnit(const std::string& units) {
+  static const struct {
+    const char* units;
+    double volts;
+  } Prefixed[] = {{"pV", 1e-12}, {"nV", 1e-9}, {"\xC2\xB5V", 1e-6}, {"\xCE\xBCV", 1e-6}, {"uV", 1e-6},
+                  {"mV", 1e-3},  {"kV", 1e3},  {"MV", 1e6},         {"GV", 1e9}};
+  for (const auto& prefixed : Prefixed)
+    if (units == prefixed.units) return prefixed.volts;
+  return 0.0;
+}
+
 }  // namespace
 
 SigrokWriter::SigrokWriter(OutputFile& output, int chunkRows) : output_(output), chunkRows_(chunkRows) {
@@ -85,6 +104,13 @@ void SigrokWriter::PutEntry(const std::string& name, const void* bytes, size_t s
 
 void SigrokWriter::Begin(const RecordingHeader& header) {
   header_ = header;
+  for (ChannelScale& channel : header_.channels) {
+    if (const double volts = VoltsPerUnit(channel.units); volts != 0.0) {
+      channel.centre *= volts;
+      channel.unitsPerConverter *= volts;
+      channel.units = "V";
+    }
+  }
   std::FILE* stream = output_.Open();
   zlib_filefunc64_def io{};
   io.zopen64_file = OpenStream;
@@ -152,9 +178,20 @@ void SigrokWriter::Finish(const ChannelFormulas& formulas) {
     for (const auto& [number, formula] : formulas)
       if (number == channel.channel) text += name + " formula=" + IniValue(formula) + "\n";
   }
-  for (const RowStretch& stretch : withoutValues_->Kept()) {
-    text += ChannelLabel(header_.channels[size_t(stretch.channel)].channel) + " " + StretchName(stretch) + "=" +
-            StretchTimes(stretch, header_.sampleInterval) + "\n";
+  // Each key once (ini readers refuse a repeated key or keep only its last
+  // value): a channel's stretches of each kind in one list.
+  for (size_t c = 0; c < header_.channels.size(); ++c) {
+    for (size_t kind = 0; kind < StretchKindCount; ++kind) {
+      for (const bool merged : {false, true}) {
+        std::string times;
+        for (const RowStretch& stretch : withoutValues_->Kept())
+          if (size_t(stretch.channel) == c && size_t(stretch.kind) == kind && stretch.merged == merged)
+            times += (times.empty() ? "" : ", ") + StretchTimes(stretch, header_.sampleInterval);
+        if (!times.empty())
+          text += ChannelLabel(header_.channels[c].channel) + " " + (merged ? "partly " : "") +
+                  StretchKindName(StretchKind(kind)) + "=" + times + "\n";
+      }
+    }
   }
   for (const auto& [what, more] : withoutValues_->NotKeptByKind())
     text += "more " + what + "=" + std::to_string(more) + "\n";

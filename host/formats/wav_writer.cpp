@@ -1,9 +1,10 @@
 // Writes a recording as a 32-bit float WAV file, one track per channel, the
-// converter values as delivered (full scale ±1), formulas in its comment.
+// converter values as delivered (full scale ±1), each channel's scale in its comment.
 //
 // The values the extension delivers in place of a reading (2^31, ±1e8) are
-// stored as NaN, and the stretches without values are listed in the comment,
-// as are the formulas (separators "," and "."), the seed and an early stop.
+// stored as NaN, and the stretches without values are listed in the comment
+// (wav_comment.h), as are the formulas (separators "," and "."), the seed and
+// an early stop.
 #include "host/formats/wav_writer.h"
 
 #include <sndfile.h>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <limits>
 
+#include "host/formats/wav_comment.h"
 #include "host/sinks/channel_scale.h"
 
 namespace lumet {
@@ -24,27 +26,6 @@ namespace {
 constexpr size_t MostRowsPerCall = 16000;
 
 }  // namespace
-
-std::string AsciiCommentText(const std::string& utf8) {
-  std::string text;
-  for (size_t at = 0; at < utf8.size(); ++at) {
-    const uint8_t c = uint8_t(utf8[at]);
-    if (c == '\n' || (c >= 0x20 && c < 0x7F)) {
-      text += char(c);
-      continue;
-    }
-    if (c < 0x80) {
-      text += '?';
-      continue;
-    }
-    // One character of several bytes: π is CF 80, ∏ E2 88 8F.
-    size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    const std::string character = utf8.substr(at, length);
-    text += character == "\xCF\x80" || character == "\xE2\x88\x8F" ? "pi" : "?";
-    at += length - 1;
-  }
-  return text;
-}
 
 WavWriter::WavWriter(OutputFile& output, WavContainer container) : output_(output), container_(container) {
   if (output_.IsStandardOutput()) throw OutputError("a WAV recording needs a file name, not -");
@@ -125,17 +106,8 @@ void WavWriter::MarkStoppedEarly(const std::string& note) { stopNote_ = note; }
 
 void WavWriter::Finish(const ChannelFormulas& formulas) {
   withoutValues_->EndAt(rowsWritten_);
-  std::string comment;
-  auto line = [&comment](const std::string& text) { comment += (comment.empty() ? "" : "\n") + text; };
-  for (const auto& [channel, formula] : formulas) line("channel " + std::to_string(channel) + ": " + formula);
-  if (header_.seed) line("seed: " + std::to_string(*header_.seed));
-  for (const RowStretch& stretch : withoutValues_->Kept()) {
-    line("channel " + std::to_string(header_.channels[size_t(stretch.channel)].channel) + " " + StretchName(stretch) +
-         ": " + StretchTimes(stretch, header_.sampleInterval));
-  }
-  for (const auto& [what, more] : withoutValues_->NotKeptByKind()) line(std::to_string(more) + " more " + what);
-  if (!stopNote_.empty()) line("stopped early: " + stopNote_);
-  if (!comment.empty()) sf_set_string(file_, SF_STR_COMMENT, AsciiCommentText(comment).c_str());
+  const std::string comment = WavCommentText(header_, formulas, *withoutValues_, stopNote_);
+  if (!comment.empty()) sf_set_string(file_, SF_STR_COMMENT, comment.c_str());
   errno = 0;
   const int closed = sf_close(file_);
   file_ = nullptr;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace lumet {
@@ -67,9 +68,12 @@ StopSignalsExit::StopSignalsExit(const std::string& message) {
 StopSignalsExit::~StopSignalsExit() { Restore(previous_); }
 
 void StopSignalsExit::SetMessage(const std::string& message) {
+  // The handler sees no message or a whole one, never one being copied.
   exitMessageLength = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   const size_t length = std::min(message.size(), sizeof exitMessage);
   std::memcpy(exitMessage, message.data(), length);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   exitMessageLength = std::sig_atomic_t(length);
 }
 

@@ -182,6 +182,13 @@ TEST_F(OutputRules, WhatWouldFailAtTheCommitIsRefusedBeforeTheRun) {
                                                           ": Permission denied: nothing was written"});
   EXPECT_EQ(settings.out, "");
   fs::permissions(dir / "locked", fs::perms(0755));
+
+  // A snapshot folder the command makes is checked once it is there.
+  Write("shot.txt", "snapshot s.png\nclick 2\n");
+  const CommandResult made =
+      RunLumet({"settings", "--headless", "--events", PathOf("shot.txt"), "--snapshot-dir", PathOf("made/here")});
+  EXPECT_EQ(made.exitCode, 0) << made.err;
+  EXPECT_TRUE(fs::is_regular_file(dir / "made" / "here" / "s.png"));
 }
 
 // The program's own files are inputs of every run: no output and no snapshot

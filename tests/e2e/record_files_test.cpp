@@ -194,6 +194,28 @@ TEST_F(RecordFilesTest, ASignalAbandonsARunThatIsNotLiveAndReplacesNothing) {
   EXPECT_EQ(Read("run.csv"), "old");
 }
 
+// Rows on standard output are gone already when a signal stops the run: the
+// line says how many, and they are all there, whole.
+TEST_F(RecordFilesTest, ASignalStoppingARunOnStandardOutputSaysHowManyRowsWent) {
+  const pid_t child = Start({"--rows", "2000000000", "--rate", "200000", "-o", "-"});
+  for (int attempt = 0;
+       attempt < 1000 && !(fs::exists(folder_ / "out.txt") && fs::file_size(folder_ / "out.txt") > (1 << 20));
+       ++attempt)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  kill(child, SIGTERM);
+  EXPECT_EQ(ExitStatus(child), 128 + SIGTERM);
+  const auto errors = ReadLines("err.txt");
+  ASSERT_EQ(errors.size(), 1u) << Read("err.txt");
+  const std::string start = "lumet: stopped by SIGTERM after ";
+  ASSERT_EQ(errors[0].rfind(start, 0), 0u) << errors[0];
+  const long long rows = std::stoll(errors[0].substr(start.size()));
+  EXPECT_EQ(errors[0], start + std::to_string(rows) + " rows; they went to standard output, no file was written");
+  const std::string out = Read("out.txt");
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), rows + 1);  // the header and every row, each ended
+  EXPECT_EQ(out.back(), '\n');
+  EXPECT_TRUE(Files().empty());
+}
+
 TEST_F(RecordFilesTest, ASignalEndsALiveRunWithTheRowsSoFarMarkedAsStoppedEarly) {
   const struct {
     int signal;

@@ -92,7 +92,7 @@ TEST_F(StretchTimesTest, AStretchInALaterBlockIsListedAtTheRunsTimeInEveryFormat
        [](OutputSet& files, const std::string& path) {
          return std::make_unique<WavWriter>(files.AddOutput(path, "-o"), WavContainer::RiffUnder4GiB);
        },
-       [](const std::string& path) { return FromLine(WavComment(path), "channel 3 without values: "); }},
+       [](const std::string& path) { return FromLine(WavComment(path), "ch3 without values: "); }},
       {"run.edf",
        [](OutputSet& files, const std::string& path) {
          return std::make_unique<EdfWriter>(files.AddOutput(path, "-o"), EdfKind::Edf);
