@@ -75,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (float value : rows) {
     for (const ChannelScale& scale : header.channels) {
       const auto converted = ToChannelUnits(value, scale);
-      Check(converted.has_value() != IsWithoutValue(value));
+      // Only a value without a reading has none in the channel's units (+1e8 is at its clamp).
+      Check(converted.has_value() == !IsWithoutValue(value));
     }
   }
   for (CsvValues values : {CsvValues::ChannelUnits, CsvValues::AsDelivered}) {

@@ -125,7 +125,9 @@ std::string ReadableNumber(double value) {
 // the float the value is kept in).
 bool TextsShowTheRange(const ChannelAnswers& answers, char decimalSeparator) {
   const ExplicitDisplay& described = answers.display.variant.explicitDisplay;
-  const auto [top, bottom] = DialogTopAndBottom(answers);
+  // Plain variables: clang 14, which builds the fuzz targets, captures no structured binding in a lambda.
+  const std::pair<double, double> ends = DialogTopAndBottom(answers);
+  const double top = ends.first, bottom = ends.second;
   auto shows = [&](const uint8_t* text, double value) {
     const double tolerance = std::max(std::fabs(top - bottom) * 1e-3, std::fabs(value) * 0x1p-23);
     return std::fabs(NumberTextValue(text + 1, text[0], decimalSeparator) - value) <= tolerance;
