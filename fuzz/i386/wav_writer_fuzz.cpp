@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::Check(sf_readf_float(file, back.data(), info.frames + 1) == info.frames);
   for (size_t i = 0; i < recording.values.size(); ++i) {
     const float sent = recording.values[i];
-    if (lumet::IsOutOfBand(sent))
+    // +1e8 (beyond the converter's reach) is held as delivered; only no value is NaN.
+    if (lumet::IsWithoutValue(sent))
       fuzzing::Check(std::isnan(back[i]));
     else
       fuzzing::Check(back[i] == sent);

@@ -57,7 +57,6 @@ void ToUnitFloats(const float* values, int rows, const std::vector<ChannelScale>
       }
       const __m128 nonFinite = _mm_set1_ps(NonFiniteSample);
       const __m128 failed = _mm_set1_ps(FailedSample);
-      const __m128 overRange = _mm_set1_ps(OverRangeSample);
       const __m128 none = _mm_set1_ps(std::numeric_limits<float>::quiet_NaN());
       size_t channel = 0;
       for (; done + 4 <= count; done += 4) {
@@ -69,9 +68,10 @@ void ToUnitFloats(const float* values, int rows, const std::vector<ChannelScale>
             _mm_add_pd(_mm_loadu_pd(centres + channel + 2),
                        _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(value, value)), _mm_loadu_pd(factors + channel + 2)));
         const __m128 units = _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high));
-        const __m128 outOfBand = _mm_or_ps(_mm_or_ps(_mm_cmpunord_ps(value, value), _mm_cmpeq_ps(value, nonFinite)),
-                                           _mm_or_ps(_mm_cmpeq_ps(value, failed), _mm_cmpeq_ps(value, overRange)));
-        _mm_storeu_ps(out + done, _mm_or_ps(_mm_and_ps(outOfBand, none), _mm_andnot_ps(outOfBand, units)));
+        // No value: NaN, 2^31 or -1e8; +1e8 is a value at its clamp, as in the CSV.
+        const __m128 without = _mm_or_ps(_mm_cmpunord_ps(value, value),
+                                         _mm_or_ps(_mm_cmpeq_ps(value, nonFinite), _mm_cmpeq_ps(value, failed)));
+        _mm_storeu_ps(out + done, _mm_or_ps(_mm_and_ps(without, none), _mm_andnot_ps(without, units)));
         channel = (channel + 4) % width;
       }
     }
@@ -81,8 +81,8 @@ void ToUnitFloats(const float* values, int rows, const std::vector<ChannelScale>
     const float value = values[done];
     const ChannelScale& scale = channels[done % width];
     // The same expression as the CSV writer's, so both hold the same float.
-    out[done] = LittleEndian(IsOutOfBand(value) ? std::numeric_limits<float>::quiet_NaN()
-                                                : float(scale.centre + double(value) * scale.unitsPerConverter));
+    out[done] = LittleEndian(IsWithoutValue(value) ? std::numeric_limits<float>::quiet_NaN()
+                                                   : float(scale.centre + double(value) * scale.unitsPerConverter));
   }
 }
 

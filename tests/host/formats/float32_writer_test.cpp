@@ -14,10 +14,10 @@
 namespace lumet {
 namespace {
 
-// The float a CSV recording shows for value, or nothing (NaN) for a marked one.
+// The float a CSV recording shows for value, or nothing (NaN) for one without
+// a value; +1e8, beyond the converter's reach, is a value at its clamp.
 float Expected(float value, const ChannelScale& scale) {
-  if (std::isnan(value) || value == NonFiniteSample || value == FailedSample || value == OverRangeSample)
-    return std::nanf("");
+  if (std::isnan(value) || value == NonFiniteSample || value == FailedSample) return std::nanf("");
   return float(scale.centre + double(value) * scale.unitsPerConverter);
 }
 
