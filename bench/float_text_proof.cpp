@@ -12,7 +12,7 @@
 // narrower rounding margin gets wrong, one hexadecimal bit pattern a line. Any
 // narrower margin that gets a text wrong gets one of these wrong too, so the
 // list for a margin a little under the one that suffices is what the tests
-// check (tests/host/formats/data/float_margin_cases.txt, from 1e-6).
+// check (tests/host/formats/data/float_margin_cases.txt, from 1e-8).
 #include <sched.h>
 
 #include <algorithm>

@@ -14,19 +14,13 @@
 #include "host/formats/wav_comment.h"
 
 #include <array>
-#include <cstdio>
 #include <vector>
+
+#include "host/sinks/channel_texts.h"
 
 namespace lumet {
 
 namespace {
-
-// A scale's end in up to 9 significant digits, enough for a float sample's steps.
-std::string ScaleNumber(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.9g", value);
-  return text;
-}
 
 // One piece of a line in ASCII, its line breaks as blanks.
 std::string AsciiLine(const std::string& utf8) {
@@ -88,9 +82,8 @@ std::string WavCommentText(const RecordingHeader& header, const ChannelFormulas&
                            const RowStretches& withoutValues, const std::string& stopNote, size_t most) {
   std::vector<std::string> lines = {"full scale -1..1 per channel:"};
   for (const ChannelScale& channel : header.channels) {
-    std::string line = "ch" + std::to_string(channel.channel) + " " +
-                       ScaleNumber(channel.centre - channel.unitsPerConverter) + ".." +
-                       ScaleNumber(channel.centre + channel.unitsPerConverter);
+    std::string line = ChannelLabel(channel.channel) + " " + NineDigitText(channel.centre - channel.unitsPerConverter) +
+                       ".." + NineDigitText(channel.centre + channel.unitsPerConverter);
     if (!channel.units.empty()) line += " " + AsciiLine(channel.units);
     lines.push_back(line);
   }
@@ -121,7 +114,7 @@ std::string WavCommentText(const RecordingHeader& header, const ChannelFormulas&
     size_t line = 0;
     for (size_t c = 0; c < header.channels.size(); ++c)
       if (header.channels[c].channel == number) line = c + 1;
-    pieces.push_back({line, (line != 0 ? ": " : "ch" + std::to_string(number) + ": ") + AsciiLine(formula)});
+    pieces.push_back({line, (line != 0 ? ": " : ChannelLabel(number) + ": ") + AsciiLine(formula)});
     allFormulas += pieces.back().Cost();
   }
   const std::string leftOutTail = " left out: the comment holds " + std::to_string(most) + " characters";
@@ -153,7 +146,7 @@ std::string WavCommentText(const RecordingHeader& header, const ChannelFormulas&
   for (size_t kind = 0; kind < StretchKindCount; ++kind) unlisted[kind] = withoutValues.NotKept(StretchKind(kind));
   bool full = false;
   for (const RowStretch& stretch : withoutValues.Kept()) {
-    const std::string line = "ch" + std::to_string(header.channels[size_t(stretch.channel)].channel) + " " +
+    const std::string line = ChannelLabel(header.channels[size_t(stretch.channel)].channel) + " " +
                              StretchName(stretch) + ": " + StretchTimes(stretch, header.sampleInterval);
     full = full || line.size() + 1 > room;
     if (full) {

@@ -23,11 +23,11 @@
 #include <zmq.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "host/formats/float32_writer.h"
+#include "host/sinks/channel_texts.h"
 #include "lumet/wire_codes.h"
 
 namespace lumet {
@@ -72,7 +72,7 @@ std::string DescriptionText(const RecordingHeader& header) {
   ordered_json ranges = ordered_json::array();
   for (const ChannelScale& channel : header.channels) {
     channels.push_back(channel.channel);
-    names.push_back("ch" + std::to_string(channel.channel));
+    names.push_back(ChannelLabel(channel.channel));
     units.push_back(channel.units);
     const double half = channel.unitsPerConverter * NominalTop;
     ranges.push_back({{"bottom", channel.centre - half}, {"top", channel.centre + half}});
@@ -81,7 +81,7 @@ std::string DescriptionText(const RecordingHeader& header) {
                               {"names", names},
                               {"units", units},
                               {"ranges", ranges},
-                              {"rate", std::llround(1.0 / header.sampleInterval)},
+                              {"rate", SamplesPerSecond(header.sampleInterval)},
                               {"formulas", FormulaList(header.channels, header.givenFormulas)},
                               {"seed", header.seed ? ordered_json(*header.seed) : ordered_json(nullptr)},
                               {"start", header.startTime},
