@@ -162,6 +162,8 @@ void DrawChartTraces(const ChartLayout& layout, const RecordingHeader& header, c
   RGBForeColor(&Ink);
 }
 
+void DrawChannelStrip(const ChartLayout& layout, const ChannelScale& scale, int top) { DrawStrip(layout, scale, top); }
+
 void DrawChartTitle(const ChartLayout& layout, const std::string& title, const std::string& note) {
   RGBBackColor(&White);
   RGBForeColor(&Ink);

@@ -19,6 +19,8 @@ void DrawChartBackground(const ChartLayout& layout, const RecordingHeader& heade
 // previous column's), in the channels' colours, inside their frames.
 void DrawChartTraces(const ChartLayout& layout, const RecordingHeader& header, const std::vector<TraceColumns>& traces,
                      int first, int last);
+// A channel's colour key, name and range in the strip beside the panel whose frame's top row is top.
+void DrawChannelStrip(const ChartLayout& layout, const ChannelScale& scale, int top);
 // The title line: title at the left in bold, note (may be empty) at the right.
 void DrawChartTitle(const ChartLayout& layout, const std::string& title, const std::string& note);
 // The whole chart.
