@@ -52,7 +52,7 @@ void LiveView::Begin(const RecordingHeader& header) {
     if (header.seed) Microseconds(&next);
     UseRealClock();
     if (header.seed) UseCountingMicroseconds(next.lo);
-    if (notice_) notice_("no display: recording without the view");
+    if (notice_) notice_((error.empty() ? std::string("no display") : error) + ": recording without the view");
     PlotPort measuring(1, 1);
     frame_.Begin(header, ChartWidth, std::min(OffscreenHeight, NaturalChartHeight(header.channels.size())));
     return;
@@ -84,7 +84,7 @@ void LiveView::Begin(const RecordingHeader& header) {
 void LiveView::WriteRows(int64_t firstRow, const float* values, int rows) { frame_.AddRows(firstRow, values, rows); }
 
 std::string LiveView::Note() const {
-  if (paused_) return readout_.empty() ? "paused" : "paused   " + readout_;
+  if (Paused()) return readout_.empty() ? "paused" : "paused   " + readout_;
   return readout_;
 }
 
@@ -102,29 +102,53 @@ void LiveView::Draw(FrameParts parts) {
     parts = FrameParts::Whole;
   }
   frame_.Draw(Note(), parts);
+  if (parts != FrameParts::Title) DrawTraceOverlays();
   SetPort(saved);
   noteChanged_ = false;
-  ++frames_;
 }
 
-void LiveView::TakeInput() {
+// What is drawn over each trace's panel after its traces, in the window's port.
+void LiveView::DrawTraceOverlays() {}
+
+void LiveView::TakeWindowEvents() {
+  // Every event is taken, so none left at the queue's head holds back the next.
   EventRecord event{};
-  while (GetNextEvent(keyDownMask | updateMask, &event)) {
-    if (event.what == updateEvt) {
-      // The window's pixels were lost (it was shown or resized): all of it again.
-      BeginUpdate(window_);
-      Draw(FrameParts::Whole);
-      EndUpdate(window_);
-      continue;
+  while (GetNextEvent(everyEvent, &event)) {
+    switch (event.what) {
+      case updateEvt:
+        // The window's pixels were lost (it was shown or resized): all of it again.
+        BeginUpdate(window_);
+        Draw(FrameParts::Whole);
+        EndUpdate(window_);
+        break;
+      case keyDown:
+      case autoKey:
+        TakeKey(uint8_t(event.message & charCodeMask));
+        break;
+      default:
+        break;  // key-ups, clicks and the rest: the pointer is read as it stands
     }
-    const uint8_t character = uint8_t(event.message & charCodeMask);
-    if (character == kEscapeCharCode) closed_ = true;
-    if (character == ' ') {
-      paused_ = !paused_;
-      noteChanged_ = true;
-    }
+    if (closed_) return;
   }
-  // The pointer over a trace: its time and value in the title line.
+}
+
+void LiveView::TakeKey(uint8_t character) {
+  if (character == kEscapeCharCode) closed_ = true;
+  if (character == ' ') TogglePause();
+}
+
+// Paused, the picture stands still and the readout reads it; resumed, the
+// chart is drawn at the present.
+void LiveView::TogglePause() {
+  if (Paused())
+    frame_.Thaw();
+  else
+    frame_.Freeze();
+  noteChanged_ = true;
+}
+
+// The pointer over a trace: its time and value in the title line.
+void LiveView::ReadPointer() {
   GrafPtr saved = nullptr;
   GetPort(&saved);
   SetPortWindowPort(window_);
@@ -140,15 +164,15 @@ void LiveView::TakeInput() {
 
 void LiveView::Between(bool rowsDue) {
   if (window_ == nullptr || closed_) return;
-  TakeInput();
+  TakeWindowEvents();
   if (closed_) return;
+  ReadPointer();
   const uint32_t now = TickCount();
-  // Paused, the chart stands still while the rows go on into it.
-  const bool due = noteChanged_ || (!paused_ && frame_.Changed());
+  const bool due = noteChanged_ || frame_.Changed();
   if (due && !rowsDue && now != lastFrameTick_) {
     lastFrameTick_ = now;
-    // Paused, only the title line changes; resumed, the traces catch up.
-    Draw(paused_ ? FrameParts::Title : FrameParts::Changes);
+    // Paused, only the title line changes unless the window was laid out anew.
+    Draw(frame_.Changed() ? FrameParts::Changes : FrameParts::Title);
     toolbox::PresentIfChanged();
   }
 }
@@ -158,7 +182,7 @@ void LiveView::Finish(const ChannelFormulas&) {
     int error = 0;
     if (window_ != nullptr) {
       // The last frame as shown, at the window's size: a paused chart stays as it stood.
-      if (!paused_ && !closed_) Draw(FrameParts::Changes);
+      if (!closed_) Draw(FrameParts::Changes);
       toolbox::PresentIfChanged();
       // The screen's picture goes into the snapshot's own temporary file.
       error = EIO;
@@ -173,6 +197,7 @@ void LiveView::Finish(const ChannelFormulas&) {
       const ChartLayout& layout = frame_.Layout();
       PlotPort port(layout.width, layout.height);
       frame_.Draw("", FrameParts::Whole);
+      DrawTraceOverlays();
       error = toolbox::WritePng(port.Pixels(), snapshot_->Open());
     }
     if (error != 0) snapshot_->Fail(error);

@@ -15,7 +15,8 @@ namespace lumet {
 class LiveView : public RecordingSink {
  public:
   // snapshot (may be null) receives the window's last picture as a PNG at
-  // Finish; notice is told, in one line, when there is no display.
+  // Finish; notice is told, in one line, when there is no display or the one
+  // named cannot be opened.
   LiveView(OutputFile* snapshot, std::function<void(const std::string&)> notice);
   ~LiveView() override;
   LiveView(const LiveView&) = delete;
@@ -27,21 +28,26 @@ class LiveView : public RecordingSink {
   void WriteRows(int64_t firstRow, const float* values, int rows) override;
   void Finish(const ChannelFormulas& formulas) override;
 
-  // Between two GetSamples calls: takes the window's input (Space pauses and
-  // resumes the drawing, Escape or the close box close the view, the pointer
-  // over a trace reads it), lays the chart out again when the window was
-  // resized, and draws a frame unless one was drawn this tick or rows are
-  // waiting (rowsDue).
+  // Between two GetSamples calls: takes every event the window delivered
+  // (Space pauses and resumes the drawing, Escape or the close box close the
+  // view, the pointer over a trace reads it; the rest are dropped), lays the
+  // chart out again when the window was resized, and draws a frame unless one
+  // was drawn this tick or rows are waiting (rowsDue).
   void Between(bool rowsDue);
 
   // The person closed the view: the run is to stop as Ctrl-C stops it.
   bool Closed() const { return closed_; }
-  bool HasWindow() const { return window_ != nullptr; }
-  int64_t FramesDrawn() const { return frames_; }
+  // Paused, the picture stands still; the rows it shows (the frozen ones while paused).
+  bool Paused() const { return frame_.Frozen(); }
+  ShownRows Shown() const { return frame_.Shown(); }
 
  private:
-  void TakeInput();
+  void TakeWindowEvents();
+  void TakeKey(uint8_t character);
+  void TogglePause();
+  void ReadPointer();
   void Draw(FrameParts parts);  // into the window
+  void DrawTraceOverlays();
   std::string Note() const;
 
   OutputFile* snapshot_;
@@ -50,11 +56,9 @@ class LiveView : public RecordingSink {
   LiveViewFrame frame_;
   WindowRef window_ = nullptr;
   bool closed_ = false;
-  bool paused_ = false;
   bool noteChanged_ = false;
   std::string readout_;
   uint32_t lastFrameTick_ = 0;
-  int64_t frames_ = 0;
 };
 
 }  // namespace lumet

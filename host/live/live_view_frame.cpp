@@ -43,11 +43,17 @@ LiveViewFrame::~LiveViewFrame() {
 void LiveViewFrame::Begin(const RecordingHeader& header, int width, int height) {
   header_ = header;
   const double samplesPerSecond = std::round(1.0 / header.sampleInterval);
-  shownRows_ = std::min<int64_t>(std::max<int64_t>(header.plannedRows, 1), int64_t(ShownSeconds * samplesPerSecond));
+  shownRows_ = int64_t(ShownSeconds * samplesPerSecond);
+  // A planned run shorter than the chart fills it.
+  if (header.plannedRows > 0) shownRows_ = std::min(shownRows_, header.plannedRows);
   // Whole parts of the shown rows, so a scroll moves the columns by exactly one part.
-  shownRows_ = (shownRows_ + ScrollParts - 1) / ScrollParts * ScrollParts;
+  shownRows_ = (std::max<int64_t>(shownRows_, 1) + ScrollParts - 1) / ScrollParts * ScrollParts;
   LayOut(width, height);
-  traces_.assign(header.channels.size(), TraceColumns(layout_.traceColumns, shownRows_));
+  const int bins = int(std::min<int64_t>(shownRows_, HistoryBins));
+  live_ = ChartSpan{};
+  live_.columns.assign(header.channels.size(), TraceColumns(layout_.traceColumns, shownRows_));
+  live_.history.assign(header.channels.size(), TraceColumns(bins, shownRows_));
+  frozen_.reset();
 }
 
 void LiveViewFrame::LayOut(int width, int height) {
@@ -61,62 +67,92 @@ void LiveViewFrame::LayOut(int width, int height) {
 
 void LiveViewFrame::Resize(int width, int height) {
   LayOut(width, height);
-  for (TraceColumns& trace : traces_) trace.Resample(layout_.traceColumns);
+  for (ChartSpan* span : {&live_, frozen_ ? &*frozen_ : nullptr}) {
+    if (span == nullptr) continue;
+    for (size_t c = 0; c < span->columns.size(); ++c)
+      span->columns[c] = span->history[c].Coarsened(layout_.traceColumns, shownRows_);
+  }
+}
+
+void LiveViewFrame::ScrollTo(int64_t row) {
+  const int64_t part = shownRows_ / ScrollParts;
+  const int64_t parts = (row - live_.firstShown - shownRows_) / part + 1;
+  for (TraceColumns& trace : live_.columns) trace.ShiftLeft(int(parts * (layout_.traceColumns / ScrollParts)));
+  const int bins = live_.history.empty() ? 0 : live_.history[0].Columns();
+  for (TraceColumns& trace : live_.history) trace.ShiftLeft(int(parts * (bins / ScrollParts)));
+  live_.firstShown += parts * part;
+  if (!Frozen()) wholeStale_ = true;  // the time axis moved
 }
 
 void LiveViewFrame::AddRows(int64_t firstRow, const float* values, int rows) {
-  const size_t width = traces_.size();
+  const size_t width = live_.columns.size();
   if (width == 0 || rows <= 0) return;
-  const int64_t part = shownRows_ / ScrollParts;
   for (int r = 0; r < rows; ++r) {
     const int64_t row = firstRow + r;
-    if (row >= firstShown_ + shownRows_) {
-      const int64_t parts = (row - firstShown_ - shownRows_) / part + 1;
-      for (TraceColumns& trace : traces_) trace.ShiftLeft(int(parts * (layout_.traceColumns / ScrollParts)));
-      firstShown_ += parts * part;
-      backgroundStale_ = wholeStale_ = true;  // the time axis moved
+    if (row >= live_.firstShown + shownRows_) ScrollTo(row);
+    // One column and one bin for all of the row's channels.
+    const int column = live_.columns[0].ColumnOf(row - live_.firstShown);
+    const int bin = live_.history[0].ColumnOf(row - live_.firstShown);
+    const float* value = values + size_t(r) * width;
+    for (size_t c = 0; c < width; ++c) {
+      live_.columns[c].AddToColumn(column, value[c]);
+      live_.history[c].AddToColumn(bin, value[c]);
     }
-    for (size_t c = 0; c < width; ++c) traces_[c].Add(row - firstShown_, values[size_t(r) * width + c]);
   }
-  rows_ = firstRow + rows;
-  dirtyFirst_ = std::min(dirtyFirst_, traces_[0].ColumnOf(firstRow - firstShown_));
-  dirtyLast_ = std::max(dirtyLast_, traces_[0].ColumnOf(rows_ - 1 - firstShown_));
+  live_.end = firstRow + rows;
+  dirtyFirst_ = std::min(dirtyFirst_, live_.columns[0].ColumnOf(firstRow - live_.firstShown));
+  dirtyLast_ = std::max(dirtyLast_, live_.columns[0].ColumnOf(live_.end - 1 - live_.firstShown));
 }
 
-void LiveViewFrame::DrawBackground() {
+void LiveViewFrame::Freeze() {
+  if (!frozen_) frozen_ = live_;
+}
+
+void LiveViewFrame::Thaw() {
+  if (!frozen_) return;
+  frozen_.reset();
+  wholeStale_ = true;
+}
+
+ShownRows LiveViewFrame::Shown() const { return ShownRows{Picture().firstShown, Picture().end}; }
+
+void LiveViewFrame::DrawBackground(const ChartSpan& span) {
   GrafPtr saved = nullptr;
   GetPort(&saved);
   SetPort(background_);
   const double interval = header_.sampleInterval;
-  DrawChartBackground(layout_, header_, double(firstShown_) * interval, double(shownRows_) * interval);
+  DrawChartBackground(layout_, header_, double(span.firstShown) * interval, double(shownRows_) * interval);
   SetPort(saved);
   backgroundStale_ = false;
+  backgroundFirst_ = span.firstShown;
 }
 
 std::string LiveViewFrame::Title() const {
   const double interval = header_.sampleInterval;
-  return "Live: " + ShortNumber(double(rows_) * interval) + " s of " +
-         ShortNumber(double(header_.plannedRows) * interval) + " s at " + ShortNumber(std::round(1.0 / interval)) +
-         " samples/s";
+  const std::string planned =
+      header_.plannedRows > 0 ? " of " + ShortNumber(double(header_.plannedRows) * interval) + " s" : "";
+  return "Live: " + ShortNumber(double(live_.end) * interval) + " s" + planned + " at " +
+         ShortNumber(std::round(1.0 / interval)) + " samples/s";
 }
 
 void LiveViewFrame::Draw(const std::string& note, FrameParts parts) {
   toolbox::Framebuffer* target = CurrentPixels();
   if (target == nullptr) return;
-  if (parts == FrameParts::Title) {
+  if (parts == FrameParts::Title || (Frozen() && !wholeStale_ && parts != FrameParts::Whole)) {
     DrawChartTitle(layout_, Title(), note);
     toolbox::NoteDrawing();
     return;
   }
-  if (backgroundStale_) DrawBackground();
+  const ChartSpan& span = Picture();
+  if (backgroundStale_ || backgroundFirst_ != span.firstShown) DrawBackground(span);
   const toolbox::Framebuffer& still = *toolbox::GetPortFramebuffer(background_);
   if (parts == FrameParts::Whole || wholeStale_) {
     CopyColumns(still, *target, 0, layout_.width - 1, 0, layout_.height - 1);
-    DrawChartTraces(layout_, header_, traces_, 0, layout_.traceColumns - 1);
+    DrawChartTraces(layout_, header_, span.columns, 0, layout_.traceColumns - 1);
   } else if (dirtyLast_ >= dirtyFirst_) {
     CopyColumns(still, *target, layout_.traceLeft + dirtyFirst_, layout_.traceLeft + dirtyLast_, layout_.firstPanelTop,
                 layout_.axisTop - 1);
-    DrawChartTraces(layout_, header_, traces_, dirtyFirst_, dirtyLast_);
+    DrawChartTraces(layout_, header_, span.columns, dirtyFirst_, dirtyLast_);
   }
   DrawChartTitle(layout_, Title(), note);
   toolbox::NoteDrawing();
@@ -127,13 +163,14 @@ void LiveViewFrame::Draw(const std::string& note, FrameParts parts) {
 std::string LiveViewFrame::Readout(Point local) const {
   const int column = local.h - layout_.traceLeft;
   if (column < 0 || column >= layout_.traceColumns) return "";
-  for (size_t c = 0; c < traces_.size(); ++c) {
+  const ChartSpan& span = Picture();
+  for (size_t c = 0; c < span.columns.size(); ++c) {
     if (local.v <= layout_.PanelTop(c) || local.v >= layout_.PanelBottom(c)) continue;
-    const TraceColumns& trace = traces_[c];
+    const TraceColumns& trace = span.columns[c];
     if (column >= trace.Columns() || !trace.Has(column)) return "";
     const ChannelScale& scale = header_.channels[c];
     const double time =
-        (double(firstShown_) + double(column) * double(shownRows_) / trace.Columns()) * header_.sampleInterval;
+        (double(span.firstShown) + double(column) * double(shownRows_) / trace.Columns()) * header_.sampleInterval;
     // Values to a thousandth of the range, times to a tenth of a millisecond.
     const double step = std::pow(10.0, std::floor(std::log10(std::fabs(scale.unitsPerConverter) / 1000.0)));
     auto rounded = [](double value, double to) { return ShortNumber(std::round(value / to) * to); };

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,13 @@ namespace lumet {
 // reached since the last frame, or everything (the window lost its pixels).
 enum class FrameParts { Title, Changes, Whole };
 
+// The rows one picture of the chart spans: first at its left edge, end one
+// past the last row recorded into it.
+struct ShownRows {
+  int64_t first = 0;
+  int64_t end = 0;
+};
+
 class LiveViewFrame {
  public:
   LiveViewFrame() = default;
@@ -26,39 +34,62 @@ class LiveViewFrame {
 
   // Seconds the chart shows at once (the whole run when shorter).
   static constexpr double ShownSeconds = 10.0;
+  // Minimum and maximum pairs kept per channel over the shown rows, finer than
+  // any screen's columns, so the chart is drawn again at a new width from them.
+  static constexpr int HistoryBins = 32768;
 
   // Lays the chart out for width × height; measures its texts in the current port.
   void Begin(const RecordingHeader& header, int width, int height);
-  // Lays it out again for a new size, keeping what the traces hold.
+  // Lays it out again for a new size, the traces drawn again from the history.
   void Resize(int width, int height);
   // Rows × channels converter values, row-major, the first being row firstRow.
   void AddRows(int64_t firstRow, const float* values, int rows);
   // Draws into the current port (as large as the layout) the title line with
   // note at its right, and unless parts is Title the traces: all of them when
   // parts is Whole, after a new layout or a scroll, otherwise the columns rows
-  // reached since the last frame.
+  // reached since the last frame. A frozen chart draws only its title line
+  // unless it was laid out anew.
   void Draw(const std::string& note, FrameParts parts);
 
-  // Whether rows came since the last frame.
-  bool Changed() const { return dirtyLast_ >= dirtyFirst_ || wholeStale_; }
+  // The picture stands still while rows go on arriving (a paused view);
+  // thawed, the chart is drawn whole at the present.
+  void Freeze();
+  void Thaw();
+  bool Frozen() const { return frozen_.has_value(); }
+  // The rows the picture shows: the frozen ones while frozen.
+  ShownRows Shown() const;
+
+  // Whether the next frame has traces to draw.
+  bool Changed() const { return wholeStale_ || (!Frozen() && dirtyLast_ >= dirtyFirst_); }
   const ChartLayout& Layout() const { return layout_; }
-  // What the chart shows at a point of the port: the channel, the time and the
-  // value (or the values' span) of the column there; empty off the traces.
+  // What the picture shows at a point of the port: the channel, the time and
+  // the value (or the values' span) of the column there; empty off the traces.
   std::string Readout(Point local) const;
   std::string Title() const;
 
  private:
+  // The traces of one picture: the columns drawn and the finer history they
+  // are drawn again from, over the shown rows from firstShown on.
+  struct ChartSpan {
+    std::vector<TraceColumns> columns;
+    std::vector<TraceColumns> history;
+    int64_t firstShown = 0;
+    int64_t end = 0;
+  };
+
   void LayOut(int width, int height);
-  void DrawBackground();
+  void DrawBackground(const ChartSpan& span);
+  void ScrollTo(int64_t row);
+  const ChartSpan& Picture() const { return frozen_ ? *frozen_ : live_; }
 
   RecordingHeader header_;
   ChartLayout layout_;
-  std::vector<TraceColumns> traces_;
+  ChartSpan live_;
+  std::optional<ChartSpan> frozen_;
   int64_t shownRows_ = 1;         // rows across the chart
-  int64_t firstShown_ = 0;        // the row at its left edge
-  int64_t rows_ = 0;              // rows recorded so far
   GrafPtr background_ = nullptr;  // the still parts, drawn again when the layout or the time axis changes
   bool backgroundStale_ = true;
+  int64_t backgroundFirst_ = -1;  // the first shown row the background's time axis was drawn for
   bool wholeStale_ = true;
   int dirtyFirst_ = INT_MAX, dirtyLast_ = -1;
 };

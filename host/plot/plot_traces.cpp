@@ -1,5 +1,5 @@
 // Per-column minimum and maximum of a channel's values, moved along as the
-// live chart scrolls and resampled when it is laid out for a new width.
+// live chart scrolls, widened as a run goes past its plan, coarsened for a chart.
 #include "host/plot/plot_traces.h"
 
 #include <algorithm>
@@ -27,34 +27,46 @@ void TraceColumns::ShiftLeft(int columns) {
   std::fill(high_.end() - std::ptrdiff_t(by), high_.end(), -Empty);
 }
 
-void TraceColumns::Resample(int columns) {
-  columns = std::max(columns, 1);
-  const int old = Columns();
-  if (columns == old) return;
-  std::vector<float> low(size_t(columns), Empty), high(size_t(columns), -Empty);
-  for (int i = 0; i < old; ++i) {
-    if (!Has(i)) continue;
-    // Old column i covers the new columns its rows fall in.
-    const int first = int(int64_t(i) * columns / old);
-    const int last = std::max(first, int((int64_t(i + 1) * columns - 1) / old));
-    for (int c = first; c <= std::min(last, columns - 1); ++c) {
-      low[size_t(c)] = std::min(low[size_t(c)], low_[size_t(i)]);
-      high[size_t(c)] = std::max(high[size_t(c)], high_[size_t(i)]);
-    }
+void TraceColumns::DoubleSpan() {
+  const int columns = Columns();
+  for (int c = 0; c < columns; ++c) {
+    const size_t to = size_t(c / 2);
+    low_[to] = c % 2 == 0 ? low_[size_t(c)] : std::min(low_[to], low_[size_t(c)]);
+    high_[to] = c % 2 == 0 ? high_[size_t(c)] : std::max(high_[to], high_[size_t(c)]);
   }
-  low_ = std::move(low);
-  high_ = std::move(high);
+  std::fill(low_.begin() + (columns + 1) / 2, low_.end(), Empty);
+  std::fill(high_.begin() + (columns + 1) / 2, high_.end(), -Empty);
+  plannedRows_ *= 2;
+}
+
+TraceColumns TraceColumns::Coarsened(int columns, int64_t rows) const {
+  TraceColumns coarse(columns, rows);
+  for (int c = 0; c < Columns(); ++c) {
+    if (!Has(c)) continue;
+    const int64_t first = FirstRowOf(c);
+    if (first >= coarse.plannedRows_) break;
+    coarse.Merge(coarse.ColumnOf(first), low_[size_t(c)], high_[size_t(c)]);
+  }
+  return coarse;
 }
 
 int TraceColumns::ColumnOf(int64_t row) const {
   return int(std::clamp<int64_t>(row * int64_t(low_.size()) / plannedRows_, 0, int64_t(low_.size()) - 1));
 }
 
-void TraceColumns::Add(int64_t row, float value) {
+int64_t TraceColumns::FirstRowOf(int column) const {
+  // The least row r with r × columns ÷ plannedRows ≥ column.
+  return (int64_t(column) * plannedRows_ + int64_t(low_.size()) - 1) / int64_t(low_.size());
+}
+
+void TraceColumns::AddToColumn(int column, float value) {
   if (IsOutOfBand(value) || !std::isfinite(value)) return;
-  const size_t column = size_t(ColumnOf(row));
-  low_[column] = std::min(low_[column], value);
-  high_[column] = std::max(high_[column], value);
+  Merge(column, value, value);
+}
+
+void TraceColumns::Merge(int column, float low, float high) {
+  low_[size_t(column)] = std::min(low_[size_t(column)], low);
+  high_[size_t(column)] = std::max(high_[size_t(column)], high);
 }
 
 }  // namespace lumet

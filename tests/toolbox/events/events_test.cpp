@@ -172,6 +172,25 @@ TEST(EventScripts, WaitsDeliverNullEventsOnTheTestClock) {
   toolbox::ResetEventState();
 }
 
+// A key-up left in the queue by a caller that takes key-downs only does not
+// shut out the input that follows it.
+TEST(EventScripts, InputGoesOnArrivingPastAnEventNobodyTakes) {
+  toolbox::EventScript script;
+  std::string error;
+  ASSERT_TRUE(script.Parse("type a\nwait 2\ntype b\n", &error)) << error;
+  toolbox::StartHeadlessSession(&script);
+  toolbox::ResetEventState();
+  EventRecord event;
+  std::string typed;
+  for (int i = 0; i < 20 && typed.size() < 2; ++i) {
+    if (GetNextEvent(keyDownMask | updateMask, &event)) typed += char(event.message & charCodeMask);
+    toolbox::CurrentPresenter().Idle(1);
+  }
+  EXPECT_EQ(typed, "ab");
+  toolbox::EndSession();
+  toolbox::ResetEventState();
+}
+
 // xN presses at one point in the same tick, so the dialog counts them as one multiple click.
 TEST(EventScripts, AClickCountGivesThatManyPressesAtOnce) {
   toolbox::EventScript script;

@@ -92,8 +92,15 @@ bool Take(EventMask mask, EventRecord* event, bool remove) {
 
 bool pollingAtEventLoop = false;
 
-void PollIfEmpty(bool atEventLoop = false) {
-  if (!State().queue.empty()) return;
+bool Waiting(EventMask mask) {
+  const auto& queue = State().queue;
+  return std::any_of(queue.begin(), queue.end(), [&](const EventRecord& e) { return Wanted(mask, e.what); });
+}
+
+// New input is fetched whenever none of the kinds asked for waits: an event of
+// another kind left at the queue's head never shuts the input out.
+void PollUnlessWaiting(EventMask mask, bool atEventLoop = false) {
+  if (Waiting(mask)) return;
   bool outer = pollingAtEventLoop;
   pollingAtEventLoop = atEventLoop;
   CurrentPresenter().Poll();
@@ -232,7 +239,7 @@ uint8_t KeyCodeForCharacter(uint8_t character) {
 
 Boolean GetNextEvent(EventMask mask, EventRecord* event) {
   toolbox::PresentIfChanged();
-  toolbox::PollIfEmpty((mask & updateMask) != 0);
+  toolbox::PollUnlessWaiting(mask, (mask & updateMask) != 0);
   return toolbox::Take(mask, event, true);
 }
 
@@ -243,7 +250,7 @@ Boolean WaitNextEvent(EventMask mask, EventRecord* event, uint32_t sleep, void*)
 }
 
 Boolean EventAvail(EventMask mask, EventRecord* event) {
-  toolbox::PollIfEmpty();
+  toolbox::PollUnlessWaiting(everyEvent);
   return toolbox::Take(mask, event, false);
 }
 
@@ -261,7 +268,7 @@ OSErr PostEvent(int16_t what, uint32_t message) {
 }
 
 Boolean Button() {
-  toolbox::PollIfEmpty();
+  toolbox::PollUnlessWaiting(everyEvent);
   return toolbox::State().buttonDown && !toolbox::MouseUpWaiting();
 }
 
@@ -279,7 +286,7 @@ Boolean WaitMouseUp() {
 }
 
 void GetMouse(Point* point) {
-  toolbox::PollIfEmpty();
+  toolbox::PollUnlessWaiting(everyEvent);
   *point = toolbox::State().mouse;
   GlobalToLocal(point);
 }

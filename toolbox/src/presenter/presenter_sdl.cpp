@@ -4,9 +4,12 @@
 // the Super key for Control; the keyboard is the US layout.
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -176,6 +179,30 @@ bool Named(const char* variable) {
   return value != nullptr && *value != 0;
 }
 
+// Why the display the environment names cannot be used: "cannot open display
+// :99", with the system's reason when its local socket refuses a connection.
+std::string DisplayFailure() {
+  const std::string name = Named("DISPLAY") ? std::getenv("DISPLAY") : std::getenv("WAYLAND_DISPLAY");
+  std::string text = "cannot open display " + name;
+  if (!Named("DISPLAY")) return text;
+  // ":N" and "unix:N" (a screen may follow) are served on a socket of the machine.
+  const size_t colon = name.rfind(':');
+  const std::string host = colon == std::string::npos ? name : name.substr(0, colon);
+  if (colon == std::string::npos || (!host.empty() && host != "unix")) return text;
+  const std::string number = name.substr(colon + 1, name.find('.', colon) - colon - 1);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = "/tmp/.X11-unix/X" + number;
+  if (number.empty() || path.size() >= sizeof(address.sun_path)) return text;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (socket < 0) return text;
+  const bool refused = connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0;
+  const int error = errno;
+  close(socket);
+  return refused ? text + " (" + path + ": " + std::strerror(error) + ")" : text;
+}
+
 class WindowPresenter : public Presenter {
  public:
   bool Open(const std::string& title, std::string* error) {
@@ -190,13 +217,14 @@ class WindowPresenter : public Presenter {
     {
       QuietStandardError quiet;  // the display libraries print their probing there
       if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        *error = SDL_GetError();
+        *error = Named("SDL_VIDEODRIVER") ? std::string(SDL_GetError()) : DisplayFailure();
         return false;
       }
     }
     const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
     if (!Named("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy")) {
-      *error = "no display";
+      // The display named could not be opened, and SDL settled for a driver without one.
+      *error = DisplayFailure();
       return false;
     }
     window =
