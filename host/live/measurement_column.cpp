@@ -59,7 +59,8 @@ void DrawMeasurementColumn(const ChartLayout& layout, int right, const Recording
   TextSize(PlotLabelSize);
   TextFace(normal);
   Rect column;
-  SetRect(&column, int16_t(layout.width), int16_t(layout.firstPanelTop), int16_t(right), int16_t(layout.axisTop));
+  // The whole height: what the chart drew there at a greater width goes too.
+  SetRect(&column, int16_t(layout.width), 0, int16_t(right), int16_t(layout.height));
   EraseRect(&column);
   if (width < 40) return;
   const int lines = std::max(1, (layout.panel + 2) / LineHeight);

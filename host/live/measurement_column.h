@@ -22,7 +22,7 @@ int MeasurementColumnFor(int windowWidth);
 std::vector<std::string> MeasurementTexts(const TraceMeasurements& measured, const ChannelScale& scale);
 
 // Into the current port: the column right of the chart (from layout.width to
-// right), each channel's texts beside its panel, as many lines as the panel's
+// right, its whole height), each channel's texts beside its panel, as many lines as the panel's
 // height holds; with too few lines the peak to peak and the frequency come first.
 void DrawMeasurementColumn(const ChartLayout& layout, int right, const RecordingHeader& header,
                            const std::vector<TraceMeasurements>& measured);

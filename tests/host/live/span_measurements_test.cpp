@@ -5,9 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <vector>
 
 #include "lumet/wire_codes.h"
+#include "tests/host/live/numpy_statistics.h"
+#include "tests/support/run_command.h"
+#include "tests/support/temp_dir_fixture.h"
 
 namespace lumet {
 namespace {
@@ -98,6 +105,86 @@ TEST(SpanMeasurements, NoRowsNoMeasurements) {
   span.Begin(Header(), SpanRows, Parts);
   EXPECT_EQ(span.Measure(0).count, 0);
   EXPECT_EQ(span.Measure(7).count, 0);
+}
+
+// The rows of a CSV after its header, its value columns only.
+std::vector<std::vector<std::string>> CsvFields(const std::string& path) {
+  std::ifstream csv(path);
+  std::vector<std::vector<std::string>> rows;
+  std::string line;
+  std::getline(csv, line);
+  while (std::getline(csv, line)) {
+    std::stringstream fields(line);
+    std::string field;
+    std::getline(fields, field, ',');  // the time
+    rows.emplace_back();
+    while (std::getline(fields, field, ',')) rows.back().push_back(field);
+  }
+  return rows;
+}
+
+using SpanMeasurementsOfARun = TempDirFixture;
+
+// The rows a live run hands the view (its converter values, as --raw writes
+// them), measured in the channels' units as the view shows them, against
+// numpy's statistics of the same run's CSV in units.
+TEST_F(SpanMeasurementsOfARun, AreNumpysStatisticsOfTheRecordedCsv) {
+  const std::vector<std::string> formulas{"0.5+0.4*sin(2*π*7*t)", "1.6*sign(sin(2*π*13*t))+0.2", "noise(0.2)+0.2"};
+  std::vector<std::string> run{"record", "--rows", "3000",    "--rate", "1000",
+                               "--seed", "5",      "--range", "2=2 V",  "--quiet"};
+  for (size_t c = 0; c < formulas.size(); ++c)
+    run.insert(run.end(), {"--formula", std::to_string(c + 1) + "=" + formulas[c]});
+  std::vector<std::string> units = run, raw = run;
+  units.insert(units.end(), {"-o", PathOf("units.csv")});
+  raw.insert(raw.end(), {"--raw", "-o", PathOf("raw.csv")});
+  for (const auto& arguments : {units, raw}) {
+    const CommandResult recorded = RunLumet(arguments);
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+  }
+  // Each channel's scale from the metadata of the CSV in units: its range's top at NominalTop.
+  RecordingHeader header;
+  header.sampleInterval = 0.001;
+  std::ifstream metadataFile(PathOf("units.csv-metadata.json"));
+  const nlohmann::json metadata = nlohmann::json::parse(metadataFile);
+  for (size_t c = 0; c < formulas.size(); ++c) {
+    const nlohmann::json& column = metadata["tableSchema"]["columns"][c + 1];
+    ChannelScale scale;
+    scale.channel = int16_t(c + 1);
+    scale.unitsPerConverter = double(column["schema:maxValue"]) / NominalTop;
+    scale.units = column["schema:unitText"];
+    header.channels.push_back(scale);
+  }
+  ASSERT_EQ(header.channels[1].unitsPerConverter, 2.0);
+  std::vector<float> rows;
+  for (const std::vector<std::string>& fields : CsvFields(PathOf("raw.csv"))) {
+    ASSERT_EQ(fields.size(), formulas.size());
+    for (const std::string& field : fields) rows.push_back(std::strtof(field.c_str(), nullptr));
+  }
+  ASSERT_EQ(rows.size(), 3000 * formulas.size());
+  SpanMeasurements span;
+  span.Begin(header, 3000, Parts);
+  for (int first = 0; first < 3000; first += 64)
+    span.AddRows(first, rows.data() + size_t(first) * formulas.size(), std::min(64, 3000 - first));
+
+  const nlohmann::json numpy = NumpyStatistics(PathOf("units.csv"), 0, 3000);
+  ASSERT_EQ(numpy.size(), formulas.size());
+  const double frequencies[] = {7.0, 13.0, 0.0};
+  for (size_t c = 0; c < formulas.size(); ++c) {
+    SCOPED_TRACE(formulas[c]);
+    const TraceMeasurements measured = span.Measure(c);
+    // The CSV holds each value in units as a float.
+    EXPECT_EQ(float(measured.minimum), float(numpy[c]["min"]));
+    EXPECT_EQ(float(measured.maximum), float(numpy[c]["max"]));
+    const double mean = numpy[c]["mean"], rms = numpy[c]["rms"];
+    EXPECT_NEAR(measured.mean, mean, 1e-6 * std::fabs(mean));
+    EXPECT_NEAR(measured.rms, rms, 1e-6 * rms);
+    if (frequencies[c] == 0.0) {
+      EXPECT_FALSE(measured.frequency.has_value());
+    } else {
+      ASSERT_TRUE(measured.frequency.has_value());
+      EXPECT_NEAR(*measured.frequency, frequencies[c], 0.005 * frequencies[c]);
+    }
+  }
 }
 
 }  // namespace

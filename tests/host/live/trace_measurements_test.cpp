@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/host/live/numpy_statistics.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_dir_fixture.h"
 
@@ -19,17 +20,6 @@ namespace lumet {
 namespace {
 
 constexpr double Rate = 1000.0;
-
-// numpy's minimum, maximum, mean and RMS of each value column of a CSV, its own reading of the file.
-constexpr const char* NumpyStatistics = R"(
-import json, sys
-import numpy
-table = numpy.loadtxt(sys.argv[1], delimiter=",", skiprows=1, ndmin=2)
-first, count = int(sys.argv[2]), int(sys.argv[3])
-print(json.dumps([{"min": float(c.min()), "max": float(c.max()), "mean": float(c.mean()),
-                   "rms": float(numpy.sqrt(numpy.mean(c * c)))}
-                  for c in table[first:first + count, 1:].T]))
-)";
 
 class TraceMeasurementsTest : public TempDirFixture {
  protected:
@@ -55,13 +45,6 @@ class TraceMeasurementsTest : public TempDirFixture {
       }
     }
   }
-  nlohmann::json Numpy(size_t first, size_t count) const {
-    const CommandResult read = RunCommand(
-        "/usr/bin/python3", {"-c", NumpyStatistics, PathOf("run.csv"), std::to_string(first), std::to_string(count)});
-    EXPECT_EQ(read.exitCode, 0) << read.err;
-    return read.exitCode == 0 ? nlohmann::json::parse(read.out) : nlohmann::json::array();
-  }
-
   std::vector<std::vector<double>> columns;
 };
 
@@ -81,7 +64,7 @@ TEST_F(TraceMeasurementsTest, StatisticsAreNumpysAndTheFrequencyTheFormulas) {
   ASSERT_NO_FATAL_FAILURE(Record(formulas));
   // The whole run, and a span that starts and ends in the middle of periods.
   for (const auto& [first, count] : {std::pair<size_t, size_t>{0, 3000}, {123, 2345}}) {
-    const nlohmann::json numpy = Numpy(first, count);
+    const nlohmann::json numpy = NumpyStatistics(PathOf("run.csv"), first, count);
     ASSERT_EQ(numpy.size(), formulas.size());
     for (size_t c = 0; c < formulas.size(); ++c) {
       SCOPED_TRACE(std::string(cases[c].formula) + " from row " + std::to_string(first));
