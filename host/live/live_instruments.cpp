@@ -14,6 +14,7 @@ namespace {
 
 constexpr uint32_t MeasurementTicks = 15;  // a refresh every quarter second
 constexpr uint32_t SpectrumTicks = 6;      // ten a second
+constexpr size_t ChannelsPerFrame = 4;     // the measurement texts a frame draws, so no frame waits for all
 constexpr int WidestColumns = 4096;        // the widest chart the newest rows are kept for
 
 // The full scale of a channel's range in converter units: the top of an
@@ -51,7 +52,7 @@ void LiveInstruments::Hold(bool held) {
 
 bool LiveInstruments::Due(uint32_t now) const {
   if (held_) return false;
-  return (measurementsShown_ && now - measuredTick_ >= MeasurementTicks) ||
+  return (measurementsShown_ && (now - measuredTick_ >= MeasurementTicks || undrawn_ < measured_.size())) ||
          (spectrumShown_ && now - spectrumTick_ >= SpectrumTicks);
 }
 
@@ -84,11 +85,17 @@ void LiveInstruments::Draw(const ChartLayout& layout, int windowWidth, uint32_t 
     DrawSpectrumChart(layout, header_, spectra_, samplesPerSecond_);
     spectrumTick_ = now;
   }
-  if (measurementsShown_ && (whole || (!held_ && now - measuredTick_ >= MeasurementTicks))) {
+  if (!measurementsShown_) return;
+  const size_t channels = measured_.size();
+  if (whole || (!held_ && now - measuredTick_ >= MeasurementTicks)) {
     if (!held_) Measure();
-    DrawMeasurementColumn(layout, windowWidth, header_, measured_);
     measuredTick_ = now;
+    undrawn_ = 0;
   }
+  // A new layout draws them all at once; a refresh, a few channels a frame.
+  const size_t end = whole ? channels : std::min(channels, undrawn_ + ChannelsPerFrame);
+  if (undrawn_ < end) DrawMeasurementColumn(layout, windowWidth, header_, measured_, undrawn_, end);
+  undrawn_ = end;
 }
 
 std::string LiveInstruments::Readout(const ChartLayout& layout, Point local) const {

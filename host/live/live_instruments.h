@@ -34,7 +34,8 @@ class LiveInstruments {
   // was called, whatever comes after; released, they follow the rows again.
   void Hold(bool held);
   // Whether what is shown is to be drawn again at tick now: the measurements
-  // four times a second, the spectrum ten times (never while held).
+  // four times a second (their texts over a few frames), the spectrum ten
+  // times (never while held).
   bool Due(uint32_t now) const;
   // Into the current port (windowWidth wide), the chart laid out as layout:
   // the spectrum view in the chart's place when shown, and the measurements
@@ -62,6 +63,7 @@ class LiveInstruments {
   std::vector<ChannelSpectrum> spectra_;
   bool measurementsShown_ = false, spectrumShown_ = false, held_ = false;
   uint32_t measuredTick_ = 0, spectrumTick_ = 0;
+  size_t undrawn_ = 0;  // the first channel whose measured texts are not drawn yet
 };
 
 }  // namespace lumet

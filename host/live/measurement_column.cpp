@@ -50,7 +50,7 @@ std::vector<std::string> MeasurementTexts(const TraceMeasurements& measured, con
 }
 
 void DrawMeasurementColumn(const ChartLayout& layout, int right, const RecordingHeader& header,
-                           const std::vector<TraceMeasurements>& measured) {
+                           const std::vector<TraceMeasurements>& measured, size_t first, size_t end) {
   const int left = layout.width + ColumnGap, width = right - left - 4;
   PenNormal();
   RGBBackColor(&White);
@@ -58,13 +58,21 @@ void DrawMeasurementColumn(const ChartLayout& layout, int right, const Recording
   TextFont(applFont);
   TextSize(PlotLabelSize);
   TextFace(normal);
-  Rect column;
-  // The whole height: what the chart drew there at a greater width goes too.
-  SetRect(&column, int16_t(layout.width), 0, int16_t(right), int16_t(layout.height));
-  EraseRect(&column);
+  const size_t channels = std::min(header.channels.size(), measured.size());
+  end = std::min(end, channels);
+  if (first >= end) return;
+  // All of them on the whole height, so what the chart drew there at a greater
+  // width goes too; some, on their own bands.
+  Rect ground;
+  if (first == 0 && end == channels)
+    SetRect(&ground, int16_t(layout.width), 0, int16_t(right), int16_t(layout.height));
+  else
+    SetRect(&ground, int16_t(layout.width), int16_t(layout.PanelTop(first)), int16_t(right),
+            int16_t(layout.PanelTop(end - 1) + layout.panelStride));
+  EraseRect(&ground);
   if (width < 40) return;
   const int lines = std::max(1, (layout.panel + 2) / LineHeight);
-  for (size_t c = 0; c < header.channels.size() && c < measured.size(); ++c) {
+  for (size_t c = first; c < end; ++c) {
     std::vector<std::string> texts = MeasurementTexts(measured[c], header.channels[c]);
     texts.erase(std::remove(texts.begin(), texts.end(), std::string()), texts.end());
     for (std::string& text : texts) text = ToMacRoman(text);

@@ -22,9 +22,11 @@ int MeasurementColumnFor(int windowWidth);
 std::vector<std::string> MeasurementTexts(const TraceMeasurements& measured, const ChannelScale& scale);
 
 // Into the current port: the column right of the chart (from layout.width to
-// right, its whole height), each channel's texts beside its panel, as many lines as the panel's
-// height holds; with too few lines the peak to peak and the frequency come first.
+// right), each channel's texts beside its panel, as many lines as the panel's
+// height holds; with too few lines the peak to peak and the frequency come
+// first. Only channels first to end - 1 (by index) are drawn anew, each on the
+// ground of its own band; all of them, the column's whole height.
 void DrawMeasurementColumn(const ChartLayout& layout, int right, const RecordingHeader& header,
-                           const std::vector<TraceMeasurements>& measured);
+                           const std::vector<TraceMeasurements>& measured, size_t first, size_t end);
 
 }  // namespace lumet

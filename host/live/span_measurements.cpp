@@ -29,26 +29,69 @@ void SpanMeasurements::StartPart(int64_t index) {
   }
 }
 
+namespace {
+
+// The out-of-band values (NaN, ±1e8, 2^31) all fail this one comparison; a value that passes it is a reading.
+inline bool SurelyInBand(float value) { return std::fabs(value) < 1e7f; }
+inline bool InBand(float value) { return SurelyInBand(value) || !IsOutOfBand(value); }
+
+// count of one channel's values, stride apart, the first at row, into its
+// part: first the sums, in two interleaved halves so that no addition waits
+// for the one before it, then the crossings; both in locals kept in registers.
+void AddToPart(const float* values, size_t stride, int count, int64_t row, SampleSums& partSums, Crossings& crossings,
+               CrossingDetector& channelDetector) {
+  SampleSums even, odd;
+  bool gaps = false;
+  int i = 0;
+  for (; i + 1 < count; i += 2) {
+    const float first = values[size_t(i) * stride], second = values[size_t(i + 1) * stride];
+    if (!SurelyInBand(first) || !SurelyInBand(second)) {
+      gaps = gaps || !InBand(first) || !InBand(second);
+      if (InBand(first)) even.Add(first);
+      if (InBand(second)) odd.Add(second);
+      continue;
+    }
+    even.Add(first);
+    odd.Add(second);
+  }
+  if (i < count) {
+    const float last = values[size_t(i) * stride];
+    gaps = gaps || !InBand(last);
+    if (InBand(last)) even.Add(last);
+  }
+  partSums.Append(even);
+  partSums.Append(odd);
+
+  CrossingDetector detector = channelDetector;
+  double position = double(row);  // whole numbers: exact far beyond any run's rows
+  for (i = 0; i < count; ++i, position += 1.0) {
+    const float value = values[size_t(i) * stride];
+    if (gaps && !InBand(value)) {
+      // No crossing is placed across a gap in the samples.
+      detector.Restart();
+      continue;
+    }
+    double at = 0.0;
+    if (detector.Add(position, value, &at)) crossings.Add(at);
+  }
+  channelDetector = detector;
+}
+
+}  // namespace
+
 void SpanMeasurements::AddRows(int64_t firstRow, const float* values, int rows) {
   const size_t width = channels_.size();
   if (width == 0 || rows <= 0 || firstRow < 0) return;
-  for (int r = 0; r < rows; ++r) {
+  // The rows up to each part's end, channel by channel.
+  for (int r = 0; r < rows;) {
     const int64_t row = firstRow + r;
-    if (row / partRows_ != newestPart_) StartPart(row / partRows_);
-    const float* rowValues = values + size_t(r) * width;
-    for (size_t c = 0; c < width; ++c) {
-      const float value = rowValues[c];
-      Channel& channel = channels_[c];
-      if (IsOutOfBand(value)) {
-        // No crossing is placed across a gap in the samples.
-        channel.detector.Restart();
-        continue;
-      }
-      Part& part = *current_[c];
-      part.sums.Add(value);
-      double at = 0.0;
-      if (channel.detector.Add(double(row), value, &at)) part.crossings.Add(at);
-    }
+    const int64_t part = row / partRows_;
+    if (part != newestPart_) StartPart(part);
+    const int count = int(std::min<int64_t>(rows - r, (part + 1) * partRows_ - row));
+    for (size_t c = 0; c < width; ++c)
+      AddToPart(values + size_t(r) * width + c, width, count, row, current_[c]->sums, current_[c]->crossings,
+                channels_[c].detector);
+    r += count;
   }
   // The rows to come are crossed at the span's levels as they stand now.
   for (Channel& channel : channels_) {
