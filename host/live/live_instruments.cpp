@@ -98,6 +98,11 @@ void LiveInstruments::Draw(const ChartLayout& layout, int windowWidth, uint32_t 
   undrawn_ = end;
 }
 
+std::string LiveInstruments::Description() const {
+  if (!spectrumShown_ || spectrum_ == nullptr) return "";
+  return "spectrum of the last " + std::to_string(spectrum_->Size()) + " samples";
+}
+
 std::string LiveInstruments::Readout(const ChartLayout& layout, Point local) const {
   if (!spectrumShown_) return "";
   return SpectrumReadout(layout, header_, spectra_, samplesPerSecond_, local);

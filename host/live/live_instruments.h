@@ -43,6 +43,8 @@ class LiveInstruments {
   void Draw(const ChartLayout& layout, int windowWidth, uint32_t now, bool whole);
   // What the spectrum view shows at a point (empty when it is not shown).
   std::string Readout(const ChartLayout& layout, Point local) const;
+  // What the spectrum view is of, for the title line (empty when it is not shown).
+  std::string Description() const;
 
   // For the benchmark and tests: the measurements and spectra as last drawn.
   const std::vector<TraceMeasurements>& Measured() const { return measured_; }

@@ -90,8 +90,9 @@ void LiveView::WriteRows(int64_t firstRow, const float* values, int rows) {
 }
 
 std::string LiveView::Note() const {
-  if (Paused()) return readout_.empty() ? "paused" : "paused   " + readout_;
-  return readout_;
+  const std::string reading = readout_.empty() ? instruments_.Description() : readout_;
+  if (Paused()) return reading.empty() ? "paused" : "paused   " + reading;
+  return reading;
 }
 
 void LiveView::Draw(FrameParts parts) {

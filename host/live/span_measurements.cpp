@@ -31,6 +31,9 @@ void SpanMeasurements::StartPart(int64_t index) {
 
 namespace {
 
+// The share by which the peak to peak may change before the crossings found at the old levels go.
+constexpr double LevelDrift = 0.10;
+
 // The out-of-band values (NaN, ±1e8, 2^31) all fail this one comparison; a value that passes it is a reading.
 inline bool SurelyInBand(float value) { return std::fabs(value) < 1e7f; }
 inline bool InBand(float value) { return SurelyInBand(value) || !IsOutOfBand(value); }
@@ -63,6 +66,10 @@ void AddToPart(const float* values, size_t stride, int count, int64_t row, Sampl
   partSums.Append(odd);
 
   CrossingDetector detector = channelDetector;
+  // The first rows of a channel are crossed at their own levels.
+  if (!detector.HasLevels() && partSums.count > 0)
+    detector.SetLevels(partSums.sum / double(partSums.count),
+                       CrossingHysteresis * (partSums.maximum - partSums.minimum));
   double position = double(row);  // whole numbers: exact far beyond any run's rows
   for (i = 0; i < count; ++i, position += 1.0) {
     const float value = values[size_t(i) * stride];
@@ -94,12 +101,22 @@ void SpanMeasurements::AddRows(int64_t firstRow, const float* values, int rows) 
     r += count;
   }
   // The rows to come are crossed at the span's levels as they stand now.
+  // Crossings found at levels that have moved since (the span's first
+  // periods, a signal that changed) are not those of the span: they go.
   for (Channel& channel : channels_) {
     SampleSums sums;
     Crossings crossings;
     Gather(channel, sums, crossings);
-    if (sums.count > 0)
-      channel.detector.SetLevels(sums.sum / double(sums.count), CrossingHysteresis * (sums.maximum - sums.minimum));
+    if (sums.count == 0) continue;
+    const double mean = sums.sum / double(sums.count);
+    const double hysteresis = CrossingHysteresis * (sums.maximum - sums.minimum);
+    CrossingDetector& detector = channel.detector;
+    if (detector.HasLevels() && (std::fabs(mean - detector.Mean()) > hysteresis / 2.0 ||
+                                 std::fabs(hysteresis - detector.Hysteresis()) > LevelDrift * hysteresis)) {
+      for (Part& part : channel.parts) part.crossings = Crossings{};
+      detector.Restart();
+    }
+    detector.SetLevels(mean, hysteresis);
   }
 }
 

@@ -14,7 +14,9 @@ namespace lumet {
 // of them, the newest row's part included. Each part keeps its own sums and
 // crossings, so a scroll drops the oldest part and no row is read twice. The
 // crossings of arriving rows are taken at the span's mean and peak to peak as
-// they stood after the rows before them.
+// they stood after the rows before them (the first rows', at their own); when
+// those levels move by more than a twentieth of the peak to peak, or the peak
+// to peak by more than a tenth, the crossings found so far are dropped.
 class SpanMeasurements {
  public:
   // spanRows: rows across the chart, parts: the parts it scrolls by (spanRows a multiple of them).

@@ -67,6 +67,9 @@ class CrossingDetector {
     previous_ = value, previousPosition_ = position, havePrevious_ = true;
     return crossed;
   }
+  bool HasLevels() const { return hasLevels_; }
+  double Mean() const { return mean_; }
+  double Hysteresis() const { return high_ - low_; }
   // Forgets the samples seen (a gap in the samples), keeping the levels.
   void Restart() { armed_ = rose_ = havePrevious_ = false; }
 
