@@ -48,6 +48,7 @@ struct Options {
   bool raw = false;
   bool live = false;
   bool view = false;
+  bool continuous = false;
   std::optional<std::string> viewSnapshot;
   bool quiet = false;
 };
@@ -79,7 +80,11 @@ void Setup(CLI::App& command) {
   command.add_option("--plot", options.plot, "Also draw the traces into this PNG");
   command.add_flag("--raw", options.raw, "CSV: the converter values as delivered");
   command.add_flag("--live", options.live, "Record in real time, paced by the tick clock");
-  command.add_flag("--view", options.view, "With --live: show the channels arriving in a window (closing it stops)");
+  command.add_flag("--continuous", options.continuous,
+                   "With --live: record until Ctrl-C (or Escape or the close box of --view), not for a duration");
+  command.add_flag("--view", options.view,
+                   "With --live: show the channels arriving in a window; Space pauses the drawing, the pointer reads "
+                   "a trace, Escape or the close box stop the run");
   command.add_option("--view-snapshot", options.viewSnapshot,
                      "With --view: write the window's last picture to this PNG");
   command.add_flag("--quiet", options.quiet, "No summary line and no progress bar");
@@ -220,6 +225,9 @@ Plan ValidateOptions() {
   if (plan.output == "-" && kind != OutputKind::Csv)
     throw UsageError("a " + FileKindName(*kind) + " recording needs a file name");
   if (options.view && !options.live) throw UsageError("--view shows a live run: give --live too");
+  if (options.continuous && !options.live) throw UsageError("--continuous records a live run: give --live too");
+  if (options.continuous && (options.seconds || options.rows))
+    throw UsageError("--continuous records until it is stopped: give no --seconds or --rows");
   if (options.viewSnapshot && !options.view) throw UsageError("--view-snapshot needs --view");
   if (options.channels && !documentOptions.document.empty()) {
     throw UsageError("--channels applies without a document only: a document brings its own channel count");
@@ -238,6 +246,7 @@ RecordRequest BuildRequest(const Plan& plan, const CommandContext& context, Outp
   request.plot = plan.plot;
   request.rawValues = options.raw;
   request.live = options.live;
+  request.continuous = options.continuous;
   request.stop = StopSignals::Flag();
   request.seed = options.seed;
   request.view = options.view;
@@ -275,8 +284,9 @@ void DeliverChannelChanges(Host& host, Handle instance, const Plan& plan, Record
   }
 
   const double samplesPerSecond = RateForIndex(host.Settings().rateIndex).samplesPerSecond;
-  request.rows =
-      options.rows ? *options.rows : RowsForSeconds(options.seconds.value_or(DefaultSeconds), samplesPerSecond);
+  request.rows = options.continuous ? int64_t(INT32_MAX)
+                 : options.rows     ? *options.rows
+                                    : RowsForSeconds(options.seconds.value_or(DefaultSeconds), samplesPerSecond);
   if (request.rows < 1) throw UsageError("nothing to record: the duration is shorter than one sample");
   if (request.rows > INT32_MAX) throw UsageError("too long: a run holds at most 2147483647 rows");
 }
@@ -365,7 +375,9 @@ int Run(const CommandContext& context) {
   std::unique_ptr<Session> session = OpenCommandSession(context, documentOptions, settings);
   Host& host = session->host();
   DeliverChannelChanges(host, session->instance(), plan, request);
-  request.progress = [&progress](int64_t done, int64_t total) { progress.Update(done, total); };
+  request.progress = [&progress](int64_t done, int64_t total) {
+    progress.Update(done, options.continuous ? 0 : total);  // a run without an end shows no bar
+  };
 
   // The summary is written before the outputs are put in place: a run that
   // cannot tell its result (a full standard output) replaces nothing.

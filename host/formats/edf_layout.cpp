@@ -2,6 +2,7 @@
 #include "host/formats/edf_layout.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -130,19 +131,26 @@ EdfRecordLayout ChooseEdfRecordLayout(int64_t samplesPerSecond, int channels, Ed
   auto bytes = [&](size_t i) {
     return int64_t(channels) * lengths[i] * format.bytesPerSample + MaxAnnotationSignals * AnnotationSignalBytes;
   };
-  auto records = [&](size_t i) { return std::max<int64_t>(1, CeilDivide(plannedRows, lengths[i])); };
+  // A run without a planned end is laid out for the longest a run can last (its
+  // records within the header's count), its annotations spread as over the
+  // default ten seconds; a shorter run gets padding records when it needs them.
+  const int64_t longest = plannedRows > 0 ? plannedRows : int64_t(INT32_MAX);
+  const int64_t spread = plannedRows > 0 ? plannedRows : samplesPerSecond * UnplannedSpreadSeconds;
+  auto records = [&](size_t i, int64_t rows) { return std::max<int64_t>(1, CeilDivide(rows, lengths[i])); };
 
   size_t i = std::min<size_t>(2, lengths.size() - 1);  // 0.1 s
   while (bytes(i) > format.recordLimit && i + 1 < lengths.size()) ++i;
-  while (records(i) > MaxDataRecords && i > 0 && bytes(i - 1) <= format.recordLimit) --i;
-  while (records(i) * MaxAnnotationSignals < annotationBudget && i + 1 < lengths.size()) ++i;
+  while (records(i, longest) > MaxDataRecords && i > 0 && bytes(i - 1) <= format.recordLimit) --i;
+  while (records(i, spread) * MaxAnnotationSignals < annotationBudget && i + 1 < lengths.size() &&
+         records(i + 1, longest) <= MaxDataRecords)
+    ++i;
 
   EdfRecordLayout layout;
   layout.samplesPerRecord = int32_t(lengths[i]);
   layout.microseconds = lengths[i] * 1000000 / samplesPerSecond;
-  layout.records = records(i);
-  layout.annotationSignals = int(
-      std::clamp<int64_t>(CeilDivide(std::max<int64_t>(annotationBudget, 1), layout.records), 1, MaxAnnotationSignals));
+  layout.records = plannedRows > 0 ? records(i, plannedRows) : 0;
+  layout.annotationSignals = int(std::clamp<int64_t>(
+      CeilDivide(std::max<int64_t>(annotationBudget, 1), records(i, spread)), 1, MaxAnnotationSignals));
   return layout;
 }
 

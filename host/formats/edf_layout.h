@@ -29,11 +29,12 @@ constexpr size_t MaxAnnotationBytes = 40;
 constexpr int MaxAnnotationSignals = 64;
 // The header's field for the number of data records has 8 digits.
 constexpr int64_t MaxDataRecords = 99999999;
+constexpr int64_t UnplannedSpreadSeconds = 10;
 
 struct EdfRecordLayout {
   int32_t samplesPerRecord = 0;  // per signal; the record lasts samplesPerRecord ÷ rate seconds
   int64_t microseconds = 0;      // the record's duration
-  int64_t records = 0;           // data records the planned rows fill (the last one padded)
+  int64_t records = 0;           // data records the planned rows fill (the last one padded); 0 without a plan
   int annotationSignals = 1;
 };
 
@@ -47,6 +48,9 @@ int64_t EdfFileBytes(const EdfRecordLayout& layout, int channels, EdfKind kind, 
 // MaxDataRecords records, and, for short runs, enough records exist for
 // annotationBudget annotations (shorter records first, then more annotation
 // signals). Rates are whole numbers that 10^j divides for the lengths tried.
+// Without planned rows (0: a run until stopped) the records allow the longest
+// run the extension counts, and the annotations are spread as over
+// UnplannedSpreadSeconds.
 EdfRecordLayout ChooseEdfRecordLayout(int64_t samplesPerSecond, int channels, EdfKind kind, int64_t plannedRows,
                                       int64_t annotationBudget);
 

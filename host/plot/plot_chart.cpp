@@ -66,11 +66,13 @@ void DrawStrip(const ChartLayout& layout, const ChannelScale& scale, int top) {
   TextFace(bold);
   const std::string name = ToMacRoman(ChannelName(scale));
   DrawMacRomanAt(name, int16_t(textLeft), int16_t(top + 13), TextJustification::Left);
+  // The range follows the name as wide as the bold face drew it.
+  const int nameWidth = TextPixelWidth(name);
   TextFace(normal);
   if (layout.twoLineStrip)
     DrawLabel(ChannelRangeText(scale), textLeft, top + 27, TextJustification::Left);
   else
-    DrawLabel(ChannelRangeText(scale), textLeft + TextPixelWidth(name) + 6, top + 13, TextJustification::Left);
+    DrawLabel(ChannelRangeText(scale), textLeft + nameWidth + StripTextGap, top + 13, TextJustification::Left);
 }
 
 }  // namespace

@@ -18,16 +18,20 @@ namespace {
 
 constexpr int TopMargin = 30;     // the title's line
 constexpr int BottomMargin = 44;  // the time axis and its labels
-constexpr int PanelGap = 14;
+constexpr int PanelGap = 14;      // between panels that have room for it
+constexpr int LeastPanelGap = 4;  // between the smallest
 constexpr int RightMargin = 24;
 constexpr int StripMargin = 8;
 constexpr int KeySpace = 14;    // the colour key and the room after it
 constexpr int ValueMarks = 64;  // the value labels between the strip and the frame
 constexpr int TraceInset = 3;   // rows between the frame and the range's ends
-constexpr int LeastPanel = 16;
+constexpr int LeastPanel = 14;
 constexpr int TwoLinePanel = 30;  // the least panel that holds name and range on two lines
 
 int NaturalPanel(size_t channels) { return std::clamp(int(640 / std::max<size_t>(channels, 1)), 60, 140); }
+
+// The gap shrinks with the panels, a fifth of their stride, so many channels fit a small screen.
+int GapFor(int stride) { return std::clamp(stride / 5, LeastPanelGap, PanelGap); }
 
 }  // namespace
 
@@ -52,7 +56,7 @@ int NaturalChartHeight(size_t channels) {
 }
 
 int LeastChartHeight(size_t channels) {
-  return TopMargin + int(std::max<size_t>(channels, 1)) * (LeastPanel + PanelGap) + BottomMargin;
+  return TopMargin + int(std::max<size_t>(channels, 1)) * (LeastPanel + LeastPanelGap) + BottomMargin;
 }
 
 ChartLayout LayOutChart(const RecordingHeader& header, int width, int height) {
@@ -63,8 +67,9 @@ ChartLayout LayOutChart(const RecordingHeader& header, int width, int height) {
   layout.titleBaseline = 19;
   layout.firstPanelTop = TopMargin;
   layout.panelStride = (layout.height - TopMargin - BottomMargin) / int(channels);
-  layout.panel = std::min(layout.panelStride - PanelGap, NaturalPanel(channels) + PanelGap * 4);
-  layout.panelStride = std::min(layout.panelStride, layout.panel + PanelGap);
+  const int gap = GapFor(layout.panelStride);
+  layout.panel = std::min(layout.panelStride - gap, NaturalPanel(channels) + PanelGap * 4);
+  layout.panelStride = std::min(layout.panelStride, layout.panel + gap);
   layout.twoLineStrip = layout.panel >= TwoLinePanel;
   layout.axisTop = layout.PanelTop(channels - 1) + layout.panel + 4;
 
@@ -76,7 +81,7 @@ ChartLayout LayOutChart(const RecordingHeader& header, int width, int height) {
   for (const ChannelScale& scale : header.channels) {
     const int name = TextPixelWidth(ToMacRoman(ChannelName(scale)));
     const int range = TextPixelWidth(ToMacRoman(ChannelRangeText(scale)));
-    longest = std::max(longest, layout.twoLineStrip ? std::max(name, range) : name + 6 + range);
+    longest = std::max(longest, layout.twoLineStrip ? std::max(name, range) : name + StripTextGap + range);
   }
   TextFace(normal);
   layout.stripLeft = StripMargin;

@@ -42,5 +42,7 @@ ChartLayout LayOutChart(const RecordingHeader& header, int width, int height);
 int NaturalChartHeight(size_t channels);
 int LeastChartHeight(size_t channels);
 constexpr int MinimumChartWidth = 480;
+// Pixels between a channel's name and its range on one line of the strip.
+constexpr int StripTextGap = 6;
 
 }  // namespace lumet

@@ -1,6 +1,8 @@
 // The recording's plot: every channel as a trace over time, each in its own
 // panel with its range and units, written as a PNG when the run ends. Keeps a
-// minimum and maximum per pixel column, so memory stays flat however long the run.
+// minimum and maximum per pixel column, so memory stays flat however long the run;
+// a run without a planned end keeps finer columns over a span that doubles as
+// the run goes on, drawn over the rows recorded at the end.
 #pragma once
 
 #include <string>
@@ -31,7 +33,8 @@ class PlotWriter : public RecordingSink {
   OutputFile& output_;
   RecordingHeader header_;
   ChartLayout layout_;
-  std::vector<TraceColumns> traces_;
+  std::vector<TraceColumns> traces_;  // over the planned rows, or finer over the span so far
+  int64_t rows_ = 0;                  // rows recorded
 };
 
 }  // namespace lumet

@@ -164,7 +164,7 @@ RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& requ
 
   RecordingHeader header;
   header.sampleInterval = SampleIntervalForIndex(host.Settings().rateIndex);
-  header.plannedRows = request.rows;
+  header.plannedRows = request.continuous ? 0 : request.rows;
   for (const auto& [channel, formula] : request.formulas)
     header.givenFormulas.emplace_back(channel, WithDefaultSeparators(formula, host.Settings()));
   header.seed = request.seed;
@@ -191,7 +191,8 @@ RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& requ
   std::sort(formulas.begin(), formulas.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   if (result.stopSignal != 0 || result.viewClosed) {
     const std::string note = (result.viewClosed ? std::string("the view was closed") : SignalName(result.stopSignal)) +
-                             " after " + std::to_string(result.rows) + " of " + std::to_string(request.rows) + " rows";
+                             " after " + std::to_string(result.rows) +
+                             (request.continuous ? "" : " of " + std::to_string(request.rows)) + " rows";
     for (auto& sink : sinks) sink->MarkStoppedEarly(note);
   }
   for (auto& sink : sinks) sink->Finish(formulas);

@@ -23,6 +23,7 @@ struct RecordRequest {
   std::optional<std::string> plot;                 // a PNG of the traces
   bool rawValues = false;                          // CSV: the converter values as delivered
   bool live = false;                               // tick-paced in real time, rows written as they arrive
+  bool continuous = false;                         // live: until stopped (rows is then the most a run holds)
   bool view = false;                               // live: a window with a scrolling chart
   std::optional<std::string> viewSnapshot;         // the view's last picture as a PNG
   std::function<void(const std::string&)> notice;  // told one-line remarks during the run

@@ -18,7 +18,7 @@ using ChannelFormulas = std::vector<std::pair<int16_t, std::string>>;
 struct RecordingHeader {
   double sampleInterval = 0.0;         // seconds; row r is at r × sampleInterval
   std::vector<ChannelScale> channels;  // the columns of every row
-  int64_t plannedRows = 0;             // rows the run is meant to record
+  int64_t plannedRows = 0;             // rows the run is meant to record; 0 when it runs until stopped
   ChannelFormulas givenFormulas;       // the formulas the run was started with (the command line's)
   std::optional<uint32_t> seed;        // the noise seed, when one was given
   std::string startTime;               // when the run began, as ISO 8601 UTC ("2026-12-19T00:31:12Z"); may be empty

@@ -42,6 +42,31 @@ TEST(EdfRecordLayoutTest, RecordsFitTheFormatAtEveryRate) {
   EXPECT_EQ(usual.annotationSignals, 1);
 }
 
+// A run until stopped: records that the longest run fits in the header's count,
+// the usual 0.1 s where that holds, and the annotations spread over ten seconds.
+TEST(EdfRecordLayoutTest, ARunWithoutAPlanIsLaidOutForTheLongestRun) {
+  for (EdfKind kind : {EdfKind::Edf, EdfKind::Bdf}) {
+    for (int64_t rate : {100, 200, 400, 1000, 2000, 4000, 10000, 20000, 40000, 100000, 200000}) {
+      const EdfRecordLayout unplanned = ChooseEdfRecordLayout(rate, 32, kind, 0, 700);
+      const std::string what = std::to_string(rate) + "/s";
+      EXPECT_EQ(unplanned.records, 0) << what;
+      EXPECT_LE((int64_t(2147483647) + unplanned.samplesPerRecord - 1) / unplanned.samplesPerRecord, MaxDataRecords)
+          << what;
+      EXPECT_LE(32 * int64_t(unplanned.samplesPerRecord) * FormatOf(kind).bytesPerSample + 64 * 120,
+                FormatOf(kind).recordLimit)
+          << what;
+      const int64_t tenSecondRecords = (rate * 10 + unplanned.samplesPerRecord - 1) / unplanned.samplesPerRecord;
+      // Room for them, or as many annotation signals as a file may have (padding records hold the rest).
+      EXPECT_TRUE(tenSecondRecords * unplanned.annotationSignals >= 700 ||
+                  unplanned.annotationSignals == MaxAnnotationSignals)
+          << what;
+    }
+  }
+  const EdfRecordLayout usual = ChooseEdfRecordLayout(2000, 4, EdfKind::Edf, 0, 700);
+  EXPECT_EQ(usual.samplesPerRecord, 200);
+  EXPECT_EQ(usual.annotationSignals, 7);
+}
+
 TEST(EdfNumbersTest, RangesWidenOutwardsToEightCharactersOrAreRefused) {
   struct Case {
     double low, high;

@@ -107,6 +107,36 @@ TEST_F(PlotWriterTest, DrawsEachChannelInItsOwnPanelInThePaletteColoursAndWrites
   EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"plot.png"});
 }
 
+// A run without a planned end is drawn over the rows it recorded: a step
+// half-way through its 37 seconds (past two doublings of the first ten) lies
+// in the middle of the chart, and the trace reaches its right edge.
+TEST_F(PlotWriterTest, ARunWithoutAPlannedEndIsDrawnOverTheRowsRecorded) {
+  OutputSet files;
+  PlotWriter writer(files.AddOutput(PathOf("plot.png"), "--plot"));
+  writer.Begin(TwoChannels(0));
+  constexpr int Rows = 37000;
+  for (int first = 0; first < Rows; first += 1000) {
+    std::vector<float> rows;
+    for (int r = first; r < first + 1000; ++r) rows.insert(rows.end(), {r < Rows / 2 ? 0.5f : -0.5f, 0.0f});
+    writer.WriteRows(first, rows.data(), 1000);
+  }
+  const toolbox::Framebuffer frame = writer.Render();
+  const RGBColor colour = ChannelColour(ChannelColourBase + 1);
+  int left = frame.width, right = -1, stepAt = -1, lastHigh = -1;
+  for (int x = 0; x < frame.width; ++x) {
+    const std::vector<int> rows = RowsWithColour(frame, x, colour);
+    // The colour key lies left of the names, far from the traces.
+    if (rows.empty() || x < 100) continue;
+    left = std::min(left, x), right = std::max(right, x);
+    if (rows.size() > 2) stepAt = x;
+    if (rows.size() <= 2) lastHigh = rows.front();
+  }
+  ASSERT_GT(right, left);
+  EXPECT_GT(right, frame.width - 40);
+  EXPECT_NEAR(stepAt, (left + right) / 2.0, 2.0);
+  EXPECT_GT(lastHigh, 0);
+}
+
 }  // namespace
 // A plot that cannot be written says why in its one line, and the PNG
 // library prints nothing of its own.
