@@ -57,6 +57,11 @@ class CrossingDetector {
       if (havePrevious_ && previous_ <= mean_ && value > mean_) {
         rose_ = true;
         rise_ = previousPosition_ + (mean_ - previous_) / (value - previous_) * (position - previousPosition_);
+      } else if (!rose_ && value > mean_) {
+        // The mean moved below the signal between two samples (new levels):
+        // the rise is taken where the signal was last seen.
+        rose_ = true;
+        rise_ = havePrevious_ ? previousPosition_ : position;
       }
       if (value > high_) {
         armed_ = false;

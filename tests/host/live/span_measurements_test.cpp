@@ -100,6 +100,32 @@ TEST(SpanMeasurements, TheSpanIsTheLastPartsAndMeasuresAsItsSamplesDo) {
   EXPECT_NEAR(*span.Measure(1).frequency, 3.0, 0.015);
 }
 
+// However the rows come in blocks, the frequency is there from the span's
+// first few periods on: levels that move between two blocks lose no crossing.
+TEST(SpanMeasurements, TheFrequencyStaysWhateverTheBlocks) {
+  RecordingHeader header;
+  header.sampleInterval = 1.0 / 2000.0;
+  ChannelScale scale;
+  scale.channel = 1;
+  header.channels = {scale};
+  for (const double hertz : {7.0, 19.0, 250.0}) {
+    for (const int block : {7, 33, 100}) {
+      SpanMeasurements span;
+      span.Begin(header, 10000, Parts);
+      for (int64_t row = 0; row < 10000; row += block) {
+        std::vector<float> rows;
+        for (int64_t r = row; r < row + block; ++r)
+          rows.push_back(float(0.8 * std::sin(2.0 * M_PI * hertz * r / 2000.0)));
+        span.AddRows(row, rows.data(), block);
+        if (row < 2000) continue;  // a second: seven periods of the slowest
+        const TraceMeasurements measured = span.Measure(0);
+        ASSERT_TRUE(measured.frequency.has_value()) << hertz << " Hz in blocks of " << block << " at row " << row;
+        ASSERT_NEAR(*measured.frequency, hertz, 0.005 * hertz) << hertz << " Hz in blocks of " << block;
+      }
+    }
+  }
+}
+
 TEST(SpanMeasurements, NoRowsNoMeasurements) {
   SpanMeasurements span;
   span.Begin(Header(), SpanRows, Parts);
