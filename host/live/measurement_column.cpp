@@ -78,13 +78,19 @@ void DrawMeasurementColumn(const ChartLayout& layout, int right, const Recording
     for (std::string& text : texts) text = ToMacRoman(text);
     // Greedy lines in reading order; when they do not all fit, the peak to
     // peak and the frequency lead.
+    // With room for three lines, two texts a line at most, so the channels' columns line up.
+    const size_t mostOnALine = lines >= 3 ? 2 : texts.size();
     auto pack = [&](const std::vector<std::string>& items) {
       std::vector<std::string> packed;
+      size_t onLine = 0;
       for (const std::string& item : items) {
-        if (!packed.empty() && TextPixelWidth(packed.back() + ItemGap + item) <= width)
+        if (!packed.empty() && onLine < mostOnALine && TextPixelWidth(packed.back() + ItemGap + item) <= width) {
           packed.back() += ItemGap + item;
-        else
+          ++onLine;
+        } else {
           packed.push_back(item);
+          onLine = 1;
+        }
       }
       return packed;
     };
