@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "host/plot/plot_axis.h"
+#include "host/plot/plot_chart.h"
 #include "host/plot/plot_text.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/text.h"
@@ -17,8 +18,6 @@ namespace {
 constexpr int ColumnGap = 2;  // from the chart's right margin to the texts
 constexpr int LineHeight = 13;
 constexpr const char* ItemGap = "   ";  // between two texts on one line
-constexpr RGBColor White{0xFFFF, 0xFFFF, 0xFFFF};
-constexpr RGBColor Ink{0x2828, 0x2828, 0x2828};
 
 // To a thousandth of the range, with the channel's units.
 std::string InUnits(double value, const ChannelScale& scale) {
@@ -52,12 +51,7 @@ std::vector<std::string> MeasurementTexts(const TraceMeasurements& measured, con
 void DrawMeasurementColumn(const ChartLayout& layout, int right, const RecordingHeader& header,
                            const std::vector<TraceMeasurements>& measured, size_t first, size_t end) {
   const int left = layout.width + ColumnGap, width = right - left - 4;
-  PenNormal();
-  RGBBackColor(&White);
-  RGBForeColor(&Ink);
-  TextFont(applFont);
-  TextSize(PlotLabelSize);
-  TextFace(normal);
+  UseChartPen();
   const size_t channels = std::min(header.channels.size(), measured.size());
   end = std::min(end, channels);
   if (first >= end) return;

@@ -18,13 +18,6 @@ namespace {
 
 constexpr int PixelsPerLevelMark = 24;
 constexpr int PixelsPerFrequencyMark = 80;
-constexpr RGBColor White{0xFFFF, 0xFFFF, 0xFFFF};
-constexpr RGBColor Ink{0x2828, 0x2828, 0x2828};
-
-void Line(int h0, int v0, int h1, int v1) {
-  MoveTo(int16_t(h0), int16_t(v0));
-  LineTo(int16_t(h1), int16_t(v1));
-}
 
 // The panel row of a level: 0 dB on the range's top, ShownFloor on its bottom.
 int RowOfLevel(const ChartLayout& layout, size_t channel, double level) {
@@ -48,10 +41,10 @@ void DrawPeak(const ChartLayout& layout, size_t channel, const ChannelSpectrum& 
                 int(std::lround(spectrum.peak.frequency / HalfRate(samplesPerSecond) * (layout.traceColumns - 1)));
   const int y = RowOfLevel(layout, channel, spectrum.peak.level);
   // A small mark over the peak, and its reading beside it at the panel's top.
-  RGBForeColor(&Ink);
-  Line(x - 3, y - 6, x + 3, y - 6);
-  Line(x - 2, y - 5, x + 2, y - 5);
-  Line(x, y - 4, x, y - 3);
+  RGBForeColor(&ChartInk);
+  DrawChartLine(x - 3, y - 6, x + 3, y - 6);
+  DrawChartLine(x - 2, y - 5, x + 2, y - 5);
+  DrawChartLine(x, y - 4, x, y - 3);
   const std::string label =
       ToMacRoman(FrequencyText(spectrum.peak.frequency, binWidth) + "  " + LevelText(spectrum.peak.level));
   const int width = TextPixelWidth(label);
@@ -82,12 +75,7 @@ double ColumnLevel(const std::vector<float>& levels, int column, int columns) {
 
 void DrawSpectrumChart(const ChartLayout& layout, const RecordingHeader& header,
                        const std::vector<ChannelSpectrum>& spectra, double samplesPerSecond) {
-  PenNormal();
-  RGBBackColor(&White);
-  RGBForeColor(&Ink);
-  TextFont(applFont);
-  TextSize(PlotLabelSize);
-  TextFace(normal);
+  UseChartPen();
   Rect whole;
   SetRect(&whole, 0, int16_t(layout.firstPanelTop - 4), int16_t(layout.width), int16_t(layout.height));
   EraseRect(&whole);
@@ -112,13 +100,13 @@ void DrawSpectrumChart(const ChartLayout& layout, const RecordingHeader& header,
       for (int v = panelTop + 1; v < panelBottom && x > frameLeft && x < frameRight; v += 2)
         SetCPixel(int16_t(x), int16_t(v), &grid);
     }
-    RGBForeColor(&Ink);
+    RGBForeColor(&ChartInk);
     Rect frame;
     SetRect(&frame, int16_t(frameLeft), int16_t(panelTop), int16_t(frameRight + 1), int16_t(panelBottom + 1));
     FrameRect(&frame);
     for (const AxisTick& tick : levelTicks) {
       const int y = RowOfLevel(layout, c, tick.value);
-      Line(frameLeft - 4, y, frameLeft - 1, y);
+      DrawChartLine(frameLeft - 4, y, frameLeft - 1, y);
       DrawLabel(tick.label, frameLeft - 7, std::clamp(y + 4, panelTop + 8, panelBottom + 1), TextJustification::Right);
     }
     DrawChannelStrip(layout, header.channels[c], panelTop);
@@ -138,11 +126,11 @@ void DrawSpectrumChart(const ChartLayout& layout, const RecordingHeader& header,
     SetRect(&inside, -32767, -32767, 32767, 32767);
     ClipRect(&inside);
   }
-  RGBForeColor(&Ink);
-  Line(frameLeft, layout.axisTop, frameRight, layout.axisTop);
+  RGBForeColor(&ChartInk);
+  DrawChartLine(frameLeft, layout.axisTop, frameRight, layout.axisTop);
   for (const AxisTick& tick : frequencyTicks) {
     const int x = xFor(tick.value);
-    Line(x, layout.axisTop, x, layout.axisTop + 4);
+    DrawChartLine(x, layout.axisTop, x, layout.axisTop + 4);
     DrawLabel(tick.label, x, layout.axisTop + 17, TextJustification::Centre);
   }
   DrawLabel("frequency (Hz)", frameRight, layout.axisTop + 34, TextJustification::Right);

@@ -21,8 +21,7 @@ constexpr int PixelsPerValueMark = 24;  // the least room between two value mark
 constexpr int PixelsPerTimeMark = 80;
 constexpr int KeySize = 8;
 
-constexpr RGBColor White{0xFFFF, 0xFFFF, 0xFFFF};
-constexpr RGBColor Ink{0x2828, 0x2828, 0x2828};
+constexpr RGBColor White = ChartWhite, Ink = ChartInk;
 
 void DrawLine(int h0, int v0, int h1, int v1) {
   MoveTo(int16_t(h0), int16_t(v0));
@@ -77,13 +76,19 @@ void DrawStrip(const ChartLayout& layout, const ChannelScale& scale, int top) {
 
 }  // namespace
 
-void DrawChartBackground(const ChartLayout& layout, const RecordingHeader& header, double start, double span) {
+void UseChartPen() {
   PenNormal();
   RGBBackColor(&White);
   RGBForeColor(&Ink);
   TextFont(applFont);
   TextSize(PlotLabelSize);
   TextFace(normal);
+}
+
+void DrawChartLine(int h0, int v0, int h1, int v1) { DrawLine(h0, v0, h1, v1); }
+
+void DrawChartBackground(const ChartLayout& layout, const RecordingHeader& header, double start, double span) {
+  UseChartPen();
   Rect whole;
   SetRect(&whole, 0, 0, int16_t(layout.width), int16_t(layout.height));
   EraseRect(&whole);

@@ -11,6 +11,14 @@
 
 namespace lumet {
 
+// The chart's ground and ink.
+constexpr RGBColor ChartWhite{0xFFFF, 0xFFFF, 0xFFFF};
+constexpr RGBColor ChartInk{0x2828, 0x2828, 0x2828};
+// The current port set to draw as the chart does: a plain pen, ink on white, the labels' font.
+void UseChartPen();
+// A line between two points in the current pen.
+void DrawChartLine(int h0, int v0, int h1, int v1);
+
 // Into the current port: white ground, for each channel its key, name and
 // range in the strip, its frame, grid dots and 1-2-5 value marks in its units,
 // and the time axis from start over span seconds.

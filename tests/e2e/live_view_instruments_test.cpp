@@ -95,6 +95,7 @@ class LiveViewWindowInstruments : public e2e::WindowFixture {
     Sleep(600);
   }
   void Key(const std::string& key, int thenWait = 300) {
+    SCOPED_TRACE("key " + key);
     XDoTool({"key", "--window", std::to_string(window), key});
     Sleep(thenWait);
   }
@@ -133,8 +134,10 @@ TEST_F(LiveViewWindowInstruments, PausedTheSpectrumAndTheMeasurementsStandStillA
   ASSERT_TRUE(screen->Capture(window, first));
   Sleep(800);
   ASSERT_TRUE(screen->Capture(window, later));
-  Key("Escape", 0);
+  // Only pressed: the view closes on the key going down, before a release could reach it.
+  XDoTool({"keydown", "--window", std::to_string(window), "Escape"});
   const CommandResult done = Finish();
+  XDoTool({"keyup", "Escape"});  // the display's key goes up again, for the tests after this one
   ASSERT_EQ(done.exitCode, 0) << done.err;
   EXPECT_NE(done.out.find("(stopped: the view was closed)"), std::string::npos) << done.out;
 
