@@ -270,11 +270,15 @@ void RegisterFormulas() {
              [](double, uint32_t& seed) { return bench::PlainGaussian(0.1, seed); });
   AddFormula({"wnoise", "wnoise(0.1)", nullptr, ""},
              [](double, uint32_t& seed) { return bench::PlainUniform(0.1, seed); });
+  // The library is called as the engine calls it, through CallMath: t itself,
+  // kept in memory across the calls, would otherwise be copied to the argument
+  // in two halves and stall the library's load of it.
   AddFormula({"long", LongFormula, LongMuparser, ""}, [](double t, uint32_t&) {
-    return std::sin(t) + std::cos(t) * 0.5 + std::sin(2 * t) * 0.25 + std::cos(3 * t) * 0.125 +
-           std::sqrt(std::fabs(t)) + std::exp(-t * t) + t * t * 0.5 + std::sin(4 * t) * 0.0625 +
-           std::cos(5 * t) * 0.03 + std::atan(t) + std::tanh(t) * 2 + std::log(1 + std::fabs(t)) +
-           std::log10(2 + t * t) + std::sin(6 * t) - std::cos(7 * t) + t / (1 + t * t);
+    return CallMath<::sin>(t) + CallMath<::cos>(t) * 0.5 + CallMath<::sin>(2 * t) * 0.25 +
+           CallMath<::cos>(3 * t) * 0.125 + std::sqrt(std::fabs(t)) + CallMath<::exp>(-t * t) + t * t * 0.5 +
+           CallMath<::sin>(4 * t) * 0.0625 + CallMath<::cos>(5 * t) * 0.03 + CallMath<::atan>(t) +
+           CallMath<::tanh>(t) * 2 + CallMath<::log>(1 + std::fabs(t)) + CallMath<::log10>(2 + t * t) +
+           CallMath<::sin>(6 * t) - CallMath<::cos>(7 * t) + t / (1 + t * t);
   });
   AddFormula({"arith7", WAVELORE_TEXT_OF(WAVELORE_ARITH7), WAVELORE_TEXT_OF(WAVELORE_ARITH7), ""},
              [](double t, uint32_t&) { return WAVELORE_ARITH7; });

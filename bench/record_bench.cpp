@@ -1,5 +1,7 @@
 // Whole recordings: one second of data at 200 k/s, sampled through Main1 of the
-// built bundle and written to each format, and to a null writer that keeps nothing.
+// built bundle and written to each format, and to a null writer that keeps
+// nothing; "f32" is the raw float32 stream, "publish" the rows published on a
+// ZeroMQ socket to one subscriber in this process that reads them all.
 //
 //   build/bin/record_bench                (then the table of seconds per second of data)
 //   taskset -c 3 build/bin/record_bench   (one CPU: sampling and writing take turns)
@@ -7,14 +9,20 @@
 // Each iteration is one recording from Begin to the committed files, in a
 // temporary folder removed at the end, through the run loop of lumet record:
 // with a second CPU the files are written on a thread of their own while the
-// next rows are sampled. Channel k runs sin(2*π*k*t).
+// next rows are sampled. Channel k runs sin(2*π*k*t). The publishing runs
+// count the rows their subscriber did not get ("lost", 0 when it keeps up);
+// the wait for it to subscribe is not timed.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+#include <zmq.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/summary_reporter.h"
@@ -23,9 +31,11 @@
 #include "host/formats/csv_metadata.h"
 #include "host/formats/csv_writer.h"
 #include "host/formats/edf_writer.h"
+#include "host/formats/float32_writer.h"
 #include "host/formats/sigrok_writer.h"
 #include "host/formats/wav_writer.h"
 #include "host/run/channel_request.h"
+#include "host/run/sample_publisher.h"
 #include "host/run/sampling_loop.h"
 #include "host/run/sampling_session.h"
 #include "host/sinks/channel_scale.h"
@@ -35,7 +45,7 @@ namespace {
 
 constexpr int16_t FastestRate = 14;
 const int ChannelCounts[] = {1, 8, 32};
-const char* const Formats[] = {"null", "csv", "wav", "edf", "bdf", "sr"};
+const char* const Formats[] = {"null", "f32", "publish", "csv", "wav", "edf", "bdf", "sr"};
 
 // Takes the rows and keeps nothing: what sampling alone costs.
 class NullSink : public lumet::RecordingSink {
@@ -51,14 +61,56 @@ std::filesystem::path Folder() {
   return folder;
 }
 
+std::string PublishEndpoint() { return "ipc://" + (Folder() / "run.sock").string(); }
+
+// Reads every message published at PublishEndpoint() until the end, counting the samples' bytes.
+class Subscriber {
+ public:
+  Subscriber() : context_(zmq_ctx_new()), socket_(zmq_socket(context_, ZMQ_SUB)) {
+    zmq_setsockopt(socket_, ZMQ_SUBSCRIBE, "", 0);
+    zmq_connect(socket_, PublishEndpoint().c_str());
+    thread_ = std::thread([this] { Read(); });
+  }
+  ~Subscriber() {
+    thread_.join();
+    zmq_close(socket_);
+    zmq_ctx_term(context_);
+  }
+  int64_t SampleBytes() const { return bytes_.load(); }
+
+ private:
+  void Read() {
+    const int timeout = 10000;
+    zmq_setsockopt(socket_, ZMQ_RCVTIMEO, &timeout, sizeof(timeout));
+    zmq_msg_t topic;
+    zmq_msg_t body;
+    zmq_msg_init(&topic);
+    zmq_msg_init(&body);
+    while (zmq_msg_recv(&topic, socket_, 0) >= 0 && zmq_msg_recv(&body, socket_, 0) >= 0) {
+      const std::string name(static_cast<const char*>(zmq_msg_data(&topic)), zmq_msg_size(&topic));
+      if (name == lumet::SamplesTopic) bytes_ += int64_t(zmq_msg_size(&body));
+      if (name == lumet::EndTopic) break;
+    }
+    zmq_msg_close(&topic);
+    zmq_msg_close(&body);
+  }
+
+  void* context_;
+  void* socket_;
+  std::atomic<int64_t> bytes_{0};
+  std::thread thread_;
+};
+
 std::unique_ptr<lumet::RecordingSink> MakeSink(const std::string& format, lumet::OutputSet& files) {
   const std::string path = (Folder() / ("run." + format)).string();
   if (format == "null") return std::make_unique<NullSink>();
+  if (format == "publish") return std::make_unique<lumet::SamplePublisher>(PublishEndpoint(), 10.0, nullptr);
   lumet::OutputFile& data = files.AddOutput(path, "-o");
   if (format == "csv") {
     return std::make_unique<lumet::CsvWriter>(data, lumet::CsvValues::ChannelUnits,
                                               &files.AddOutput(lumet::CsvMetadataPath(path), "-o"));
   }
+  if (format == "f32") return std::make_unique<lumet::Float32Writer>(data);
   if (format == "wav") return std::make_unique<lumet::WavWriter>(data);
   if (format == "edf") return std::make_unique<lumet::EdfWriter>(data, lumet::EdfKind::Edf);
   if (format == "bdf") return std::make_unique<lumet::EdfWriter>(data, lumet::EdfKind::Bdf);
@@ -88,9 +140,12 @@ void BM_Record(benchmark::State& state, const std::string& format, int channels)
   const int64_t rows = int64_t(samplesPerSecond);
   lumet::RecordRequest request;
   request.rows = rows;
+  int64_t lost = 0;
   for (auto _ : state) {
     lumet::OutputSet files;
+    std::unique_ptr<Subscriber> subscriber;
     auto sink = MakeSink(format, files);
+    if (format == "publish") subscriber = std::make_unique<Subscriber>();
     lumet::SamplingSession session(host, instance);
     session.Begin(lumet::Pacing::ByHost);
     lumet::RecordingHeader header;
@@ -102,7 +157,10 @@ void BM_Record(benchmark::State& state, const std::string& format, int channels)
       state.SkipWithError("the bundle did not switch on every channel");
       break;
     }
+    // The publisher's Begin waits for the subscriber.
+    if (subscriber) state.PauseTiming();
     sink->Begin(header);
+    if (subscriber) state.ResumeTiming();
     // The loop of lumet record itself: the files on a writer thread of their
     // own when a second CPU is allowed.
     lumet::RecordResult result;
@@ -114,8 +172,16 @@ void BM_Record(benchmark::State& state, const std::string& format, int channels)
     session.End();
     sink->Finish({});
     files.Commit();
+    // Every message the subscriber will get has arrived once the socket is closed.
+    sink.reset();
+    if (subscriber) {
+      const int64_t got = subscriber->SampleBytes();
+      subscriber.reset();
+      lost += rows - got / int64_t(sizeof(float) * size_t(channels));
+    }
   }
   state.SetItemsProcessed(state.iterations() * rows * channels);
+  if (format == "publish") state.counters["lost"] = double(lost);
 }
 
 std::string NameOf(const std::string& format, int channels) {

@@ -37,12 +37,15 @@ endforeach()
 set(sections
   "FORMULAS|docs/formulas.md|Formulas"
   "THE SETTINGS DIALOG|docs/formulas.md|Keys in the settings dialog"
+  "THE LIVE VIEW|docs/manual.md|The live view"
   "JSON OUTPUT|docs/manual.md|JSON output"
+  "STREAMS|docs/manual.md|Streams"
   "EXIT STATUS|README.md|Exit status"
   "ENVIRONMENT|docs/manual.md|Environment"
   "FILES|docs/manual.md|Files"
   "FILES|README.md|Recordings"
   "FILES|README.md|Files written whole or not at all"
+  "SIGNALS|docs/manual.md|Signals"
   "EXAMPLES|docs/manual.md|Examples")
 foreach(entry ${sections})
   string(REPLACE "|" ";" parts "${entry}")

@@ -94,6 +94,8 @@ void AutoRange(DialogRef dialog, InstanceHandle h) {
       host::SetDialogItemValue(dialog, dialog_items::RangePopup, int16_t(index - dialog_items::RangePopupOffset));
     }
     ShowChannelValues(dialog, 0, h);
+    // The range panel's title names the range: drawn again so it names the new one.
+    DrawRangePanel(dialog, dialog_items::RangePanel);
     StoreWorkingChannel(h);
     UpdateGraphChannelInfo(h);
     if ((*h)->graph != nullptr) host::GraphSetYRange((*h)->graph, NominalTop, NominalBottom);

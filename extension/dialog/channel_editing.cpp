@@ -26,6 +26,7 @@ namespace {
 using namespace dialog_items;
 
 constexpr int16_t RangeOutOfReachString = 20;  // a typed top or bottom no record can hold
+constexpr int16_t RangeNotANumberString = 21;  // a typed top or bottom that holds no number
 constexpr int16_t StatusTextSize = 9;
 constexpr uint32_t FlashTicks = 5;
 constexpr int16_t ToTextEnd = 32767;
@@ -83,32 +84,54 @@ void FlashFault(DialogRef dialog, int16_t item, int16_t start) {
 // (a NaN does not).
 bool FitsARecord(double value) { return std::fabs(value) <= FLT_MAX; }
 
-// The explicit range's item whose typed value no record can hold (the top
-// before the bottom), or 0. A derived range takes no typed value.
-int16_t UnstorableBoundItem(uint8_t explicitRange, double top, double bottom) {
+// What a typed top or bottom holds: a value a record can take, nothing (an
+// emptied field, which keeps the value it had), or text refused with the
+// status line's reason: no number at all (which the host would read as 0), or
+// a number no record can hold.
+enum class BoundText { Value, Empty, NotANumber, OutOfReach };
+
+BoundText ReadBound(ConstStr255Param text, double* value) {
+  Str255 normal;
+  CopyString(normal, text);
+  host::NormaliseNumberText(normal, 1);
+  if (normal[0] == 0) {
+    for (int i = 1; i <= text[0]; ++i)
+      if (text[i] != ' ' && text[i] != '\t' && text[i] != 0xCA) return BoundText::NotANumber;
+    return BoundText::Empty;
+  }
+  *value = host::TextToValue(text);
+  return FitsARecord(*value) ? BoundText::Value : BoundText::OutOfReach;
+}
+
+bool Refused(BoundText bound) { return bound == BoundText::NotANumber || bound == BoundText::OutOfReach; }
+
+// The explicit range's item whose typed text is refused (the top before the
+// bottom), or 0, with the status line's string for it. A derived range takes
+// no typed value.
+int16_t RefusedBoundItem(uint8_t explicitRange, ConstStr255Param topText, ConstStr255Param bottomText,
+                         int16_t* reason) {
   if (!explicitRange) return 0;
-  if (!FitsARecord(top)) return TopEdit;
-  if (!FitsARecord(bottom)) return BottomEdit;
+  double value = 0.0;
+  for (const auto& [item, text] : {std::pair{TopEdit, topText}, std::pair{BottomEdit, bottomText}}) {
+    const BoundText bound = ReadBound(text, &value);
+    if (!Refused(bound)) continue;
+    *reason = bound == BoundText::NotANumber ? RangeNotANumberString : RangeOutOfReachString;
+    return item;
+  }
   return 0;
 }
 
-// The number an item's text holds, as the host reads it.
-double ItemNumber(DialogRef dialog, int16_t item) {
-  Str255 text;
-  ItemText(dialog, item, text);
-  return host::TextToValue(text);
-}
-
-// With an explicit range, whether a typed top or bottom is one no record can
-// hold. Then each such item gets back the text typed (ShowChannelValues wrote the
-// kept value over it), and with flash the status line says so in the fault's flash.
+// With an explicit range, whether a typed top or bottom is refused. Then each
+// such item gets back the text typed (ShowChannelValues wrote the kept value
+// over it), and with flash the status line says why in the fault's flash.
 bool RangeRefused(DialogRef dialog, uint8_t explicitRange, ConstStr255Param topText, ConstStr255Param bottomText,
                   uint8_t flash) {
-  const double top = host::TextToValue(topText), bottom = host::TextToValue(bottomText);
-  const int16_t item = UnstorableBoundItem(explicitRange, top, bottom);
+  int16_t reason = 0;
+  const int16_t item = RefusedBoundItem(explicitRange, topText, bottomText, &reason);
   if (item == 0) return false;
-  if (!FitsARecord(top)) host::SetDialogItemText(dialog, TopEdit, topText);
-  if (!FitsARecord(bottom)) host::SetDialogItemText(dialog, BottomEdit, bottomText);
+  double value = 0.0;
+  if (Refused(ReadBound(topText, &value))) host::SetDialogItemText(dialog, TopEdit, topText);
+  if (Refused(ReadBound(bottomText, &value))) host::SetDialogItemText(dialog, BottomEdit, bottomText);
   if (flash) {
     DrawFormulaStatus(dialog, FormulaStatus);
     FlashFault(dialog, item, 0);
@@ -166,15 +189,15 @@ bool ReadChannelItems(DialogRef dialog, uint8_t keepEnabled, uint8_t flashOnErro
   Str255 topText, bottomText, text;
   ItemText(dialog, TopEdit, topText);
   ItemText(dialog, BottomEdit, bottomText);
-  const double top = host::TextToValue(topText);
-  const double bottom = host::TextToValue(bottomText);
+  double top = 0.0, bottom = 0.0;
+  const BoundText topRead = ReadBound(topText, &top), bottomRead = ReadBound(bottomText, &bottom);
   ItemText(dialog, Formula, text);
   ChannelSettings& channel = (*h)->workingChannel;
   channel.rangeIndex = rangeIndex;
   channel.explicitRange = explicitRange;
-  // A value no record can hold is not taken: the channel keeps the one it had.
-  if (FitsARecord(top)) channel.top = top;
-  if (FitsARecord(bottom)) channel.bottom = bottom;
+  // Only a number a record can hold is taken: otherwise the channel keeps the one it had.
+  if (topRead == BoundText::Value) channel.top = top;
+  if (bottomRead == BoundText::Value) channel.bottom = bottom;
   CopyStringBounded(channel.formula, text, FormulaCapacity);
   ShowChannelValues(dialog, 0, h);
   StoreWorkingChannel(h);
@@ -303,8 +326,11 @@ void DrawFormulaStatus(DialogRef dialog, int16_t item) {
   Rect status;
   host::GetDialogItemRect(dialog, item, &status);
   const uint8_t explicitRange = host::GetDialogItemValue(dialog, ExplicitRange) > 0;
-  int16_t index = RangeOutOfReachString;
-  if (UnstorableBoundItem(explicitRange, ItemNumber(dialog, TopEdit), ItemNumber(dialog, BottomEdit)) == 0) {
+  int16_t index = 0;
+  Str255 topText, bottomText;
+  ItemText(dialog, TopEdit, topText);
+  ItemText(dialog, BottomEdit, bottomText);
+  if (RefusedBoundItem(explicitRange, topText, bottomText, &index) == 0) {
     Str255 text;
     ItemText(dialog, Formula, text);
     index = FaultDescriptionString(CheckFormula(text, h));

@@ -25,6 +25,8 @@ resource 'STR#' 210 "Wavelore strings" {
   "the formula could not be read",                                         // 19
   // 20: under the formula when a typed top or bottom is beyond what a channel's range can hold.
   "the top or bottom of the range is out of reach (at most about 3.4e38 either way)",  // 20
+  // 21: under the formula when a typed top or bottom is not a number.
+  "the top or bottom of the range is not a number",   // 21
 }
 
 // The preview's time span: every item is a number of seconds.

@@ -75,12 +75,16 @@ std::string DefaultBundlePath() {
   return besideExecutable;
 }
 
-std::unique_ptr<Host> LoadCommandHost(const CommandContext& context, HostSettings settings) {
-  auto host = std::make_unique<Host>(settings);
-  host->SetAlertSink([](const std::string& text) {
+void PrintAlerts(Host& host) {
+  host.SetAlertSink([](const std::string& text) {
     std::fprintf(stderr, "alert: %s\n", TerminalText(text).c_str());
     std::fflush(stderr);
   });
+}
+
+std::unique_ptr<Host> LoadCommandHost(const CommandContext& context, HostSettings settings) {
+  auto host = std::make_unique<Host>(settings);
+  PrintAlerts(*host);
   if (const char* checking = std::getenv("LUMET_CHECK_HANDLES"); checking != nullptr && std::string(checking) == "1") {
     host->Heap().SetCheckingMode(true);
   }

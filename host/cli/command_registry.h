@@ -55,6 +55,8 @@ std::string DefaultBundlePath();
 // in the environment turns on the heap's checking mode. A bundle that cannot
 // be loaded throws CommandError "cannot load bundle PATH: REASON", exit code 2.
 std::unique_ptr<Host> LoadCommandHost(const CommandContext& context, HostSettings settings = {});
+// Has host print each alert as LoadCommandHost's hosts do.
+void PrintAlerts(Host& host);
 
 // The exit code of a command whose standard output was a pipe closed by its
 // reader: what a shell shows for a command ended by SIGPIPE.

@@ -21,12 +21,20 @@ struct DocumentOptions {
 // a document and a block exclude each other.
 void AddDocumentOptions(CLI::App& command, DocumentOptions& options);
 
+// What a command makes of a stored block the extension cannot read: an alert
+// to show (as show, info and settings do), or a refusal (record: the user
+// asked for those settings, the defaults would be others).
+enum class UnreadableBlock { Alert, Refused };
+
 // A session on the context's bundle, through LoadCommandHost (alerts printed as
 // "alert: TEXT"), with the document's settings and stored block, or the raw
 // block, delivered to a new instance. The document is saved back whenever the
 // extension stores new settings. A document, block or bundle that cannot be
-// used is a UsageError (exit code 2).
+// used is a UsageError (exit code 2); so is, when refused, a block the
+// extension alerts it cannot read: "-d NAME: REASON: nothing was recorded",
+// the reason the alert's first sentence.
 std::unique_ptr<Session> OpenCommandSession(const CommandContext& context, const DocumentOptions& options,
-                                            HostSettings settings = {});
+                                            HostSettings settings = {},
+                                            UnreadableBlock unreadable = UnreadableBlock::Alert);
 
 }  // namespace lumet::cli

@@ -12,6 +12,7 @@
 #include "extension/formula/formula_engine.h"
 #include "host/cli/command_registry.h"
 #include "host/core/bundle_loader.h"
+#include "lumet/host_records.h"
 #include "lumet/wire_codes.h"
 #include "toolbox/clock.h"
 #include "toolbox/mac_roman.h"
@@ -96,9 +97,9 @@ int Run(const CommandContext& context) {
   const uint8_t decimalSeparator = SeparatorCharacter(options.decimalSeparator, "--decimal-separator");
   std::string macRoman;
   if (!Utf8ToMacRoman(options.formula, macRoman)) {
-    throw UsageError("the formula is not UTF-8 text that Mac OS Roman can hold");
+    throw CommandError("the formula is not UTF-8 text that Mac OS Roman can hold", RunFailedExit);
   }
-  if (macRoman.size() > 255) throw UsageError("the formula is longer than 255 characters");
+  if (macRoman.size() > 255) throw CommandError("the formula is longer than 255 characters", RunFailedExit);
   std::vector<double> times;
   for (const std::string& text : options.times) times.push_back(ParseTime(text));
   if (times.empty()) times.push_back(0.0);
@@ -119,6 +120,13 @@ int Run(const CommandContext& context) {
     std::fprintf(stderr, "error %d at position %d: %s\n", error, position,
                  StatusText(*host.ServiceTable(), context.bundlePath, error).c_str());
     ShowPosition(macRoman, position);
+    return RunFailedExit;
+  }
+  // The channel's formula field holds fewer characters than the compiler reads.
+  if (macRoman.size() > size_t(MaxFormulaLength)) {
+    std::fprintf(stderr, "the formula compiles, but a channel holds at most %d characters, not %zu\n", MaxFormulaLength,
+                 macRoman.size());
+    lumet::services::DisposeHandle(*host.ServiceTable(), program);
     return RunFailedExit;
   }
 

@@ -11,7 +11,7 @@ _lumet_options() {
     info | show) echo "$shared $document --verbose --json" ;;
     record)
       echo "$shared $document --seconds --rows --rate --channels --formula --range --off --seed -o --output" \
-        "--plot --raw --live --view --view-snapshot --quiet"
+        "--plot --raw --live --continuous --view --view-snapshot --quiet --stdout-format --publish --publish-wait"
       ;;
     settings) echo "$shared -d --document --channels --channel --command --events --headless --snapshot-dir" ;;
     *) echo "-h --help --version --bundle" ;;
@@ -58,12 +58,21 @@ _lumet() {
       COMPREPLY=($(compgen -W "little big" -- "$cur"))
       return
       ;;
+    --stdout-format)
+      COMPREPLY=($(compgen -W "csv f32" -- "$cur"))
+      return
+      ;;
+    --publish)
+      compopt -o nospace 2>/dev/null
+      COMPREPLY=($(compgen -W "tcp:// ipc://" -- "$cur"))
+      return
+      ;;
     --rate)
       COMPREPLY=($(compgen -W "100 200 400 1000 2000 4000 10000 20000 40000 100000 200000" -- "$cur"))
       return
       ;;
     --seconds | --rows | --channels | --channel | --formula | --range | --off | --seed | --list-separator | \
-      --decimal-separator)
+      --decimal-separator | --publish-wait)
       return
       ;;
   esac

@@ -21,6 +21,7 @@
 #include "host/run/channel_request.h"
 #include "host/run/progress_bar.h"
 #include "host/run/record_job.h"
+#include "host/threads/stop_signals.h"
 #include "host/timebase/rate_table.h"
 #include "lumet/host_records.h"
 #include "lumet/wire_codes.h"
@@ -51,6 +52,9 @@ struct Options {
   bool continuous = false;
   std::optional<std::string> viewSnapshot;
   bool quiet = false;
+  std::optional<std::string> stdoutFormat;  // csv or f32
+  std::optional<std::string> publish;
+  std::optional<double> publishWait;
 };
 Options options;
 DocumentOptions documentOptions;
@@ -89,6 +93,20 @@ void Setup(CLI::App& command) {
   command.add_option("--view-snapshot", options.viewSnapshot,
                      "With --view: write the window's last picture to this PNG");
   command.add_flag("--quiet", options.quiet, "No summary line and no progress bar");
+  command
+      .add_option("--stdout-format", options.stdoutFormat,
+                  "With -o -: csv (the table, default) or f32 (interleaved little-endian float32 in each channel's "
+                  "units, NaN where there is no value)")
+      ->check(CLI::IsMember({"csv", "f32"}));
+  command
+      .add_option("--publish", options.publish,
+                  "With --live: also publish the rows on a ZeroMQ socket bound at ENDPOINT (tcp://HOST:PORT or "
+                  "ipc://PATH), topics samples, rows, description and end (see the manual)")
+      ->type_name("ENDPOINT");
+  command
+      .add_option("--publish-wait", options.publishWait,
+                  "With --publish: wait up to SECONDS for a first subscriber before sampling")
+      ->type_name("SECONDS");
 }
 
 // "N=VALUE" into N and VALUE.
@@ -230,6 +248,15 @@ Plan ValidateOptions() {
   if (options.continuous && (options.seconds || options.rows))
     throw UsageError("--continuous records until it is stopped: give no --seconds or --rows");
   if (options.viewSnapshot && !options.view) throw UsageError("--view-snapshot needs --view");
+  if (options.stdoutFormat && plan.output != "-") throw UsageError("--stdout-format applies to -o - only");
+  if (options.stdoutFormat == "f32" && options.raw) throw UsageError("--raw applies to CSV output only");
+  if (options.stdoutFormat == "f32" && isatty(STDOUT_FILENO))
+    throw UsageError("--stdout-format f32 writes binary samples: send them to a pipe or a file, not the terminal");
+  if (options.publish && !options.live) throw UsageError("--publish sends a live run: give --live too");
+  if (options.publishWait && !options.publish) throw UsageError("--publish-wait needs --publish");
+  if (options.publishWait && !(*options.publishWait >= 0 && *options.publishWait <= 3600)) {
+    throw UsageError("--publish-wait: a wait is 0 to 3600 seconds, not " + Number(*options.publishWait));
+  }
   if (options.channels && !documentOptions.document.empty()) {
     throw UsageError("--channels applies without a document only: a document brings its own channel count");
   }
@@ -252,6 +279,9 @@ RecordRequest BuildRequest(const Plan& plan, const CommandContext& context, Outp
   request.seed = options.seed;
   request.view = options.view;
   request.viewSnapshot = options.viewSnapshot;
+  if (options.stdoutFormat == "f32") request.stdoutFormat = StdoutFormat::Float32;
+  request.publish = options.publish;
+  request.publishWait = options.publishWait.value_or(0.0);
   request.notice = [&progress](const std::string& text) {
     progress.End();
     std::fprintf(stderr, "lumet: %s\n", toolbox::TerminalSafe(text).c_str());
@@ -298,6 +328,8 @@ RecordResult DeliverRecording(Host& host, Handle instance, const RecordRequest& 
     return RunRecording(host, instance, request, files);
   } catch (const RecordingStopped& stopped) {
     throw CommandError(stopped.what(), 128 + stopped.signal);
+  } catch (const NothingToRecord& nothing) {
+    throw UsageError(nothing.what());
   } catch (const OutputRefused& refused) {
     throw UsageError(refused.what());
   } catch (const OutputError& error) {
@@ -308,7 +340,7 @@ RecordResult DeliverRecording(Host& host, Handle instance, const RecordRequest& 
   }
 }
 
-// The summary line (unless --quiet) and the outputs' remarks.
+// The summary line (unless --quiet).
 void PrintSummary(const RecordResult& result, const Plan& plan, const char* rateLabel) {
   std::FILE* summary = plan.output == "-" ? stderr : stdout;
   if (!options.quiet) {
@@ -329,11 +361,14 @@ void PrintSummary(const RecordResult& result, const Plan& plan, const char* rate
       end += "; the largest lag was " + std::to_string(lag) + (lag == 1 ? " row (" : " rows (") +
              std::to_string(std::llround(double(lag) * result.sampleInterval * 1000.0)) + " ms)";
     }
+    if (!result.publishedTo.empty()) {
+      end += "; published " + std::to_string((long long)result.publishedRows) + " rows to " + result.publishedTo;
+      if (result.noSubscriberCame) end += " (no subscriber came in the wait)";
+    }
     std::fprintf(summary, "recorded %lld rows of %zu channel%s at %s to %s%s\n", (long long)result.rows,
                  result.channels.size(), result.channels.size() == 1 ? "" : "s", rateLabel,
                  toolbox::TerminalSafe(files).c_str(), end.c_str());
   }
-  for (const std::string& note : result.notes) std::fprintf(stderr, "lumet: %s\n", toolbox::TerminalSafe(note).c_str());
 }
 
 // Throws OutputError when what went to standard output so far cannot be written.
@@ -355,8 +390,13 @@ int ExitCode(const RecordResult& result) {
                  (long long)result.rows);
     return RunFailedExit;
   }
-  // Ctrl-C is how a live run is meant to end; any other signal still says it came.
-  if (result.stopSignal != 0 && result.stopSignal != SIGINT) return 128 + result.stopSignal;
+  // Ctrl-C is how a live run is meant to end; any other stop signal is told
+  // in a line of its own and by its exit code, the rows kept all the same.
+  if (result.stopSignal != 0 && result.stopSignal != SIGINT) {
+    std::fprintf(stderr, "lumet: stopped by %s after %lld rows; the rows recorded are kept\n",
+                 SignalName(result.stopSignal).c_str(), (long long)result.rows);
+    return 128 + result.stopSignal;
+  }
   return 0;
 }
 
@@ -373,21 +413,22 @@ int Run(const CommandContext& context) {
   if (options.seed) UseCountingMicroseconds(*options.seed);
   HostSettings settings;
   if (options.channels) settings.channelCount = int16_t(*options.channels);
-  std::unique_ptr<Session> session = OpenCommandSession(context, documentOptions, settings);
+  std::unique_ptr<Session> session = OpenCommandSession(context, documentOptions, settings, UnreadableBlock::Refused);
   Host& host = session->host();
   DeliverChannelChanges(host, session->instance(), plan, request);
   request.progress = [&progress](int64_t done, int64_t total) {
     progress.Update(done, options.continuous ? 0 : total);  // a run without an end shows no bar
   };
 
-  // The summary is written before the outputs are put in place: a run that
-  // cannot tell its result (a full standard output) replaces nothing.
-  request.beforeCommit = [&host, &plan, &progress](const RecordResult& result) {
-    progress.End();
-    PrintSummary(result, plan, RateForIndex(host.Settings().rateIndex).label);
-    if (plan.output != "-") CheckStandardOutput();
-  };
-  return ExitCode(DeliverRecording(host, session->instance(), request, files));
+  // The progress line ends before the files are put in place; the summary
+  // follows once they are, so it never tells of a run that was then refused.
+  request.beforeCommit = [&progress](const RecordResult&) { progress.End(); };
+  const RecordResult result = DeliverRecording(host, session->instance(), request, files);
+  PrintSummary(result, plan, RateForIndex(host.Settings().rateIndex).label);
+  if (plan.output != "-") CheckStandardOutput();
+  // The outputs' remarks, once the run is known to have succeeded.
+  for (const std::string& note : result.notes) std::fprintf(stderr, "lumet: %s\n", toolbox::TerminalSafe(note).c_str());
+  return ExitCode(result);
 }
 
 // CSV values are in each channel's units (range-derived channels in the

@@ -1,15 +1,12 @@
 // lumet settings: opens the settings dialog of an instance made from a document,
 // in a real window or headless from an event script, and saves what OK stored
 // back into the document.
-#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <optional>
-#include <sstream>
 
 #include "host/cli/command_registry.h"
 #include "host/cli/document_options.h"
@@ -18,6 +15,7 @@
 #include "host/core/snapshot_files.h"
 #include "host/documents/document.h"
 #include "host/settings/settings_host.h"
+#include "host/threads/stop_signals.h"
 #include "lumet/wire_codes.h"
 #include "toolbox/event_script.h"
 #include "toolbox/presenter.h"
@@ -51,52 +49,17 @@ void Setup(CLI::App& command) {
   command.add_option("--snapshot-dir", options.snapshotDir, "Where the script's snapshots are written (default .)");
 }
 
-// The signals that end the command. The document is written only between
-// BlockStopSignals and UnblockStopSignals, so a signal never leaves it half
-// written; at any other moment it ends the process at once, the document as it was.
-const int StopSignalList[] = {SIGINT, SIGTERM, SIGHUP};
-char stopMessage[512];
-size_t stopMessageLength = 0;
-
-void OnStopSignal(int signal) {
-  if (stopMessageLength > 0) (void)!write(STDOUT_FILENO, stopMessage, stopMessageLength);
-  _exit(128 + signal);
-}
-
-void InstallStopSignals(const std::string& message) {
-  stopMessageLength = std::min(message.size(), sizeof stopMessage);
-  std::memcpy(stopMessage, message.data(), stopMessageLength);
-  struct sigaction action {};
-  action.sa_handler = OnStopSignal;
-  sigemptyset(&action.sa_mask);
-  for (int signal : StopSignalList) sigaction(signal, &action, nullptr);
-}
-
-sigset_t StopSignalSet() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int signal : StopSignalList) sigaddset(&set, signal);
-  return set;
-}
-
 // Refuses a script whose snapshots would overwrite a file the run reads (the
-// document, the script, the program's files) or are not regular files.
-void CheckSnapshotNames(const std::string& scriptText, const OutputSet& runFiles) {
-  std::istringstream lines(scriptText);
-  std::string line;
-  int number = 0;
-  while (std::getline(lines, line)) {
-    ++number;
-    std::istringstream words(line);
-    std::string verb, name;
-    if (!(words >> verb >> name) || verb != "snapshot") continue;
-    const fs::path snapshot = fs::path(name).is_absolute() ? fs::path(name) : fs::path(options.snapshotDir) / name;
+// document, the script, the program's files) or are not regular files: the
+// files the parsed script will write, each named as the parser read it.
+void CheckSnapshotNames(const toolbox::EventScript& script, const OutputSet& runFiles) {
+  for (const toolbox::EventScript::Snapshot& snapshot : script.Snapshots()) {
     try {
       OutputSet check;
       check.AddInputsOf(runFiles);
-      check.AddOutput(snapshot.string(), "snapshot");
+      check.AddOutput(snapshot.path, "snapshot");
     } catch (const OutputRefused& refused) {
-      throw CommandError("script line " + std::to_string(number) + ": " + refused.what(), UsageExit);
+      throw CommandError("script line " + std::to_string(snapshot.line) + ": " + refused.what(), UsageExit);
     }
   }
 }
@@ -163,12 +126,18 @@ int Run(const CommandContext& context) {
   toolbox::EventScript script;
   if (scripted) {
     const std::string text = ReadScript(options.events);
-    CheckSnapshotNames(text, runFiles);
     std::string error;
     if (!script.Parse(text, &error)) throw CommandError(error, UsageExit);
     std::error_code made;
     fs::create_directories(options.snapshotDir, made);
+    if (made) {
+      throw CommandError("--snapshot-dir: cannot make the folder " + toolbox::TerminalSafe(options.snapshotDir) + ": " +
+                             made.message(),
+                         UsageExit);
+    }
     script.SetSnapshotFolder(options.snapshotDir);
+    // Once the folder is there, so that its snapshots meet the rules of a commit.
+    CheckSnapshotNames(script, runFiles);
   }
   HostDocument document = OpenDocument();
 
@@ -189,11 +158,14 @@ int Run(const CommandContext& context) {
   SnapshotFiles snapshots(runFiles);
   const std::string shownDocument = toolbox::TerminalSafe(options.document);
   const std::string unchanged = options.document.empty() ? "nothing saved" : shownDocument + " unchanged";
-  InstallStopSignals("settings: stopped, " + unchanged + "\n");
+  // A stop signal ends the command at once, the document as it was; it is
+  // written only while they are held, so one never leaves it half written.
+  StopSignalsExit stopSignals("settings: stopped, " + unchanged + "\n");
   if (window) {
     std::string error;
     if (!toolbox::StartWindowSession("lumet settings", &error, scripted ? &script : nullptr) && !scripted) {
-      throw CommandError("no display: give --events SCRIPT to run headless", UsageExit);
+      throw CommandError((error.empty() ? std::string("no display") : error) + ": give --events SCRIPT to run headless",
+                         UsageExit);
     }
   } else {
     toolbox::StartHeadlessSession(&script);
@@ -209,18 +181,16 @@ int Run(const CommandContext& context) {
       // The host follows the rate the stored settings hold, as it asks the instance after a load.
       InstanceBlock rateQuery{instance};
       document.settings.rateIndex = int16_t(host.Call(int16_t(Selector::GetRateIndex), &rateQuery));
-      const sigset_t stops = StopSignalSet();
-      sigset_t previous;
-      sigprocmask(SIG_BLOCK, &stops, &previous);
+      StopSignalsHeld held;
       try {
         WriteDocument(options.document, document);  // exclusive temporary, fsync, rename
       } catch (const DocumentError& failure) {
-        sigprocmask(SIG_SETMASK, &previous, nullptr);
         throw CommandError(failure.what());
       }
+      // A signal that came meanwhile ends the command once the document is saved.
+      StopSignalsExit::SetMessage("settings: stopped, " + shownDocument + " saved\n");
       std::printf("settings: saved %s\n", shownDocument.c_str());
       std::fflush(stdout);
-      sigprocmask(SIG_SETMASK, &previous, nullptr);
     }
   } else {
     std::printf("settings: cancelled, %s\n", unchanged.c_str());

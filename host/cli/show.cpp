@@ -1,6 +1,7 @@
 // lumet show: what the host learns of each channel of a new instance, after the
 // settings of a document or a raw block were delivered to it, in words, with
 // the numbers as delivered (--verbose), or as JSON (--json).
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "host/cli/document_options.h"
 #include "host/core/range_names.h"
 #include "host/core/range_table.h"
+#include "host/formatting/number_text.h"
 #include "host/timebase/rate_table.h"
 #include "lumet/wire_codes.h"
 #include "toolbox/mac_roman.h"
@@ -89,8 +91,43 @@ void PrintInternals(const ChannelAnswers& answers) {
               Quoted(described.bottomText).c_str());
 }
 
-// "channel 2: on, range 500 mV: top 5.0000 µA, bottom -5.0000 µA, 4 decimals"
-void PrintChannel(int16_t channel, const ChannelAnswers& answers) {
+// A top or bottom in as few digits as tell the float it came from: fixed from
+// 1e-4 to 1e6, else a mantissa and a power of ten ("-1.2e9", "1e-7").
+std::string ReadableNumber(double value) {
+  if (!std::isfinite(value) || value == 0) return Number(value);
+  char text[40];
+  int digits = 1;
+  for (; digits < 9; ++digits) {
+    std::snprintf(text, sizeof text, "%.*e", digits - 1, value);
+    if (float(std::strtod(text, nullptr)) == float(value)) break;
+  }
+  const int exponent = int(std::floor(std::log10(std::fabs(std::strtod(text, nullptr)))));
+  if (exponent >= -4 && exponent < 6) {
+    std::snprintf(text, sizeof text, "%.*f", std::max(0, digits - 1 - exponent), value);
+    return text;
+  }
+  std::snprintf(text, sizeof text, "%.*e", digits - 1, value);
+  std::string mantissa(text, std::strchr(text, 'e'));
+  return mantissa + "e" + std::to_string(exponent);
+}
+
+// Whether the display record's texts show its top and bottom: not cut, and
+// with decimals fine enough for the range (within a thousandth of it, or of
+// the float the value is kept in).
+bool TextsShowTheRange(const ChannelAnswers& answers, char decimalSeparator) {
+  const ExplicitDisplay& described = answers.display.variant.explicitDisplay;
+  const auto [top, bottom] = TopAndBottom(answers);
+  auto shows = [&](const uint8_t* text, double value) {
+    const double tolerance = std::max(std::fabs(top - bottom) * 1e-3, std::fabs(value) * 0x1p-23);
+    return std::fabs(NumberTextValue(text + 1, text[0], decimalSeparator) - value) <= tolerance;
+  };
+  return answers.display.decimals >= 0 && shows(described.topText, top) && shows(described.bottomText, bottom);
+}
+
+// "channel 2: on, range 500 mV: top 5.0000 µA, bottom -5.0000 µA, 4 decimals",
+// or the top and bottom as numbers where the texts cannot show them
+// ("top 1.2e9 Pa, bottom -1.2e9 Pa").
+void PrintChannel(int16_t channel, const ChannelAnswers& answers, char decimalSeparator) {
   if (!answers.on) {
     std::printf("channel %d: off\n", channel);
   } else if (answers.described) {
@@ -98,10 +135,18 @@ void PrintChannel(int16_t channel, const ChannelAnswers& answers) {
     const ExplicitDisplay& described = info.variant.explicitDisplay;
     const std::string units = TerminalText(FromPascal(info.units));
     const std::string space = units.empty() ? "" : " ";
-    std::printf("channel %d: on, range %s: top %s%s%s, bottom %s%s%s, %d decimal%s\n", channel,
-                RangeName(RangeIndexOf(answers.range)).c_str(), TerminalText(FromPascal(described.topText)).c_str(),
-                space.c_str(), units.c_str(), TerminalText(FromPascal(described.bottomText)).c_str(), space.c_str(),
-                units.c_str(), info.decimals, info.decimals == 1 ? "" : "s");
+    const std::string range = RangeName(RangeIndexOf(answers.range));
+    if (TextsShowTheRange(answers, decimalSeparator)) {
+      std::printf("channel %d: on, range %s: top %s%s%s, bottom %s%s%s, %d decimal%s\n", channel, range.c_str(),
+                  TerminalText(FromPascal(described.topText)).c_str(), space.c_str(), units.c_str(),
+                  TerminalText(FromPascal(described.bottomText)).c_str(), space.c_str(), units.c_str(), info.decimals,
+                  info.decimals == 1 ? "" : "s");
+    } else {
+      const auto [top, bottom] = TopAndBottom(answers);
+      std::printf("channel %d: on, range %s: top %s%s%s, bottom %s%s%s\n", channel, range.c_str(),
+                  ReadableNumber(top).c_str(), space.c_str(), units.c_str(), ReadableNumber(bottom).c_str(),
+                  space.c_str(), units.c_str());
+    }
   } else {
     const std::string unit = MacRomanToUtf8(RangeUnit(answers.range));
     std::printf("channel %d: on, range %s: top %s %s, bottom %s %s\n", channel,
@@ -159,7 +204,7 @@ int Run(const CommandContext& context) {
   std::printf("rate: %s samples per second\n", Number(samplesPerSecond).c_str());
   if (verbose) std::printf("rate index: %" PRId32 "\n", rateIndex);
   for (int16_t channel = 1; channel <= count; ++channel) {
-    PrintChannel(channel, AskChannel(host, instance, channel));
+    PrintChannel(channel, AskChannel(host, instance, channel), host.Settings().decimalSeparator);
   }
   return 0;
 }

@@ -139,7 +139,6 @@ bool HandleHeap::MoveBlock(Handle handle, Block& block, size_t capacity) {
   Retire(block.storage);
   block.storage = fresh;
   *handle = fresh.data;
-  ++moves_;
   return true;
 }
 

@@ -47,7 +47,6 @@ class HandleHeap {
   // and makes its old memory inaccessible, so that a pointer kept into an
   // unlocked block faults at its next use.
   void SetCheckingMode(bool on);
-  bool CheckingMode() const { return checking_; }
 
   // The next `count` requests of that kind (count < 0: all of them) fail, after
   // `after` requests that succeed. Resize requests fail whether they grow or shrink.
@@ -56,7 +55,6 @@ class HandleHeap {
 
   int LiveHandleCount() const { return int(blocks_.size()); }
   int64_t LiveBytes() const;
-  int64_t MoveCount() const { return moves_; }  // blocks moved so far
 
  private:
   struct Storage {
@@ -91,7 +89,6 @@ class HandleHeap {
   std::vector<Handle> freeMasters_;
   std::deque<Storage> quarantine_;
   FailureRule rules_[3];
-  int64_t moves_ = 0;
 };
 
 }  // namespace lumet

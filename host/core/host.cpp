@@ -197,8 +197,6 @@ void Host::DeliverPendingMessages() {
   }
 }
 
-int Host::CallDepth() const { return state_->callDepth; }
-
 void Host::SetCallObserver(std::function<void(int16_t, void*)> observer) { state_->callObserver = std::move(observer); }
 
 Handle Host::CreateInstance() {

@@ -96,7 +96,6 @@ class Host {
   // call are delivered through selector 9 after the outermost call returns.
   // The extension's resource file is current during the call.
   int32_t Call(int16_t selector, void* params);
-  int CallDepth() const;  // Main1 calls open now
   // Sees every Main1 call (nested ones too) just before Main1 runs, inside the
   // call: what it posts is delivered after the call.
   void SetCallObserver(std::function<void(int16_t selector, void* params)> observer);

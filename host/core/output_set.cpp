@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/core/commit_checks.h"
+#include "host/core/path_pieces.h"
 #include "host/core/replace_together.h"
 
 namespace lumet {
@@ -19,11 +21,6 @@ namespace {
 
 constexpr int TemporaryAttempts = 16;
 constexpr size_t StreamBuffer = 1 << 16;
-
-std::string NameOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 void SystemRandomBytes(uint8_t* bytes, size_t count) {
   size_t got = 0;
@@ -41,8 +38,9 @@ RandomBytesSource& NameSource() {
 }
 
 // ".lumet-" and ten random lower-case letters: short, and not to be guessed.
+constexpr size_t TemporaryNameLength = 17;
 std::string RandomTemporaryName() {
-  uint8_t bytes[10];
+  uint8_t bytes[TemporaryNameLength - 7];
   NameSource()(bytes, sizeof bytes);
   std::string name = ".lumet-";
   for (uint8_t byte : bytes) name += char('a' + byte % 26);
@@ -93,13 +91,17 @@ void CheckOutputName(const std::string& path, const std::string& role) {
                         " (the process's open files), not a regular file: nothing was written");
   }
   struct stat info {};
-  if (lstat(path.c_str(), &info) != 0) return;
-  const bool link = S_ISLNK(info.st_mode);
-  if (link && stat(path.c_str(), &info) != 0) return;
-  if (const char* kind = KindOfNonRegular(info.st_mode)) {
-    throw OutputRefused(Named(role, path) + " is " + (link ? "a link to " : "") + kind +
-                        ", not a regular file: nothing was written");
+  if (lstat(path.c_str(), &info) == 0) {
+    const bool link = S_ISLNK(info.st_mode);
+    const char* kind = link && stat(path.c_str(), &info) != 0 ? nullptr : KindOfNonRegular(info.st_mode);
+    if (kind != nullptr) {
+      throw OutputRefused(Named(role, path) + " is " + (link ? "a link to " : "") + kind +
+                          ", not a regular file: nothing was written");
+    }
   }
+  // What would refuse the file at commit refuses it now, before the run.
+  if (const CommitProblem problem = ProblemPutting(path, TemporaryNameLength); problem.error != 0)
+    throw OutputRefused(Named(role, path) + ": " + problem.reason + ": nothing was written");
 }
 
 // The file a document path names: a link's target (any link in the chain
@@ -117,14 +119,6 @@ std::string InPlaceTarget(const std::string& path, const std::string& role) {
                       (error == ENOENT ? ", which does not exist"
                                        : std::string(", which cannot be followed: ") + std::strerror(error)) +
                       ": nothing was written");
-}
-
-volatile std::sig_atomic_t stopSignal = 0;
-bool stopSignalsLive = false;
-constexpr int StopSignalNumbers[3] = {SIGINT, SIGTERM, SIGHUP};
-
-void OnStopSignal(int signal) {
-  if (stopSignal == 0) stopSignal = signal;
 }
 
 }  // namespace
@@ -171,7 +165,8 @@ std::FILE* OutputFile::Open() {
     Remove();
     Fail(error);
   }
-  // Read and write: a writer may move what it wrote (the CSV's formulas go in front).
+  // Read and write: a writer may read back what it wrote (the WAV writer reads
+  // its chunks back, the sigrok writer's archive seeks over its own entries).
   stream_ = fdopen(fd, "w+b");
   if (stream_ == nullptr) {
     const int error = errno;
@@ -227,7 +222,7 @@ OutputSet::Identity OutputSet::IdentityOf(const std::string& path, bool mustExis
   if (mustExist) return {};
   // Not there yet: the file it will be is the name in its folder.
   if (stat(FolderOf(path).c_str(), &info) != 0) return {};
-  return {info.st_dev, info.st_ino, NameOf(path)};
+  return {info.st_dev, info.st_ino, FileNameOf(path)};
 }
 
 void OutputSet::Register(const std::string& path, const std::string& role, bool input, bool output) {
@@ -318,40 +313,6 @@ void ReplaceFileContents(const std::string& path, const std::string& contents) {
   std::FILE* stream = file->Open();
   std::fwrite(contents.data(), 1, contents.size(), stream);
   files.Commit();
-}
-
-// ---- StopSignals
-
-StopSignals::StopSignals() {
-  stopSignal = 0;
-  stopSignalsLive = true;
-  struct sigaction action {};
-  action.sa_handler = OnStopSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (int i = 0; i < 3; ++i) sigaction(StopSignalNumbers[i], &action, &previous_[i]);
-}
-
-StopSignals::~StopSignals() {
-  for (int i = 0; i < 3; ++i) sigaction(StopSignalNumbers[i], &previous_[i], nullptr);
-  stopSignalsLive = false;
-}
-
-int StopSignals::Received() { return stopSignal; }
-
-const volatile std::sig_atomic_t* StopSignals::Flag() { return stopSignalsLive ? &stopSignal : nullptr; }
-
-std::string SignalName(int signal) {
-  switch (signal) {
-    case SIGINT:
-      return "SIGINT";
-    case SIGTERM:
-      return "SIGTERM";
-    case SIGHUP:
-      return "SIGHUP";
-    default:
-      return "signal " + std::to_string(signal);
-  }
 }
 
 }  // namespace lumet

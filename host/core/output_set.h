@@ -31,14 +31,13 @@
 // they replace (never its setuid, setgid or sticky bit) or 0666 less the umask
 // for a new one, so a name planted in a shared folder is never followed or reused.
 //
-// StopSignals turns SIGINT, SIGTERM and SIGHUP into a flag a run polls, so the
-// run can finish or abort its outputs itself; no temporary file is left behind
-// by those signals. After SIGKILL a temporary may stay, but the old output is intact.
+// A run that polls the stop signals (host/threads/stop_signals.h) finishes or
+// aborts its outputs itself, so no temporary file is left behind by them.
+// After SIGKILL a temporary may stay, but the old output is intact.
 #pragma once
 
 #include <sys/types.h>
 
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -176,26 +175,5 @@ RandomBytesSource SetTemporaryNameSource(RandomBytesSource source);
 // fsync, rename; a link at path has its target updated, as AddInPlace does.
 // Throws OutputError, also for a name no file may take.
 void ReplaceFileContents(const std::string& path, const std::string& contents);
-
-// While one lives, SIGINT, SIGTERM and SIGHUP set a flag instead of ending the
-// process; the previous handlers come back when it ends. One at a time.
-class StopSignals {
- public:
-  StopSignals();
-  ~StopSignals();
-  StopSignals(const StopSignals&) = delete;
-  StopSignals& operator=(const StopSignals&) = delete;
-
-  // The first signal received (0 for none).
-  static int Received();
-  // The flag a run polls (set from the handler); non-null while one lives.
-  static const volatile std::sig_atomic_t* Flag();
-
- private:
-  struct sigaction previous_[3];
-};
-
-// "SIGINT", "SIGTERM", "SIGHUP", or "signal N".
-std::string SignalName(int signal);
 
 }  // namespace lumet

@@ -6,6 +6,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
+#include <vector>
+
 #include "host/core/bundle_loader.h"
 #include "host/core/resource_location.h"
 #include "toolbox/clock.h"
@@ -29,6 +33,25 @@ std::string Executable() {
   return length > 0 && size_t(length) < sizeof path ? std::string(path, size_t(length)) : "/proc/self/exe";
 }
 
+// Every file mapped into the process, as /proc/self/maps names them: the
+// shared objects from the C library up, and any resource file mapped in. A
+// file removed since it was mapped is left out.
+std::vector<std::string> MappedFiles() {
+  std::vector<std::string> files;
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    // address, permissions, offset, device, inode, then the path (which may hold blanks)
+    const size_t path = line.find('/');
+    if (path == std::string::npos) continue;
+    std::string name = line.substr(path);
+    const std::string removed = " (deleted)";
+    if (name.size() > removed.size() && name.compare(name.size() - removed.size(), removed.size(), removed) == 0)
+      continue;
+    if (std::find(files.begin(), files.end(), name) == files.end()) files.push_back(name);
+  }
+  return files;
+}
+
 }  // namespace
 
 void AddProgramFiles(OutputSet& files, const std::string& bundlePath) {
@@ -41,6 +64,7 @@ void AddProgramFiles(OutputSet& files, const std::string& bundlePath) {
     files.AddInput(resources, "the host's resource file");
   files.AddInput(bundlePath + "/" + BundleCodePath, "the bundle's code");
   files.AddInput(bundlePath + "/" + BundleResourcePath, "the bundle's resource file");
+  for (const std::string& mapped : MappedFiles()) files.AddInput(mapped, "the loaded file");
 }
 
 }  // namespace lumet

@@ -9,8 +9,9 @@
 namespace lumet {
 
 // Registers as inputs of files: the lumet executable, the host's and the
-// toolbox's libraries, the host's resource file, and the code and resource file
-// of the bundle at bundlePath; so that no output of the run can be one of them.
+// toolbox's libraries, the host's resource file, the code and resource file
+// of the bundle at bundlePath, and every other file mapped into the process
+// (the system's libraries too); so that no output of the run can be one of them.
 // Those that do not exist are left out (loading the bundle reports them).
 void AddProgramFiles(OutputSet& files, const std::string& bundlePath);
 

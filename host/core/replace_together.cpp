@@ -17,7 +17,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/core/commit_checks.h"
 #include "host/core/output_set.h"
+#include "host/core/path_pieces.h"
 
 namespace lumet {
 
@@ -41,8 +43,12 @@ struct Step {
   Fail(std::string(what) + " " + target + ": " + std::strerror(error), error);
 }
 
-// Whether the target exists; throws when a file may not take its name.
-bool CheckReplaceable(const std::string& target) {
+// Whether the target exists; throws when a file may not take its name or
+// this process may not put one there.
+bool CheckReplaceable(const Replacement& replacement) {
+  const std::string& target = replacement.target;
+  if (const CommitProblem problem = ProblemPutting(target, FileNameOf(replacement.temporary).size()); problem.error)
+    Fail("cannot replace " + target + ": " + problem.reason, problem.error);
   struct stat info {};
   if (lstat(target.c_str(), &info) != 0) {
     if (errno == ENOENT) return false;
@@ -97,17 +103,10 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 void ReplaceTogether(const std::vector<Replacement>& replacements, const BackupNameSource& backupName) {
   std::vector<Step> steps;
   for (const Replacement& replacement : replacements)
-    steps.push_back({&replacement, CheckReplaceable(replacement.target), {}});
+    steps.push_back({&replacement, CheckReplaceable(replacement), {}});
 
   std::vector<Step> renamed;
   try {

@@ -13,9 +13,6 @@ struct Replacement {
   std::string target;     // the name it takes
 };
 
-// The folder a path names its file in ("." for a bare name).
-std::string FolderOf(const std::string& path);
-
 // A fresh, unused name for a backup in the folder given.
 using BackupNameSource = std::function<std::string(const std::string& folder)>;
 

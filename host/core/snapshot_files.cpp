@@ -1,7 +1,7 @@
 // Snapshots the toolbox takes for a command, written through the output rules.
 #include "host/core/snapshot_files.h"
 
-#include <signal.h>
+#include "host/threads/stop_signals.h"
 
 namespace lumet {
 
@@ -17,19 +17,14 @@ SnapshotFiles::SnapshotFiles(const OutputSet& runFiles)
     : previous_(toolbox::SetSnapshotWriter(
           [&runFiles](const toolbox::Framebuffer& frame, const std::string& path, std::string& reason) {
             // A stop signal waits until the snapshot is in place, so none leaves a temporary behind.
-            sigset_t stops, previous;
-            sigemptyset(&stops);
-            for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, signal);
-            sigprocmask(SIG_BLOCK, &stops, &previous);
-            bool written = true;
+            StopSignalsHeld held;
             try {
               WriteSnapshot(runFiles, path, frame);
             } catch (const std::runtime_error& failure) {
               reason = failure.what();
-              written = false;
+              return false;
             }
-            sigprocmask(SIG_SETMASK, &previous, nullptr);
-            return written;
+            return true;
           })) {}
 
 SnapshotFiles::~SnapshotFiles() { toolbox::SetSnapshotWriter(std::move(previous_)); }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "toolbox/text_encoding.h"
+
 namespace lumet {
 namespace {
 
@@ -12,6 +14,8 @@ using nlohmann::json;
 
 constexpr size_t ExcerptCharacters = 24;
 constexpr size_t ParseMessageCharacters = 160;
+// The parser's code for a number whose value no double holds (1e400, a long integer).
+constexpr int NumberOverflow = 406;
 
 // The first `characters` UTF-8 characters of text (continuation bytes are never split).
 size_t CutPoint(const std::string& text, size_t characters) {
@@ -63,6 +67,16 @@ std::string ParseReason(const std::string& message, const std::string& lastRead)
   return expected.empty() ? rest : rest + "; expected " + Expected(expected, atKey);
 }
 
+// A number no double holds, named with its place: its text when that is short,
+// else how long it is.
+std::string NumberBeyondRange(const std::string& number, const std::string& place) {
+  if (number.size() <= ExcerptCharacters) {
+    return "the number " + number + " at " + place + " is out of range: numbers here lie within ±1.8e308";
+  }
+  return "the number at " + place + " is too long: " + std::to_string(number.size()) + " characters (" +
+         Cut(number, ExcerptCharacters) + ")";
+}
+
 // "line L, column C" of the character at byte `position` (from 1; one past the
 // end for the end of the text), C counted in characters after a byte-order mark.
 std::string Place(const std::string& text, size_t position) {
@@ -74,7 +88,7 @@ std::string Place(const std::string& text, size_t position) {
       lineStart = at + 1;
     }
   }
-  if (line == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0) lineStart = std::min<size_t>(3, end);
+  if (line == 1) lineStart = std::min(toolbox::Utf8MarkLength(text), end);
   size_t column = 1;
   for (size_t at = lineStart; at < end; ++at) {
     if ((uint8_t(text[at]) & 0xC0) != 0x80) ++column;
@@ -109,12 +123,19 @@ class StrictBuilder : public nlohmann::json_sax<json> {
   bool parse_error(std::size_t position, const std::string& lastRead,
                    const nlohmann::detail::exception& error) override {
     stopped = position;
+    if (error.id == NumberOverflow) {
+      // JSON itself, but beyond what a double holds: the text read is the number.
+      number = lastRead;
+      stopped = position >= lastRead.size() ? position - lastRead.size() + 1 : 1;
+      return false;
+    }
     reason = Cut(ParseReason(error.what(), lastRead), ParseMessageCharacters);
     return false;
   }
 
   size_t stopped = 0;  // the bytes the parser had read when it stopped: the last is the one at fault
   std::string reason;  // empty while the text is JSON
+  std::string number;  // a number too large for a double (stopped is then its first byte)
 
  private:
   template <typename Value>
@@ -156,6 +177,10 @@ class StrictBuilder : public nlohmann::json_sax<json> {
 }  // namespace
 
 json ReadStrictJson(const std::string& text) {
+  // Read as UTF-8, a text in a wider encoding would seem to be full of NUL bytes.
+  if (const std::string wide = toolbox::WideEncodingOf(text); !wide.empty()) {
+    throw DocumentError("the text looks like " + wide + ": it must be UTF-8");
+  }
   // The parser takes a NUL byte for the end of the text; JSON has no place for one.
   if (const size_t nul = text.find('\0'); nul != std::string::npos) {
     throw DocumentError("a NUL byte at byte " + std::to_string(nul + 1));
@@ -163,6 +188,7 @@ json ReadStrictJson(const std::string& text) {
   StrictBuilder builder;
   if (!json::sax_parse(text, &builder, json::input_format_t::json, true)) {
     if (!builder.fault.empty()) throw DocumentError(builder.fault);
+    if (!builder.number.empty()) throw DocumentError(NumberBeyondRange(builder.number, Place(text, builder.stopped)));
     throw NotJsonError("not JSON at " + Place(text, builder.stopped) + ": " +
                        (builder.reason.empty() ? std::string("not a JSON text") : builder.reason));
   }

@@ -21,8 +21,9 @@ struct NotJsonError : DocumentError {
 
 // The value of a JSON text. A leading UTF-8 byte-order mark is skipped. Throws
 // NotJsonError for text that is not JSON (anything but white space after the
-// value included), and DocumentError with one short line for text that holds a
-// NUL byte, nests deeper than MaxJsonDepth or repeats a key within one object.
+// value included), and DocumentError with one short line for text that looks
+// like UTF-16 or UTF-32, holds a NUL byte, nests deeper than MaxJsonDepth,
+// repeats a key within one object or has a number no double holds (1e400).
 nlohmann::json ReadStrictJson(const std::string& text);
 
 // A value as a message may quote it: a text cut to a few characters (marked

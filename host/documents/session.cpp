@@ -6,6 +6,10 @@
 namespace lumet {
 
 std::vector<uint8_t> BlockInNativeOrder(Host& host, const StoredBlock& block) {
+  if (block.bytes.size() > size_t(MaxStoredBlockLength)) {
+    throw DocumentError("the stored settings block is " + std::to_string(block.bytes.size()) +
+                        " bytes long, more than the " + std::to_string(MaxStoredBlockLength) + " a block may hold");
+  }
   std::vector<uint8_t> bytes = block.bytes;
   if (block.byteOrder == NativeBlockByteOrder || bytes.empty()) return bytes;
   BlockSwapProc swapper = SettingsHost::Of(host).SettingsBlockSwapper();

@@ -61,7 +61,8 @@ std::unique_ptr<Session> OpenSession(const SessionOptions& options);
 // Converts a stored block to this machine's byte order with the swap procedure
 // the extension registered for its settings block (the block is left as it is
 // when it already is in that order). Throws DocumentError when no procedure is
-// registered or the procedure refuses the block.
+// registered or the procedure refuses the block, and for a block longer than
+// a message can carry (MaxStoredBlockLength), which is never cut.
 std::vector<uint8_t> BlockInNativeOrder(Host& host, const StoredBlock& block);
 
 }  // namespace lumet

@@ -10,7 +10,9 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "host/core/path_pieces.h"
 #include "host/formats/csv_writer.h"
+#include "host/sinks/channel_texts.h"
 #include "lumet/wire_codes.h"
 
 namespace lumet {
@@ -31,14 +33,32 @@ std::string FormulaOf(const ChannelFormulas& formulas, int16_t channel) {
   return "";
 }
 
+// The table's file name as a relative URL: every byte but the unreserved
+// characters of RFC 3986 percent-encoded, so a reader resolving it against
+// the metadata's own URL finds the file, whatever its name's bytes.
+std::string NameAsUrl(const std::string& name) {
+  static const char Hex[] = "0123456789ABCDEF";
+  std::string url;
+  for (char c : name) {
+    const uint8_t byte = uint8_t(c);
+    const bool letter = (byte | 0x20) >= 'a' && (byte | 0x20) <= 'z';
+    if (letter || (byte >= '0' && byte <= '9') || c == '-' || c == '.' || c == '_' || c == '~') {
+      url += c;
+    } else {
+      url += '%';
+      url += Hex[byte >> 4];
+      url += Hex[byte & 15];
+    }
+  }
+  return url;
+}
+
 }  // namespace
 
 std::string CsvMetadataPath(const std::string& csvPath) { return csvPath + "-metadata.json"; }
 
 bool CsvMetadataNameFits(const std::string& csvPath) {
-  const size_t slash = csvPath.find_last_of('/');
-  const size_t name = slash == std::string::npos ? csvPath.size() : csvPath.size() - slash - 1;
-  return name + std::string("-metadata.json").size() <= NAME_MAX;
+  return FileNameOf(csvPath).size() + std::string("-metadata.json").size() <= NAME_MAX;
 }
 
 std::string CsvMetadataText(const RecordingHeader& header, const CsvDescription& description) {
@@ -47,7 +67,7 @@ std::string CsvMetadataText(const RecordingHeader& header, const CsvDescription&
       {{"name", "time"}, {"titles", "time (s)"}, {"datatype", "double"}, {"required", true}, {"schema:unitText", "s"}});
   for (size_t c = 0; c < header.channels.size(); ++c) {
     const ChannelScale& channel = header.channels[c];
-    ordered_json column = {{"name", "ch" + std::to_string(channel.channel)},
+    ordered_json column = {{"name", ChannelLabel(channel.channel)},
                            {"titles", CsvColumnTitle(channel, description.rawValues)},
                            {"datatype", "double"}};
     // The range the channel was set to, in the column's values.
@@ -63,7 +83,7 @@ std::string CsvMetadataText(const RecordingHeader& header, const CsvDescription&
       for (const RowStretch& stretch : description.withoutValues->Kept()) {
         if (stretch.channel != int(c)) continue;
         stretches.push_back({{"@type", "schema:PropertyValue"},
-                             {"schema:name", stretch.merged ? "partly without values" : "without values"},
+                             {"schema:name", StretchName(stretch)},
                              {"schema:minValue", RowSeconds(stretch.start, header.sampleInterval)},
                              {"schema:maxValue", RowSeconds(stretch.end, header.sampleInterval)},
                              {"schema:unitText", "s"}});
@@ -74,13 +94,15 @@ std::string CsvMetadataText(const RecordingHeader& header, const CsvDescription&
   }
 
   ordered_json facts = ordered_json::array();
-  facts.push_back(Property("sample rate", std::llround(1.0 / header.sampleInterval), "Hz"));
+  facts.push_back(Property("sample rate", SamplesPerSecond(header.sampleInterval), "Hz"));
   if (header.seed) facts.push_back(Property("seed", *header.seed));
-  if (description.withoutValues != nullptr && description.withoutValues->NotKept() > 0)
-    facts.push_back(Property("more stretches without values", description.withoutValues->NotKept()));
+  if (description.withoutValues != nullptr) {
+    for (const auto& [what, more] : description.withoutValues->NotKeptByKind())
+      facts.push_back(Property("more " + what, more));
+  }
   if (!description.stopNote.empty()) facts.push_back(Property("stopped early", description.stopNote));
 
-  ordered_json metadata = {{"@context", "http://www.w3.org/ns/csvw"}, {"url", description.csvName}};
+  ordered_json metadata = {{"@context", "http://www.w3.org/ns/csvw"}, {"url", NameAsUrl(description.csvName)}};
   metadata["dc:creator"] = "lumet";
   if (!header.startTime.empty()) metadata["dc:created"] = {{"@value", header.startTime}, {"@type", "xsd:dateTime"}};
   metadata["schema:additionalProperty"] = facts;

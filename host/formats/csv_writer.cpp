@@ -20,16 +20,15 @@
 #include <charconv>
 #include <cmath>
 
+#include "host/core/path_pieces.h"
 #include "host/formats/csv_metadata.h"
 #include "host/formats/float_text.h"
+#include "host/sinks/channel_texts.h"
 #include "host/threads/cpu_count.h"
 
 namespace lumet {
 
 namespace {
-
-// Stretches without values less than 0.1 s apart are listed as one, the first 64 of them.
-constexpr size_t MostStretchesListed = 64;
 
 // Rows are formatted into one buffer of this size and written a buffer at a time.
 constexpr size_t BufferBytes = size_t(1) << 18;
@@ -60,11 +59,6 @@ std::string ForTerminal(const std::string& text) {
   return out;
 }
 
-std::string BaseName(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 std::string CsvField(const std::string& text) {
@@ -78,9 +72,7 @@ std::string CsvField(const std::string& text) {
 }
 
 std::string CsvColumnTitle(const ChannelScale& channel, bool rawValues) {
-  std::string title = "ch" + std::to_string(channel.channel);
-  if (rawValues) return title + " (converter)";
-  return channel.units.empty() ? title : title + " (" + channel.units + ")";
+  return rawValues ? ChannelLabel(channel.channel) + " (converter)" : ChannelLabelWithUnits(channel);
 }
 
 CsvWriter::CsvWriter(OutputFile& output, CsvValues values, OutputFile* metadata)
@@ -89,8 +81,7 @@ CsvWriter::CsvWriter(OutputFile& output, CsvValues values, OutputFile* metadata)
 void CsvWriter::Begin(const RecordingHeader& header) {
   header_ = header;
   times_ = RowTimeText(header.sampleInterval);
-  withoutValues_ = std::make_unique<RowStretches>(header.channels.size(), std::llround(0.1 / header.sampleInterval),
-                                                  MostStretchesListed);
+  withoutValues_ = std::make_unique<RowStretches>(header.channels.size(), header.sampleInterval);
   file_ = output_.Open();
   toTerminal_ = output_.IsStandardOutput() && isatty(STDOUT_FILENO);
   std::string line = "time (s)";
@@ -172,7 +163,8 @@ void CsvWriter::WriteRows(int64_t firstRow, const float* values, int rows) {
   // The stretches without values, channel by channel in the order of the rows.
   for (int r = 0; r < rows; ++r) {
     const float* row = values + size_t(r) * width;
-    for (size_t c = 0; c < width; ++c) withoutValues_->Mark(c, firstRow + r, IsOutOfBand(row[c]));
+    for (size_t c = 0; c < width; ++c)
+      withoutValues_->Mark(StretchKind::WithoutValues, c, firstRow + r, IsOutOfBand(row[c]));
   }
   rowsWritten_ = firstRow + rows;
   // Someone may be reading a stream as it is written.
@@ -198,7 +190,7 @@ void CsvWriter::Finish(const ChannelFormulas& formulas) {
   if (metadata_ == nullptr) return;
   withoutValues_->EndAt(rowsWritten_);
   CsvDescription description;
-  description.csvName = BaseName(output_.Path());
+  description.csvName = FileNameOf(output_.Path());
   description.rawValues = values_ == CsvValues::AsDelivered;
   description.formulas = formulas;
   description.withoutValues = withoutValues_.get();

@@ -84,9 +84,8 @@ bool SplitPrefix(const std::string& units, int& exponent, std::string& base) {
   return false;
 }
 
-// The units with every other prefix, the nearest first (towards smaller ones
-// first for values below 1, which need more digits after the point).
-std::vector<PrefixedUnits> OtherPrefixes(const std::string& units, double magnitude) {
+// The units with every other prefix, the nearest first (of two as near, the smaller).
+std::vector<PrefixedUnits> OtherPrefixes(const std::string& units) {
   int exponent = 0;
   std::string base;
   if (!SplitPrefix(units, exponent, base)) return {};
@@ -94,11 +93,8 @@ std::vector<PrefixedUnits> OtherPrefixes(const std::string& units, double magnit
   for (const DecimalPrefix& prefix : Prefixes)
     if (prefix.text[0] != 'u' && std::string(prefix.text) != "\u03BC")
       candidates.emplace_back(prefix.exponent, prefix.text);
-  const bool smallerFirst = magnitude < 1.0;
   std::stable_sort(candidates.begin(), candidates.end(), [&](const auto& a, const auto& b) {
-    const int da = std::abs(a.first - exponent), db = std::abs(b.first - exponent);
-    if (da != db) return da < db;
-    return smallerFirst ? a.first < b.first : a.first > b.first;
+    return std::abs(a.first - exponent) < std::abs(b.first - exponent);
   });
   std::vector<PrefixedUnits> forms;
   for (const auto& [to, text] : candidates) {
@@ -184,6 +180,9 @@ std::optional<EdfRange> EdfPhysicalRange(double atMinusOne, double atPlusOne, do
   const auto high = EdfNumberText(atPlusOne, rising);
   if (!low || !high) return std::nullopt;
   EdfRange range{std::strtod(low->c_str(), nullptr), std::strtod(high->c_str(), nullptr), *low, *high};
+  // Ends finer than 8 characters show may round to one number (±1e-30 to 0 and
+  // 0): no range, which the header could not hold.
+  if (range.minimum == range.maximum) return std::nullopt;
   const double slack = tolerance * std::fabs(atPlusOne - atMinusOne);
   if (std::fabs(range.minimum - atMinusOne) > slack || std::fabs(range.maximum - atPlusOne) > slack)
     return std::nullopt;
@@ -193,7 +192,7 @@ std::optional<EdfRange> EdfPhysicalRange(double atMinusOne, double atPlusOne, do
 std::optional<EdfChannelRange> FitEdfChannelRange(double atMinusOne, double atPlusOne, const std::string& units) {
   if (auto range = EdfPhysicalRange(atMinusOne, atPlusOne)) return EdfChannelRange{*range, units, 1.0, 0.0};
   std::vector<PrefixedUnits> forms{{units, 1.0}};
-  for (const PrefixedUnits& form : OtherPrefixes(units, std::max(std::fabs(atMinusOne), std::fabs(atPlusOne)))) {
+  for (const PrefixedUnits& form : OtherPrefixes(units)) {
     if (auto range = EdfPhysicalRange(atMinusOne * form.factor, atPlusOne * form.factor))
       return EdfChannelRange{*range, form.units, form.factor, 0.0};
     forms.push_back(form);

@@ -24,6 +24,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "host/sinks/channel_texts.h"
 #include "lumet/host_records.h"
 
 namespace lumet {
@@ -34,14 +35,6 @@ namespace {
 constexpr size_t LongestFormulaBytes = MaxFormulaLength * 3;
 // Read the annotations back (to count those the format kept) only while that is a short look.
 constexpr int64_t MostRecordsReadBack = 1000000;
-
-std::string ChannelLabel(int16_t channel) { return "ch" + std::to_string(channel); }
-
-std::string NumberText(double value) {
-  char text[32];
-  std::snprintf(text, sizeof(text), "%.9g", value);
-  return text;
-}
 
 // The number EDFlib is given for a header text: a little away from zero, so
 // that the library's printing, whether it rounds or cuts digits, gives the text.
@@ -88,8 +81,8 @@ void EdfWriter::Fail(const char* what) {
 
 int64_t EdfWriter::AnnotationBudget() const {
   const std::string longest(LongestFormulaBytes, 'x');
-  int64_t budget =
-      1 /* seed */ + 2 * (MaxGapAnnotations + 1) /* stretches, further ones */ + 3 /* stop note */ + 1 /* padding */;
+  int64_t budget = 1 /* seed */ + int64_t(MostStretchesListed + StretchKindCount) /* stretches, further ones */ +
+                   3 /* stop note */ + 1 /* padding */;
   for (const ChannelScale& channel : header_.channels)
     budget += int64_t(AnnotationPieces(ChannelLabel(channel.channel) + " formula", longest).size());
   return budget + int64_t(annotations_.size());  // the units already noted
@@ -103,7 +96,7 @@ void EdfWriter::AddPieces(int64_t onset, int64_t duration, const std::string& la
 
 void EdfWriter::Begin(const RecordingHeader& header) {
   header_ = header;
-  rate_ = std::llround(1.0 / header.sampleInterval);
+  rate_ = SamplesPerSecond(header.sampleInterval);
   const EdfFormat& format = FormatOf(kind_);
   const double digitalSpan = double(format.digitalMaximum) - double(format.digitalMinimum);
 
@@ -116,7 +109,7 @@ void EdfWriter::Begin(const RecordingHeader& header) {
     const auto fitted = FitEdfChannelRange(low, high, channel.units);
     if (!fitted) {
       throw std::runtime_error(output_.Path() + ": channel " + std::to_string(channel.channel) + "'s range " +
-                               NumberText(low) + " to " + NumberText(high) +
+                               NineDigitText(low) + " to " + NineDigitText(high) +
                                (channel.units.empty() ? "" : " " + channel.units) + " has no form of 8 characters in " +
                                NameWithArticle(kind_) + " header, and " +
                                (channel.units.empty() ? "it has no units" : "its units take no decimal prefix"));
@@ -127,7 +120,7 @@ void EdfWriter::Begin(const RecordingHeader& header) {
       notes_.push_back(output_.Path() + ": channel " + std::to_string(channel.channel) + "'s range is stored as " +
                        range.minimumText + " to " + range.maximumText +
                        (fitted->units.empty() ? "" : " " + fitted->units) + ", the 8 characters of the header: " +
-                       NumberText(std::round(fitted->stepGrowth * 1000.0) / 10.0) + " % coarser steps");
+                       NineDigitText(std::round(fitted->stepGrowth * 1000.0) / 10.0) + " % coarser steps");
     }
     // digital = minimum + (physical − physical minimum) × digital span ÷ physical span
     const double perPhysical = digitalSpan / (range.maximum - range.minimum);
@@ -163,9 +156,7 @@ void EdfWriter::Begin(const RecordingHeader& header) {
   if (!set) Fail("EDFlib refuses its header");
 
   record_.assign(size_t(layout_.samplesPerRecord) * header_.channels.size(), format.digitalMinimum);
-  // Stretches less than 0.1 s apart are one annotation.
-  withoutValues_ = std::make_unique<RowStretches>(header_.channels.size(), rate_ / 10, size_t(MaxGapAnnotations));
-  clipped_ = std::make_unique<RowStretches>(header_.channels.size(), rate_ / 10, size_t(MaxGapAnnotations));
+  stretches_ = std::make_unique<RowStretches>(header_.channels.size(), header_.sampleInterval);
   if (header_.seed) AddPieces(0, -1, "seed", std::to_string(*header_.seed));
 }
 
@@ -180,7 +171,7 @@ void EdfWriter::WriteRows(int64_t firstRow, const float* values, int rows) {
     for (size_t c = 0; c < width; ++c) {
       int32_t digital = minimum;
       const bool none = IsOutOfBand(row[c]);
-      withoutValues_->Mark(c, firstRow + r, none);
+      stretches_->Mark(StretchKind::WithoutValues, c, firstRow + r, none);
       bool beyond = false;
       if (!none) {
         const double scaled = conversions_[c].offset + conversions_[c].gain * double(row[c]);
@@ -188,7 +179,7 @@ void EdfWriter::WriteRows(int64_t firstRow, const float* values, int rows) {
         beyond = scaled < low - 0.5 || scaled > high + 0.5;
         digital = int32_t(std::lrint(std::clamp(scaled, low, high)));
       }
-      clipped_->Mark(c, firstRow + r, beyond);
+      stretches_->Mark(StretchKind::Clipped, c, firstRow + r, beyond);
       record_[c * length + size_t(filled_)] = digital;
     }
     if (++filled_ == layout_.samplesPerRecord) PutRecord();
@@ -216,28 +207,24 @@ void EdfWriter::CheckComplete() {
   throw failure;
 }
 
-void EdfWriter::AddStretches(const RowStretches& stretches, const char* what) {
-  for (const RowStretch& stretch : stretches.Kept()) {
+void EdfWriter::AddStretches() {
+  for (const RowStretch& stretch : stretches_->Kept()) {
     const int64_t onset = TenthMilliseconds(stretch.start);
     const int64_t duration = std::max<int64_t>(1, TenthMilliseconds(stretch.end) - onset);
     const std::string label = ChannelLabel(header_.channels[size_t(stretch.channel)].channel);
-    annotations_.push_back({onset, duration, label + (stretch.merged ? " partly " : " ") + what});
+    annotations_.push_back({onset, duration, label + " " + StretchName(stretch)});
   }
-  if (stretches.NotKept() > 0) {
-    annotations_.push_back(
-        {TenthMilliseconds(rowsWritten_), -1, std::to_string(stretches.NotKept()) + " more stretches " + what});
-  }
+  for (const auto& [what, more] : stretches_->NotKeptByKind())
+    annotations_.push_back({TenthMilliseconds(rowsWritten_), -1, std::to_string(more) + " more " + what});
 }
 
 void EdfWriter::MarkStoppedEarly(const std::string& note) { stopNote_ = note; }
 
 void EdfWriter::Finish(const ChannelFormulas& formulas) {
-  withoutValues_->EndAt(rowsWritten_);
-  clipped_->EndAt(rowsWritten_);
+  stretches_->EndAt(rowsWritten_);
 
   for (const auto& [channel, formula] : formulas) AddPieces(0, -1, ChannelLabel(channel) + " formula", formula);
-  AddStretches(*withoutValues_, "without values");
-  AddStretches(*clipped_, "clipped");
+  AddStretches();
   const int64_t end = TenthMilliseconds(rowsWritten_);
   if (!stopNote_.empty()) AddPieces(end, -1, "stopped early", stopNote_);
 

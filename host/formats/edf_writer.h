@@ -32,10 +32,6 @@ class EdfWriter : public RecordingSink {
   // The layout chosen at Begin.
   const EdfRecordLayout& Layout() const { return layout_; }
 
-  // Stretches without values, and clipped stretches, annotated at most; further
-  // ones are counted in one note each.
-  static constexpr int MaxGapAnnotations = 64;
-
  private:
   struct Conversion {
     double gain = 0.0;  // digital value = offset + gain × converter value
@@ -48,7 +44,7 @@ class EdfWriter : public RecordingSink {
   };
 
   void PutRecord();
-  void AddStretches(const RowStretches& stretches, const char* what);
+  void AddStretches();
   int64_t AnnotationBudget() const;
   int64_t TenthMilliseconds(int64_t rows) const;
   void AddPieces(int64_t onset, int64_t duration, const std::string& label, const std::string& text);
@@ -68,8 +64,7 @@ class EdfWriter : public RecordingSink {
   int32_t filled_ = 0;           // rows in the record so far
   int64_t recordsWritten_ = 0;
   int64_t rowsWritten_ = 0;
-  std::unique_ptr<RowStretches> withoutValues_;
-  std::unique_ptr<RowStretches> clipped_;  // values beyond the header's range
+  std::unique_ptr<RowStretches> stretches_;  // without values, and clipped beyond the header's range
   std::vector<Annotation> annotations_;
   std::string stopNote_;
   std::vector<std::string> notes_;

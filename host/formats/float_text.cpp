@@ -51,10 +51,10 @@ double FloatOf(uint32_t bits) {
   return double(value);
 }
 
-// Whether x (at least 0) is within Margin of an integer.
-bool NearInteger(double x) {
+// Whether x (at least 0) is within margin of an integer.
+bool NearInteger(double x, double margin) {
   const double fraction = x - double(int32_t(x));
-  return fraction < Margin || fraction > 1.0 - Margin;
+  return fraction < margin || fraction > 1.0 - margin;
 }
 
 // Writes the count decimal digits of n at out, the last digits first.
@@ -108,9 +108,9 @@ char* ByLibrary(float value, char* out) {
   return std::to_chars(out, out + MaxFloatTextLength, value, std::chars_format::general).ptr;
 }
 
-}  // namespace
-
-char* ShortestFloatText(float value, char* out) {
+// The text with the given margin; inlined into each caller, so that
+// ShortestFloatText's margin is a constant.
+[[gnu::always_inline]] inline char* Shortest(float value, char* out, double margin) {
   uint32_t bits;
   std::memcpy(&bits, &value, sizeof(bits));
   const uint32_t exponentBits = (bits >> 23) & 0xFF;
@@ -155,7 +155,7 @@ char* ShortestFloatText(float value, char* out) {
     const bool even = (bits & 1) == 0;
     if (even && low == double(lowWhole)) --floor;
     if (!even && high == double(highWhole)) --ceiling;
-  } else if (NearInteger(low) || NearInteger(high)) {
+  } else if (NearInteger(low, margin) || NearInteger(high, margin)) {
     return ByLibrary(value, start);
   }
 
@@ -177,7 +177,7 @@ char* ShortestFloatText(float value, char* out) {
     const double scaled = v * scale / PowersOfTen[dropped - LeastPower];
     const uint32_t whole = uint32_t(int32_t(scaled));
     const double rest = scaled - double(int32_t(whole));
-    if (!exact && rest > 0.5 - Margin && rest < 0.5 + Margin) return ByLibrary(value, start);
+    if (!exact && rest > 0.5 - margin && rest < 0.5 + margin) return ByLibrary(value, start);
     chosen = whole + (rest > 0.5 || (rest == 0.5 && (whole & 1) != 0) ? 1 : 0);
     if (chosen <= floor) chosen = floor + 1;
     if (chosen > ceiling) chosen = ceiling;
@@ -185,5 +185,11 @@ char* ShortestFloatText(float value, char* out) {
 
   return Place(chosen, count, count - 1 + dropped - k, out);
 }
+
+}  // namespace
+
+char* ShortestFloatText(float value, char* out) { return Shortest(value, out, Margin); }
+
+char* ShortestFloatTextWithMargin(float value, char* out, double margin) { return Shortest(value, out, margin); }
 
 }  // namespace lumet

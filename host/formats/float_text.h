@@ -16,4 +16,10 @@ constexpr int FloatTextRoom = 32;
 // "1.234567e+06", "1e-05", "-0", "inf", "nan").
 char* ShortestFloatText(float value, char* out);
 
+// The same with another rounding margin (how near an integer or a half an
+// inexactly scaled value may come before the library decides): with 0, the
+// floats whose texts come out wrong are those the margin is there for.
+// For the proof and the tests only; ShortestFloatText has the margin built in.
+char* ShortestFloatTextWithMargin(float value, char* out, double margin);
+
 }  // namespace lumet

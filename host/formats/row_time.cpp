@@ -9,10 +9,11 @@
 namespace lumet {
 
 RowTimeText::RowTimeText(double sampleInterval) : sampleInterval_(sampleInterval) {
-  if (!(sampleInterval > 0) || !std::isfinite(sampleInterval)) return;
-  const double nearest = std::round(1.0 / sampleInterval);
-  if (!(nearest >= 1 && nearest <= 1e12) || 1.0 / nearest != sampleInterval) return;
-  int64_t rest = int64_t(nearest);
+  // Whole rates from 1 to 10^12 per second.
+  if (!(sampleInterval >= 1e-12 && sampleInterval <= 1.0)) return;
+  const int64_t rate = SamplesPerSecond(sampleInterval);
+  if (1.0 / double(rate) != sampleInterval) return;
+  int64_t rest = rate;
   int twos = 0;
   int fives = 0;
   while (rest % 2 == 0) rest /= 2, ++twos;

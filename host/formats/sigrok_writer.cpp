@@ -5,7 +5,12 @@
 //   analog-1-N-K     chunk K (from 1) of analog channel N (from 1): little-endian float32
 //   metadata         ini text: [device 1] with the rate and the channels' names
 //                    (ch1, ch3, ...); [lumet recording] with what the format has
-//                    no key for (units, formulas, seed, stretches without values)
+//                    no key for (units, formulas, seed, stretches without values),
+//                    each key once
+//
+// sigrok's readers show every analog channel in volts: a channel in volts
+// with a prefix (mV, µV, kV) is stored in volts; others keep their units,
+// which only the metadata states.
 //
 // Entries are stored, not compressed, and written as they are complete through
 // minizip, straight into the output's temporary file: only one chunk per
@@ -22,6 +27,7 @@
 #include <limits>
 
 #include "host/sinks/channel_scale.h"
+#include "host/sinks/channel_texts.h"
 #include "lumet/wire_codes.h"
 
 namespace lumet {
@@ -29,8 +35,6 @@ namespace lumet {
 namespace {
 
 static_assert(std::endian::native == std::endian::little, "chunks are stored as the machine's floats");
-
-constexpr size_t MostStretchesListed = 64;
 
 // minizip reads and writes through the output's own stream; closing it is the output's.
 voidpf OpenStream(voidpf opaque, const void*, int) { return opaque; }
@@ -50,17 +54,25 @@ long SeekStream(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
 int CloseStream(voidpf, voidpf) { return 0; }
 int StreamError(voidpf, voidpf stream) { return std::ferror(static_cast<std::FILE*>(stream)); }
 
-std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof(text), "%.9g", value);
-  return text;
-}
-
 // One line of ini text: line breaks in a stored text would start a key of their own.
 std::string IniValue(const std::string& text) {
   std::string value;
   for (char c : text) value += (c == '\n' || c == '\r') ? ' ' : c;
   return value;
+}
+
+// Volts per unit of a channel whose units are volts with a prefix (mV, µV,
+// kV), which sigrok's readers, showing every analog channel in V, would
+// otherwise misread; 0 for other units.
+double VoltsPerUnit(const std::string& units) {
+  static const struct {
+    const char* units;
+    double volts;
+  } Prefixed[] = {{"pV", 1e-12}, {"nV", 1e-9}, {"\xC2\xB5V", 1e-6}, {"\xCE\xBCV", 1e-6}, {"uV", 1e-6},
+                  {"mV", 1e-3},  {"kV", 1e3},  {"MV", 1e6},         {"GV", 1e9}};
+  for (const auto& prefixed : Prefixed)
+    if (units == prefixed.units) return prefixed.volts;
+  return 0.0;
 }
 
 }  // namespace
@@ -92,6 +104,13 @@ void SigrokWriter::PutEntry(const std::string& name, const void* bytes, size_t s
 
 void SigrokWriter::Begin(const RecordingHeader& header) {
   header_ = header;
+  for (ChannelScale& channel : header_.channels) {
+    if (const double volts = VoltsPerUnit(channel.units); volts != 0.0) {
+      channel.centre *= volts;
+      channel.unitsPerConverter *= volts;
+      channel.units = "V";
+    }
+  }
   std::FILE* stream = output_.Open();
   zlib_filefunc64_def io{};
   io.zopen64_file = OpenStream;
@@ -106,8 +125,7 @@ void SigrokWriter::Begin(const RecordingHeader& header) {
   if (zip_ == nullptr) Fail("minizip cannot start the archive");
   PutEntry("version", "2", 1);
   chunk_.assign(size_t(chunkRows_) * header_.channels.size(), 0.0f);
-  withoutValues_ = std::make_unique<RowStretches>(header_.channels.size(), std::llround(0.1 / header_.sampleInterval),
-                                                  MostStretchesListed);
+  withoutValues_ = std::make_unique<RowStretches>(header_.channels.size(), header_.sampleInterval);
 }
 
 void SigrokWriter::WriteRows(int64_t firstRow, const float* values, int rows) {
@@ -117,7 +135,7 @@ void SigrokWriter::WriteRows(int64_t firstRow, const float* values, int rows) {
     const float* row = values + size_t(r) * width;
     for (size_t c = 0; c < width; ++c) {
       const auto value = ToChannelUnits(row[c], header_.channels[c]);
-      withoutValues_->Mark(c, firstRow + r, !value);
+      withoutValues_->Mark(StretchKind::WithoutValues, c, firstRow + r, !value);
       chunk_[c * size_t(chunkRows_) + size_t(filled_)] = value ? float(*value) : none;
     }
     if (++filled_ == chunkRows_) PutChunks();
@@ -142,30 +160,41 @@ void SigrokWriter::Finish(const ChannelFormulas& formulas) {
   withoutValues_->EndAt(rowsWritten_);
 
   std::string text = "[device 1]\n";
-  text += "samplerate=" + std::to_string(std::llround(1.0 / header_.sampleInterval)) + " Hz\n";
+  text += "samplerate=" + std::to_string(SamplesPerSecond(header_.sampleInterval)) + " Hz\n";
   text += "total analog=" + std::to_string(header_.channels.size()) + "\n";
   for (size_t c = 0; c < header_.channels.size(); ++c)
-    text += "analog" + std::to_string(c + 1) + "=ch" + std::to_string(header_.channels[c].channel) + "\n";
+    text += "analog" + std::to_string(c + 1) + "=" + ChannelLabel(header_.channels[c].channel) + "\n";
 
   // What sigrok has no key for, in a section of its own that its readers pass over.
   text += "\n[lumet recording]\n";
   if (!header_.startTime.empty()) text += "start time=" + header_.startTime + "\n";
   if (header_.seed) text += "seed=" + std::to_string(*header_.seed) + "\n";
   for (const ChannelScale& channel : header_.channels) {
-    const std::string name = "ch" + std::to_string(channel.channel);
+    const std::string name = ChannelLabel(channel.channel);
     if (!channel.units.empty()) text += name + " units=" + IniValue(channel.units) + "\n";
     const double half = channel.unitsPerConverter * NominalTop;
-    text += name + " range=" + Number(channel.centre - half) + " to " + Number(channel.centre + half) + "\n";
+    text +=
+        name + " range=" + NineDigitText(channel.centre - half) + " to " + NineDigitText(channel.centre + half) + "\n";
     for (const auto& [number, formula] : formulas)
       if (number == channel.channel) text += name + " formula=" + IniValue(formula) + "\n";
   }
-  for (const RowStretch& stretch : withoutValues_->Kept()) {
-    text += "ch" + std::to_string(header_.channels[size_t(stretch.channel)].channel) +
-            (stretch.merged ? " partly without values=" : " without values=") +
-            StretchTimes(stretch, header_.sampleInterval) + "\n";
+  // Each key once (ini readers refuse a repeated key or keep only its last
+  // value): a channel's stretches of each kind in one list.
+  for (size_t c = 0; c < header_.channels.size(); ++c) {
+    for (size_t kind = 0; kind < StretchKindCount; ++kind) {
+      for (const bool merged : {false, true}) {
+        std::string times;
+        for (const RowStretch& stretch : withoutValues_->Kept())
+          if (size_t(stretch.channel) == c && size_t(stretch.kind) == kind && stretch.merged == merged)
+            times += (times.empty() ? "" : ", ") + StretchTimes(stretch, header_.sampleInterval);
+        if (!times.empty())
+          text += ChannelLabel(header_.channels[c].channel) + " " + (merged ? "partly " : "") +
+                  StretchKindName(StretchKind(kind)) + "=" + times + "\n";
+      }
+    }
   }
-  if (withoutValues_->NotKept() > 0)
-    text += "more stretches without values=" + std::to_string(withoutValues_->NotKept()) + "\n";
+  for (const auto& [what, more] : withoutValues_->NotKeptByKind())
+    text += "more " + what + "=" + std::to_string(more) + "\n";
   if (!stopNote_.empty()) text += "stopped early=" + IniValue(stopNote_) + "\n";
   PutEntry("metadata", text.data(), text.size());
 

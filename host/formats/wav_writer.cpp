@@ -1,9 +1,10 @@
 // Writes a recording as a 32-bit float WAV file, one track per channel, the
-// converter values as delivered (full scale ±1), formulas in its comment.
+// converter values as delivered (full scale ±1), each channel's scale in its comment.
 //
 // The values the extension delivers in place of a reading (2^31, ±1e8) are
-// stored as NaN, and the stretches without values are listed in the comment,
-// as are the formulas (separators "," and "."), the seed and an early stop.
+// stored as NaN, and the stretches without values are listed in the comment
+// (wav_comment.h), as are the formulas (separators "," and "."), the seed and
+// an early stop.
 #include "host/formats/wav_writer.h"
 
 #include <sndfile.h>
@@ -14,39 +15,17 @@
 #include <cstring>
 #include <limits>
 
+#include "host/formats/wav_comment.h"
 #include "host/sinks/channel_scale.h"
 
 namespace lumet {
 
 namespace {
 
-// Stretches without values less than 0.1 s apart are listed as one, the first 64 of them.
-constexpr size_t MostStretchesListed = 64;
 // The most rows one call delivers.
 constexpr size_t MostRowsPerCall = 16000;
 
 }  // namespace
-
-std::string AsciiCommentText(const std::string& utf8) {
-  std::string text;
-  for (size_t at = 0; at < utf8.size(); ++at) {
-    const uint8_t c = uint8_t(utf8[at]);
-    if (c == '\n' || (c >= 0x20 && c < 0x7F)) {
-      text += char(c);
-      continue;
-    }
-    if (c < 0x80) {
-      text += '?';
-      continue;
-    }
-    // One character of several bytes: π is CF 80, ∏ E2 88 8F.
-    size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    const std::string character = utf8.substr(at, length);
-    text += character == "\xCF\x80" || character == "\xE2\x88\x8F" ? "pi" : "?";
-    at += length - 1;
-  }
-  return text;
-}
 
 WavWriter::WavWriter(OutputFile& output, WavContainer container) : output_(output), container_(container) {
   if (output_.IsStandardOutput()) throw OutputError("a WAV recording needs a file name, not -");
@@ -66,7 +45,7 @@ void WavWriter::Begin(const RecordingHeader& header) {
   header_ = header;
   output_.Open();
   SF_INFO info{};
-  info.samplerate = int(std::lround(1.0 / header.sampleInterval));
+  info.samplerate = int(SamplesPerSecond(header.sampleInterval));
   info.channels = int(header.channels.size());
   info.format = SF_FORMAT_RF64 | SF_FORMAT_FLOAT;
   // The descriptor stays the output's: it syncs and closes it when complete.
@@ -75,8 +54,7 @@ void WavWriter::Begin(const RecordingHeader& header) {
   if (file_ == nullptr) Fail(sf_error(nullptr), sf_strerror(nullptr));
   if (container_ == WavContainer::RiffUnder4GiB) sf_command(file_, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
   rows_.resize(MostRowsPerCall * header.channels.size());
-  withoutValues_ = std::make_unique<RowStretches>(header.channels.size(), std::llround(0.1 / header.sampleInterval),
-                                                  MostStretchesListed);
+  withoutValues_ = std::make_unique<RowStretches>(header.channels.size(), header.sampleInterval);
 }
 
 void WavWriter::WriteRows(int64_t firstRow, const float* values, int rows) {
@@ -88,7 +66,7 @@ void WavWriter::WriteRows(int64_t firstRow, const float* values, int rows) {
     for (size_t r = 0, i = 0; r < size_t(take); ++r) {
       for (size_t c = 0; c < width; ++c, ++i) {
         const bool out = IsOutOfBand(from[i]);
-        withoutValues_->Mark(c, firstRow + done + int64_t(r), out);
+        withoutValues_->Mark(StretchKind::WithoutValues, c, firstRow + done + int64_t(r), out);
         rows_[i] = out ? none : from[i];
       }
     }
@@ -128,18 +106,8 @@ void WavWriter::MarkStoppedEarly(const std::string& note) { stopNote_ = note; }
 
 void WavWriter::Finish(const ChannelFormulas& formulas) {
   withoutValues_->EndAt(rowsWritten_);
-  std::string comment;
-  auto line = [&comment](const std::string& text) { comment += (comment.empty() ? "" : "\n") + text; };
-  for (const auto& [channel, formula] : formulas) line("channel " + std::to_string(channel) + ": " + formula);
-  if (header_.seed) line("seed: " + std::to_string(*header_.seed));
-  for (const RowStretch& stretch : withoutValues_->Kept()) {
-    line("channel " + std::to_string(header_.channels[size_t(stretch.channel)].channel) +
-         (stretch.merged ? " partly without values: " : " without values: ") +
-         StretchTimes(stretch, header_.sampleInterval));
-  }
-  if (withoutValues_->NotKept() > 0) line(std::to_string(withoutValues_->NotKept()) + " more stretches without values");
-  if (!stopNote_.empty()) line("stopped early: " + stopNote_);
-  if (!comment.empty()) sf_set_string(file_, SF_STR_COMMENT, AsciiCommentText(comment).c_str());
+  const std::string comment = WavCommentText(header_, formulas, *withoutValues_, stopNote_);
+  if (!comment.empty()) sf_set_string(file_, SF_STR_COMMENT, comment.c_str());
   errno = 0;
   const int closed = sf_close(file_);
   file_ = nullptr;

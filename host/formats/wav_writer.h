@@ -1,5 +1,5 @@
 // Writes a recording as a 32-bit float WAV file, one track per channel, the
-// converter values as delivered (full scale ±1), formulas in its comment.
+// converter values as delivered (full scale ±1), each channel's scale and formula in its comment.
 //
 // The file is RF64 capable: it has the extensible format header (with the
 // channel mask; no speaker positions for more than two channels) and stays a
@@ -48,10 +48,5 @@ class WavWriter : public RecordingSink {
   std::string stopNote_;
   sf_private_tag* file_ = nullptr;
 };
-
-// A comment text in ASCII, the one form every reader of the RIFF INFO list
-// shows alike: π (and ∏, its other sign) as "pi", line breaks kept, any
-// other character outside printable ASCII as "?".
-std::string AsciiCommentText(const std::string& utf8);
 
 }  // namespace lumet

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "host/plot/plot_axis.h"
+#include "host/sinks/channel_scale.h"
 #include "toolbox/framebuffer.h"
 #include "toolbox/presenter.h"
 #include "toolbox/quickdraw.h"
@@ -40,7 +42,7 @@ LiveViewFrame::~LiveViewFrame() {
 
 void LiveViewFrame::Begin(const RecordingHeader& header, int width, int height) {
   header_ = header;
-  const double samplesPerSecond = std::round(1.0 / header.sampleInterval);
+  const double samplesPerSecond = double(SamplesPerSecond(header.sampleInterval));
   shownRows_ = int64_t(ShownSeconds * samplesPerSecond);
   // A planned run shorter than the chart fills it.
   if (header.plannedRows > 0) shownRows_ = std::min(shownRows_, header.plannedRows);
@@ -85,21 +87,33 @@ void LiveViewFrame::ScrollTo(int64_t row) {
 void LiveViewFrame::AddRows(int64_t firstRow, const float* values, int rows) {
   const size_t width = live_.columns.size();
   if (width == 0 || rows <= 0) return;
-  for (int r = 0; r < rows; ++r) {
+  const TraceColumns& columns = live_.columns[0];
+  const TraceColumns& bins = live_.history[0];
+  for (int r = 0; r < rows;) {
     const int64_t row = firstRow + r;
     if (row >= live_.firstShown + shownRows_) ScrollTo(row);
-    // One column and one bin for all of the row's channels.
-    const int column = live_.columns[0].ColumnOf(row - live_.firstShown);
-    const int bin = live_.history[0].ColumnOf(row - live_.firstShown);
-    const float* value = values + size_t(r) * width;
+    // The rows from here that share one column and one bin: each channel's
+    // span over them goes into both at once.
+    const int64_t inSpan = row - live_.firstShown;
+    const int column = columns.ColumnOf(inSpan), bin = bins.ColumnOf(inSpan);
+    const int64_t runEnd = std::min({columns.FirstRowOf(column + 1), bins.FirstRowOf(bin + 1), shownRows_});
+    const int run = int(std::min<int64_t>(runEnd - inSpan, rows - r));
+    const float* first = values + size_t(r) * width;
     for (size_t c = 0; c < width; ++c) {
-      live_.columns[c].AddToColumn(column, value[c]);
-      live_.history[c].AddToColumn(bin, value[c]);
+      float low = std::numeric_limits<float>::infinity(), high = -low;
+      for (int k = 0; k < run; ++k) {
+        const float value = first[size_t(k) * width + c];
+        if (IsOutOfBand(value) || !std::isfinite(value)) continue;
+        low = std::min(low, value), high = std::max(high, value);
+      }
+      live_.columns[c].Merge(column, low, high);
+      live_.history[c].Merge(bin, low, high);
     }
+    r += std::max(run, 1);
   }
   live_.end = firstRow + rows;
-  dirtyFirst_ = std::min(dirtyFirst_, live_.columns[0].ColumnOf(firstRow - live_.firstShown));
-  dirtyLast_ = std::max(dirtyLast_, live_.columns[0].ColumnOf(live_.end - 1 - live_.firstShown));
+  dirtyFirst_ = std::min(dirtyFirst_, columns.ColumnOf(firstRow - live_.firstShown));
+  dirtyLast_ = std::max(dirtyLast_, columns.ColumnOf(live_.end - 1 - live_.firstShown));
 }
 
 void LiveViewFrame::Freeze() {
@@ -130,7 +144,7 @@ std::string LiveViewFrame::Title() const {
   const std::string planned =
       header_.plannedRows > 0 ? " of " + ShortNumber(double(header_.plannedRows) * interval) + " s" : "";
   return "Live: " + ShortNumber(double(live_.end) * interval) + " s" + planned + " at " +
-         ShortNumber(std::round(1.0 / interval)) + " samples/s";
+         ShortNumber(double(SamplesPerSecond(interval))) + " samples/s";
 }
 
 void LiveViewFrame::Draw(const std::string& note, FrameParts parts) {

@@ -65,6 +65,7 @@ void TraceColumns::AddToColumn(int column, float value) {
 }
 
 void TraceColumns::Merge(int column, float low, float high) {
+  if (low > high) return;
   low_[size_t(column)] = std::min(low_[size_t(column)], low);
   high_[size_t(column)] = std::max(high_[size_t(column)], high);
 }

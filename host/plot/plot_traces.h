@@ -16,6 +16,8 @@ class TraceColumns {
   void Add(int64_t row, float value) { AddToColumn(ColumnOf(row), value); }
   // value into a column found once for a row's channels; out-of-band values are left out.
   void AddToColumn(int column, float value);
+  // The span low to high of values already taken into a column (nothing when low > high).
+  void Merge(int column, float low, float high);
   // Drops the first columns, moving the rest to the front; the freed columns are empty.
   void ShiftLeft(int columns);
   // Twice the rows over the same columns: each pair of columns becomes the
@@ -34,8 +36,6 @@ class TraceColumns {
   int Columns() const { return int(low_.size()); }
 
  private:
-  void Merge(int column, float low, float high);
-
   int64_t plannedRows_;
   std::vector<float> low_;
   std::vector<float> high_;

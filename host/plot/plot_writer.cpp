@@ -55,9 +55,9 @@ toolbox::Framebuffer PlotWriter::Render() const {
   if (!planned)
     for (const TraceColumns& trace : traces_) unplanned.push_back(trace.Coarsened(layout_.traceColumns, shown));
   const double duration = double(shown) * header_.sampleInterval;
-  DrawRecordingChart(
-      layout_, header_, planned ? traces_ : unplanned, 0.0, duration,
-      "Recording: " + ShortNumber(duration) + " s at " + ShortNumber(1.0 / header_.sampleInterval) + " samples/s");
+  DrawRecordingChart(layout_, header_, planned ? traces_ : unplanned, 0.0, duration,
+                     "Recording: " + ShortNumber(duration) + " s at " +
+                         ShortNumber(double(SamplesPerSecond(header_.sampleInterval))) + " samples/s");
   return port.Pixels();
 }
 

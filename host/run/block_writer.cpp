@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "host/threads/stop_signals_held.h"
+#include "host/threads/stop_signals.h"
 
 namespace lumet {
 

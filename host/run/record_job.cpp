@@ -12,12 +12,15 @@
 #include "host/formats/csv_metadata.h"
 #include "host/formats/csv_writer.h"
 #include "host/formats/edf_writer.h"
+#include "host/formats/float32_writer.h"
 #include "host/formats/sigrok_writer.h"
 #include "host/formats/wav_writer.h"
 #include "host/live/live_view.h"
 #include "host/plot/plot_writer.h"
+#include "host/run/sample_publisher.h"
 #include "host/run/sampling_loop.h"
 #include "host/run/sampling_session.h"
+#include "host/threads/stop_signals.h"
 #include "host/timebase/rate_table.h"
 #include "host/timebase/timebase.h"
 #include "toolbox/clock.h"
@@ -35,7 +38,7 @@ bool EndsWith(const std::string& text, const std::string& end) {
 
 std::vector<std::unique_ptr<RecordingSink>> MakeSinks(const RecordRequest& request, OutputSet& files,
                                                       std::vector<std::string>& names, std::vector<std::string>& notes,
-                                                      LiveView*& view) {
+                                                      LiveView*& view, SamplePublisher*& publisher) {
   if (files.OutputFor(request.output) == nullptr || (request.plot && files.OutputFor(*request.plot) == nullptr) ||
       (request.viewSnapshot && files.OutputFor(*request.viewSnapshot) == nullptr))
     AddRecordOutputs(files, request);
@@ -48,6 +51,8 @@ std::vector<std::unique_ptr<RecordingSink>> MakeSinks(const RecordRequest& reque
     sinks.push_back(std::make_unique<EdfWriter>(data, kind == OutputKind::Edf ? EdfKind::Edf : EdfKind::Bdf));
   } else if (kind == OutputKind::Sigrok) {
     sinks.push_back(std::make_unique<SigrokWriter>(data));
+  } else if (request.output == "-" && request.stdoutFormat == StdoutFormat::Float32) {
+    sinks.push_back(std::make_unique<Float32Writer>(data));
   } else {
     OutputFile* metadata = request.output == "-" ? nullptr : files.OutputFor(CsvMetadataPath(request.output));
     sinks.push_back(std::make_unique<CsvWriter>(
@@ -72,6 +77,12 @@ std::vector<std::unique_ptr<RecordingSink>> MakeSinks(const RecordRequest& reque
     sinks.push_back(std::move(live));
     if (snapshot != nullptr) names.push_back(*request.viewSnapshot);
   }
+  if (request.publish) {
+    // Bound now, before anything is sampled, so that a refused endpoint ends the run first.
+    auto published = std::make_unique<SamplePublisher>(*request.publish, request.publishWait, request.stop);
+    publisher = published.get();
+    sinks.push_back(std::move(published));
+  }
   return sinks;
 }
 
@@ -91,6 +102,15 @@ std::string StartTime() {
   char text[32] = "";
   if (gmtime_r(&now, &parts) != nullptr) strftime(text, sizeof(text), "%Y-%m-%dT%H:%M:%SZ", &parts);
   return text;
+}
+
+// How the run ended, in the words of the publisher's end message.
+std::string RunEnding(const RecordResult& result) {
+  if (result.overrun) return "fell behind";
+  if (result.viewClosed) return "the view was closed";
+  if (result.stopSignal != 0) return "stopped by " + SignalName(result.stopSignal);
+  if (result.interrupted) return "stopped early";
+  return "complete";
 }
 
 }  // namespace
@@ -132,9 +152,10 @@ std::string WithDefaultSeparators(const std::string& formula, const HostSettings
   return text;
 }
 
-RecordingStopped::RecordingStopped(int signalNumber, int64_t rowsSoFar)
-    : std::runtime_error("stopped by " + SignalName(signalNumber) + " after " + std::to_string(rowsSoFar) +
-                         " rows: nothing was written"),
+RecordingStopped::RecordingStopped(int signalNumber, int64_t rowsSoFar, bool toStandardOutput)
+    : std::runtime_error(
+          "stopped by " + SignalName(signalNumber) + " after " + std::to_string(rowsSoFar) + " rows" +
+          (toStandardOutput ? "; they went to standard output, no file was written" : ": nothing was written")),
       signal(signalNumber),
       rows(rowsSoFar) {}
 
@@ -154,13 +175,14 @@ void AddRecordOutputs(OutputSet& files, const RecordRequest& request) {
 RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& request, OutputSet& files) {
   RecordResult result;
   LiveView* view = nullptr;
-  auto sinks = MakeSinks(request, files, result.files, result.notes, view);
+  SamplePublisher* publisher = nullptr;
+  auto sinks = MakeSinks(request, files, result.files, result.notes, view, publisher);
 
   SamplingSession session(host, instance);
   TimebaseOf(host).comments.clear();
   session.Begin(request.live ? Pacing::ByTicks : Pacing::ByHost);
   result.channels = session.Channels();
-  if (result.channels.empty()) throw std::runtime_error("no channel is switched on: nothing to record");
+  if (result.channels.empty()) throw NothingToRecord();
 
   RecordingHeader header;
   header.sampleInterval = SampleIntervalForIndex(host.Settings().rateIndex);
@@ -174,10 +196,11 @@ RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& requ
   for (auto& sink : sinks) sink->Begin(header);
 
   // The view stays on this thread, which owns its window; the files may be
-  // written on a thread of their own.
+  // written on a thread of their own, and the rows are published there first.
   std::vector<RecordingSink*> written;
+  if (publisher != nullptr) written.push_back(publisher);
   for (auto& sink : sinks) {
-    if (sink.get() != view) written.push_back(sink.get());
+    if (sink.get() != view && sink.get() != publisher) written.push_back(sink.get());
   }
   RunSamplingLoop(session, written, view, request, RateForIndex(host.Settings().rateIndex).samplesPerSecond, result);
 
@@ -189,15 +212,34 @@ RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& requ
       formulas.push_back(given);
   }
   std::sort(formulas.begin(), formulas.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string unknown;  // the recorded channels whose formulas neither the command line nor the extension gave
+  for (int16_t channel : result.channels) {
+    if (std::none_of(formulas.begin(), formulas.end(), [&](const auto& entry) { return entry.first == channel; }))
+      unknown += (unknown.empty() ? "ch" : ", ch") + std::to_string(channel);
+  }
+  if (!unknown.empty())
+    result.notes.push_back("no formula recorded for " + unknown + ": give " +
+                           (unknown.find(',') == std::string::npos ? "it" : "them") +
+                           " with --formula, or tick \"Send formulas to host\" in the settings");
   if (result.stopSignal != 0 || result.viewClosed) {
     const std::string note = (result.viewClosed ? std::string("the view was closed") : SignalName(result.stopSignal)) +
                              " after " + std::to_string(result.rows) +
                              (request.continuous ? "" : " of " + std::to_string(request.rows)) + " rows";
     for (auto& sink : sinks) sink->MarkStoppedEarly(note);
   }
+  if (publisher != nullptr) publisher->SetEnding(RunEnding(result));
   for (auto& sink : sinks) sink->Finish(formulas);
+  if (publisher != nullptr) {
+    result.publishedTo = publisher->Endpoint();
+    result.publishedRows = publisher->RowsPublished();
+    result.noSubscriberCame = publisher->NoSubscriberCame();
+  }
   // A signal while the outputs were being finished still abandons a run that is not live.
-  if (const int signal = StopSignal(request); signal != 0 && !request.live) throw RecordingStopped(signal, result.rows);
+  if (const int signal = StopSignal(request); signal != 0 && !request.live) {
+    const bool toStandardOutput = request.output == "-";
+    if (toStandardOutput) files.OutputFor(request.output)->Close();  // every row out, or its write error
+    throw RecordingStopped(signal, result.rows, toStandardOutput);
+  }
   for (auto& sink : sinks) {
     for (std::string& note : sink->Notes()) result.notes.push_back(std::move(note));
   }

@@ -17,6 +17,9 @@ namespace lumet {
 
 struct RecordResult;
 
+// What -o - writes: the CSV table, or raw interleaved little-endian float32 in units.
+enum class StdoutFormat { Csv, Float32 };
+
 struct RecordRequest {
   int64_t rows = 0;                                // rows wanted (at the host's current rate)
   std::string output = "recording.csv";            // .csv, .wav, .edf, .bdf, .sr, or - (CSV on standard output)
@@ -26,6 +29,9 @@ struct RecordRequest {
   bool continuous = false;                         // live: until stopped (rows is then the most a run holds)
   bool view = false;                               // live: a window with a scrolling chart
   std::optional<std::string> viewSnapshot;         // the view's last picture as a PNG
+  StdoutFormat stdoutFormat = StdoutFormat::Csv;   // what - carries
+  std::optional<std::string> publish;              // live: the ZeroMQ endpoint the rows are published on
+  double publishWait = 0.0;                        // seconds to wait for a first subscriber before sampling
   std::function<void(const std::string&)> notice;  // told one-line remarks during the run
   ChannelFormulas formulas;      // the formulas the channels were given for the run (UTF-8, the host's separators)
   std::optional<uint32_t> seed;  // the noise seed, when one was given
@@ -57,13 +63,22 @@ struct RecordResult {
   int64_t largestLag = 0;    // live: the most rows due by the tick clock and not yet sampled before a call
   std::vector<std::string> files;
   std::vector<std::string> notes;  // one-line remarks of the outputs (what a format could not keep)
+  std::string publishedTo;         // the endpoint the rows were published on (empty without --publish)
+  int64_t publishedRows = 0;       // rows the socket took
+  bool noSubscriberCame = false;   // the run waited for a first subscriber and none came
 };
 
 // A run other than a live one abandoned on a signal: nothing was replaced.
+// Rows that went to standard output (output "-") are told by their number.
 struct RecordingStopped : std::runtime_error {
-  RecordingStopped(int signal, int64_t rows);
+  RecordingStopped(int signal, int64_t rows, bool toStandardOutput = false);
   int signal;
   int64_t rows;  // rows recorded before it came
+};
+
+// A run with no channel switched on: nothing to record, nothing written.
+struct NothingToRecord : std::runtime_error {
+  NothingToRecord() : std::runtime_error("no channel is switched on: nothing to record") {}
 };
 
 // Registers the request's outputs with files (throws OutputClash when one is
@@ -76,7 +91,7 @@ void AddRecordOutputs(OutputSet& files, const RecordRequest& request);
 // committed together.
 // The outputs must have been added to files with AddRecordOutputs (it is done
 // here when they were not). Throws OutputError or std::runtime_error with a
-// one-line message, or RecordingStopped; files replaces nothing then.
+// one-line message, RecordingStopped or NothingToRecord; files replaces nothing then.
 RecordResult RunRecording(Host& host, Handle instance, const RecordRequest& request, OutputSet& files);
 
 // The kind of output a file name asks for.

@@ -47,6 +47,9 @@ void RunSamplingLoop(SamplingSession& session, const std::vector<RecordingSink*>
   float* values = nullptr;  // the block being sampled into
   while (result.rows < request.rows) {
     if (const int signal = StopSignal(request)) {
+      // Rows sent to standard output are out already: those sampled follow
+      // them, so that the run can say how many went (RunRecording throws).
+      if (!request.live && request.output == "-") break;
       if (!request.live) {
         writer.Abandon();
         throw RecordingStopped(signal, result.rows);

@@ -3,6 +3,7 @@
 #include "host/settings/settings_host.h"
 
 #include <cstring>
+#include <stdexcept>
 
 #include "host/core/service_registry.h"
 #include "toolbox/pascal_text.h"
@@ -42,11 +43,12 @@ void SettingsHost::Store(uint16_t, const void* block, int16_t length) {
 }
 
 void SettingsHost::DeliverBlock(Handle instance, const std::vector<uint8_t>& bytes) {
+  if (bytes.size() > size_t(MaxStoredBlockLength)) throw std::length_error("a stored block over 32767 bytes");
   const std::vector<uint8_t>& kept = delivered_.emplace_back(bytes);
   MessageBlock message{};
   message.subCode = DeliverBlockSubCode;
   message.code = uint16_t(MessageCode::SettingsBlock);
-  int16_t length = static_cast<int16_t>(kept.size() > 32767 ? 32767 : kept.size());
+  const auto length = static_cast<int16_t>(kept.size());
   std::memcpy(message.payload, &length, sizeof length);
   const uint8_t* address = kept.data();
   std::memcpy(message.payload + 2, &address, sizeof address);

@@ -15,6 +15,9 @@
 
 namespace lumet {
 
+// The longest stored block a message can carry: its length is a signed 16-bit field.
+constexpr int MaxStoredBlockLength = 32767;
+
 // One HostNotify call as the host received it (text in Mac OS Roman). The code
 // is the whole 32-bit argument: a signed 16-bit code arrives sign-extended.
 struct HostNotification {
@@ -50,7 +53,8 @@ class SettingsHost {
 
   // Message 57346 with sub-code 22 for instance, carrying a copy of bytes that
   // lives as long as the host. Queued: delivered once the open Main1 call
-  // returns, at once when none is open.
+  // returns, at once when none is open. A block over MaxStoredBlockLength is
+  // never cut: std::length_error.
   void DeliverBlock(Handle instance, const std::vector<uint8_t>& bytes);
 
   // PostExtensionMessage: the message with the extension-relative code of

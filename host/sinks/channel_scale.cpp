@@ -40,21 +40,7 @@ std::string TrimmedUnits(const uint8_t* text, size_t capacity) {
 }
 }  // namespace
 
-ChannelScale QueryChannelScale(Host& host, Handle instance, int16_t channel) {
-  ChannelRangeBlock rangeBlock{};
-  rangeBlock.instance = instance;
-  rangeBlock.channel = channel;
-  host.Call(int16_t(Selector::GetChannelRange), &rangeBlock);
-  const RangeInfo& range = rangeBlock.range;
-
-  ChannelDisplayInfo display;
-  std::memset(&display, Unwritten, sizeof(display));
-  ChannelDisplayBlock displayBlock{};
-  displayBlock.instance = instance;
-  displayBlock.channel = channel;
-  displayBlock.display = &display;
-  host.Call(int16_t(Selector::GetChannelDisplay), &displayBlock);
-
+ChannelScale ScaleOfRecords(int16_t channel, const RangeInfo& range, const ChannelDisplayInfo& display) {
   ChannelScale scale;
   scale.channel = channel;
   if (display.explicitRange == 1) {
@@ -72,6 +58,22 @@ ChannelScale QueryChannelScale(Host& host, Handle instance, int16_t channel) {
     scale.units = MacRomanToUtf8(RangeUnit(range));
   }
   return scale;
+}
+
+ChannelScale QueryChannelScale(Host& host, Handle instance, int16_t channel) {
+  ChannelRangeBlock rangeBlock{};
+  rangeBlock.instance = instance;
+  rangeBlock.channel = channel;
+  host.Call(int16_t(Selector::GetChannelRange), &rangeBlock);
+
+  ChannelDisplayInfo display;
+  std::memset(&display, Unwritten, sizeof(display));
+  ChannelDisplayBlock displayBlock{};
+  displayBlock.instance = instance;
+  displayBlock.channel = channel;
+  displayBlock.display = &display;
+  host.Call(int16_t(Selector::GetChannelDisplay), &displayBlock);
+  return ScaleOfRecords(channel, rangeBlock.range, display);
 }
 
 }  // namespace lumet

@@ -2,6 +2,7 @@
 // arrive and told the formulas the extension handed over at the end.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,6 +43,9 @@ class RecordingSink {
   // One-line remarks on the finished output for the person (what a format could not keep).
   virtual std::vector<std::string> Notes() const { return {}; }
 };
+
+// The rate of a recording: whole samples per second, as every rate the host offers is.
+inline int64_t SamplesPerSecond(double sampleInterval) { return std::llround(1.0 / sampleInterval); }
 
 // The time of row r: one multiplication, so times never drift.
 inline double RowTime(int64_t row, double sampleInterval) { return double(row) * sampleInterval; }

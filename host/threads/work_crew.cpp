@@ -2,7 +2,7 @@
 // the thread that asks for it and return when every part is done.
 #include "host/threads/work_crew.h"
 
-#include "host/threads/stop_signals_held.h"
+#include "host/threads/stop_signals.h"
 
 namespace lumet {
 

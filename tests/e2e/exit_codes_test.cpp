@@ -1,10 +1,12 @@
 // One exit code for each kind of failure, the same in every command: 0 for
 // success (and a live run ended by Ctrl-C), 1 when the run failed, 2 for bad
-// usage or an unusable input, 128 + N when signal N stopped the run.
+// usage or an unusable input, 128 + N when signal N stopped the run (a live
+// run keeping its rows, and saying so).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,9 +54,11 @@ class ExitCodes : public TempDirFixture {
 
 // lumet ARGUMENTS stopped by a signal a second after it started: the command
 // itself in the background (no shell around it, which would take the signal),
-// with job control, which keeps SIGINT from being ignored there.
+// with job control, which keeps SIGINT from being ignored there. The braces
+// give it the standard error of the whole line, the shell's notice of the
+// job's end none.
 std::string Stopped(const std::string& arguments, const char* signal) {
-  return "set -m; \"$L\" " + arguments + " 2>err.txt & sleep 1; kill -" + signal + " $!; wait $!";
+  return "set -m; { \"$L\" " + arguments + " & sleep 1; kill -" + signal + " $!; wait $! 2>/dev/null; }";
 }
 
 struct Case {
@@ -62,9 +66,11 @@ struct Case {
   std::string line;
   int exitCode;
   std::string message = "";  // when given, all that standard error holds
+  std::string start = "";    // when given, standard error is one line that starts so
 };
 
-const std::string Live = "record --live --seconds 100 --quiet -o live.csv";
+// The formula is given, so no notice of formulas not recorded joins the stop line.
+const std::string Live = "record --live --seconds 100 --quiet --formula 1=t -o live.csv";
 const std::string Waiting = "settings --headless --events waits.txt -d doc.json";
 const std::string TooDeep = "lumet: cannot read document deep.json: nested deeper than 64 levels";
 
@@ -90,11 +96,20 @@ const Case Cases[] = {
     {"block", "lumet record --block folder --rows 10", 2},
     {"formula", "lumet record --rows 10 --formula '1=sin('", 2},
     {"bundle", "lumet record --bundle folder --rows 10", 2},
-    {"signal", Stopped(Live, "TERM"), 128 + 15},
-    {"signal", Stopped(Live, "HUP"), 128 + 1},
+    {"success: Ctrl-C ends a run until stopped", Stopped("record --live --continuous --quiet -o live.edf", "INT"), 0},
+    {"usage", "lumet record --continuous --quiet", 2, "lumet: --continuous records a live run: give --live too"},
+    {"usage", "lumet record --live --continuous --seconds 2", 2,
+     "lumet: --continuous records until it is stopped: give no --seconds or --rows"},
+    {"nothing to record", "lumet record --rows 10 --off 1 -o r.csv", 2,
+     "lumet: no channel is switched on: nothing to record"},
+    // a live run stopped by a signal other than Ctrl-C keeps its rows and says so
+    {"signal", Stopped(Live, "TERM"), 128 + 15, "", "lumet: stopped by SIGTERM after "},
+    {"signal", Stopped(Live, "HUP"), 128 + 1, "", "lumet: stopped by SIGHUP after "},
     // eval
     {"success", "lumet eval 'sin(t)' 0 1", 0},
     {"formula", "lumet eval 'sin('", 1},
+    {"formula", "lumet eval \"$(printf 't+%.0s' {1..128})t\"", 1, "lumet: the formula is longer than 255 characters"},
+    {"formula", "lumet eval 't+\u65e5'", 1, "lumet: the formula is not UTF-8 text that Mac OS Roman can hold"},
     {"write error", "lumet eval t 1 >/dev/full", 1},
     {"usage", "lumet eval --bogus t", 2},
     {"usage", "lumet eval t abc", 2},
@@ -133,6 +148,8 @@ const Case Cases[] = {
      "lumet: --events: cannot read the script /dev/zero: it is not a regular file"},
     {"script", "lumet settings --headless --events - </dev/zero", 2,
      "lumet: --events: cannot read the script standard input: larger than 1 MiB"},
+    {"usage", "lumet settings --headless --events ok.txt --snapshot-dir ok.txt/shots", 2,
+     "lumet: --snapshot-dir: cannot make the folder ok.txt/shots: Not a directory"},
     {"signal", Stopped(Waiting, "TERM"), 128 + 15},
     // help, whose write is checked as any other
     {"success", "lumet --help", 0},
@@ -150,6 +167,10 @@ TEST_F(ExitCodes, EachKindOfFailureHasItsCodeInEveryCommand) {
     EXPECT_EQ(exitCode, c.exitCode) << c.kind << ": " << c.line << "\n" << errors;
     if (!c.message.empty()) {
       EXPECT_EQ(errors, c.message + "\n") << c.line;
+    }
+    if (!c.start.empty()) {
+      EXPECT_EQ(errors.rfind(c.start, 0), 0u) << c.line << "\n" << errors;
+      EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << c.line << "\n" << errors;
     }
   }
 }

@@ -65,7 +65,7 @@ TEST_F(InstallTest, MovedPrefixRunsFromAnotherFolderAndNamesNoBuildPath) {
   const fs::path elsewhere = folder_ / "elsewhere";
   const CommandResult run =
       RunCommand("/bin/sh", {"-c", "cd '" + elsewhere.string() + "' && '" + (prefix / "bin/lumet").string() +
-                                       "' record --rows 10 -o run.csv"});
+                                       "' record --rows 10 --formula 1=t -o run.csv"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
   std::ifstream csv(elsewhere / "run.csv");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -138,6 +139,21 @@ TEST_F(LiveViewTest, WithoutADisplayItSaysSoInOneLineAndRecords) {
   EXPECT_TRUE(fs::is_regular_file(In("run.csv")));
 }
 
+// A display that is named but cannot be opened is named in the line, with the
+// system's reason for a local one.
+TEST_F(LiveViewTest, ADisplayThatCannotBeOpenedIsNamed) {
+  std::vector<std::string> arguments = Run("run.csv");
+  arguments.insert(arguments.begin() + 1, "--view");
+  arguments[4] = "0.2";  // --seconds
+  const CommandResult result = RunLumet(arguments, {"DISPLAY=:59321", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(
+      result.err,
+      "lumet: cannot open display :59321 (/tmp/.X11-unix/X59321: No such file or directory): recording without the "
+      "view\n");
+  EXPECT_TRUE(fs::is_regular_file(In("run.csv")));
+}
+
 TEST_F(LiveViewTest, ViewNeedsALiveRun) {
   const CommandResult result = RunLumet({"record", "--rows", "10", "--view", "-o", In("x.csv")});
   EXPECT_NE(result.exitCode, 0);
@@ -150,6 +166,38 @@ class LiveViewWindow : public e2e::WindowFixture {
   void StartRun(int seconds) {
     Start({"record", "--live", "--view", "--seconds", std::to_string(seconds), "--formula", "1=sin(2*π*t)", "-o",
            PathOf("run.csv")});
+  }
+  // A run until stopped, which Ctrl-C ends after 20 seconds should the view fail to.
+  void StartUntilStopped(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"-s", "INT", "20", LumetExecutable()});
+    lumet = std::thread(
+        [this, arguments] { result = RunCommand(ProgramPath("timeout"), arguments, {"SDL_AUDIODRIVER=dummy"}); });
+  }
+  // A person's keys, clicks and moves over the view, as each arrives.
+  void PlayWith(unsigned long window) {
+    const std::string id = std::to_string(window);
+    XDoTool({"key", "--window", id, "space", "space", "a", "m", "x", "Left", "Right", "Up", "Down"});
+    for (const char* at : {"300 150", "500 250", "700 100"}) {
+      const std::string point(at);
+      const size_t space = point.find(' ');
+      XDoTool({"mousemove", "--window", id, point.substr(0, space), point.substr(space + 1)});
+      Sleep(100);
+      XDoTool({"click", "1"});
+    }
+    XDoTool({"key", "--window", id, "q", "Return", "space"});
+    Sleep(300);
+  }
+  // Escape into the view. Its window may be gone before xdotool sends the
+  // key's release, which xdotool then reports as a failure.
+  void PressEscape(unsigned long window) {
+    RunCommand(ProgramPath("xdotool"), {"key", "--window", std::to_string(window), "Escape"});
+  }
+  // The run ends within a second of the view being closed, as the person closed it.
+  void ExpectClosedAtOnce(std::chrono::steady_clock::time_point closedAt) {
+    const CommandResult closed = Finish();
+    EXPECT_LT(std::chrono::steady_clock::now() - closedAt, std::chrono::seconds(1)) << closed.out << closed.err;
+    ASSERT_EQ(closed.exitCode, 0) << closed.err;
+    EXPECT_NE(closed.out.find("(stopped: the view was closed)"), std::string::npos) << closed.out;
   }
   std::vector<std::string> CsvLines() const {
     std::ifstream csv(PathOf("run.csv"));
@@ -176,6 +224,82 @@ TEST_F(LiveViewWindow, TheCloseBoxStopsTheRunAsCtrlCDoes) {
   for (const auto& fact : metadata["schema:additionalProperty"])
     if (fact["schema:name"] == "stopped early") told = fact["schema:value"];
   EXPECT_EQ(told.rfind("the view was closed after ", 0), 0u) << told;
+}
+
+TEST_F(LiveViewWindow, AfterAnyKeysClicksAndMovesEscapeEndsTheRun) {
+  StartUntilStopped(
+      {"record", "--live", "--view", "--continuous", "--formula", "1=sin(2*π*t)", "-o", PathOf("run.csv")});
+  const unsigned long window = WaitForWindow("lumet record");
+  ASSERT_NE(window, 0u);
+  Sleep(500);
+  PlayWith(window);
+  const auto closedAt = std::chrono::steady_clock::now();
+  PressEscape(window);
+  ExpectClosedAtOnce(closedAt);
+}
+
+TEST_F(LiveViewWindow, AfterAnyKeysClicksAndMovesTheCloseBoxEndsTheRun) {
+  StartRun(30);
+  const unsigned long window = WaitForWindow("lumet record");
+  ASSERT_NE(window, 0u);
+  Sleep(500);
+  PlayWith(window);
+  const auto closedAt = std::chrono::steady_clock::now();
+  screen->RequestClose(window);
+  ExpectClosedAtOnce(closedAt);
+}
+
+// The whole view of 32 channels on the smallest screen it serves: every
+// frame, its trace, and the time axis with its label.
+TEST_F(LiveViewWindow, ThirtyTwoChannelsLieWhollyOnASmallScreen) {
+  ASSERT_LE(screen->Height(), 768) << "the windows' tests run on a screen of 1024 x 768";
+  std::vector<std::string> arguments{"record",     "--live", "--view", "--continuous",
+                                     "--channels", "32",     "-o",     PathOf("run.csv")};
+  for (int channel = 1; channel <= 32; ++channel)
+    arguments.insert(arguments.end(),
+                     {"--formula", std::to_string(channel) + "=sin(2*π*t*" + std::to_string(channel) + "/4)"});
+  StartUntilStopped(arguments);
+  const unsigned long window = WaitForWindow("lumet record");
+  ASSERT_NE(window, 0u);
+  Sleep(1500);
+  toolbox::Framebuffer shown;
+  e2e::ScreenRect place;
+  ASSERT_TRUE(screen->Capture(window, shown, &place));
+  const auto closedAt = std::chrono::steady_clock::now();
+  screen->RequestClose(window);
+  ExpectClosedAtOnce(closedAt);
+  toolbox::WritePng(shown, PathOf("thirty-two.png"));
+
+  EXPECT_GE(place.left, 0);
+  EXPECT_GE(place.top, 0);
+  EXPECT_LE(place.left + place.width, screen->Width());
+  EXPECT_LE(place.top + place.height, screen->Height());
+  EXPECT_EQ(shown.width, place.width);
+  EXPECT_EQ(shown.height, place.height);
+  const std::vector<Frame> frames = FramesIn(shown);
+  ASSERT_EQ(frames.size(), 32u);
+  for (int channel = 1; channel <= 32; ++channel) {
+    const Frame& frame = frames[size_t(channel - 1)];
+    int traced = 0;
+    for (int y = frame.top + 1; y < frame.bottom; ++y)
+      for (int x = frame.left + 1; x < frame.right; ++x) traced += At(shown, x, y) == ChannelPixel(channel);
+    EXPECT_GT(traced, 100) << "channel " << channel;
+  }
+  // The time axis: a long line of ink below the last frame, its labels and
+  // "time (s)" below it, all inside the window.
+  int axis = -1;
+  for (int y = frames.back().bottom + 1; y < shown.height && axis < 0; ++y) {
+    int ink = 0;
+    for (int x = frames.back().left; x <= frames.back().right; ++x) ink += At(shown, x, y) == Ink;
+    if (ink > (frames.back().right - frames.back().left) / 2) axis = y;
+  }
+  ASSERT_GT(axis, 0);
+  int lowestInk = -1;
+  for (int y = axis + 1; y < shown.height; ++y)
+    for (int x = shown.width / 2; x < shown.width; ++x)
+      if (At(shown, x, y) != White) lowestInk = y;
+  EXPECT_GT(lowestInk, axis + 25);  // the label's line, under the marks' labels
+  EXPECT_LT(lowestInk, shown.height - 1);
 }
 
 TEST_F(LiveViewWindow, SpacePausesTheDrawingWhileTheRecordingGoesOn) {

@@ -122,6 +122,75 @@ TEST_F(OutputRules, OutputsThatAreNotRegularFilesAreRefusedBeforeAnythingIsWritt
   EXPECT_TRUE(fs::is_symlink(dir / "stdout.png"));
 }
 
+// lumet with these arguments in the folder, as another user (nobody) when the
+// test runs as root, who may do anything: the rules of folders and sticky bits
+// are for the others.
+CommandResult RunAsUser(const std::vector<std::string>& arguments) {
+  if (geteuid() != 0) return RunLumet(arguments);
+  std::vector<std::string> all{"--reuid=65534", "--regid=65534", "--clear-groups", LumetExecutable()};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  return RunCommand(ProgramPath("setpriv"), all);
+}
+
+// What would refuse a file when it is put in place refuses it before the first
+// row is sampled: a name too long for the folder, a folder that cannot be
+// written, another user's file in a sticky folder. One line, exit 2, no summary,
+// every file as it was.
+TEST_F(OutputRules, WhatWouldFailAtTheCommitIsRefusedBeforeTheRun) {
+  fs::permissions(dir, fs::perms(0755));
+  fs::create_directory(dir / "locked");
+  fs::create_directory(dir / "shared");
+  Write("locked/old.csv", "old");
+  Write("shared/theirs.csv", "old");  // root's, when the test is root
+  fs::permissions(dir / "locked", fs::perms(0555));
+  fs::permissions(dir / "shared", fs::perms(01777));
+  const std::string longName = std::string(252, 'b') + ".wav";
+  struct Case {
+    std::string output;
+    std::string refusal;
+    bool otherUser;  // needs a file of another user
+  };
+  const Case cases[] = {
+      {PathOf(longName), "the name is 256 bytes long, more than the 255 the folder " + dir.string() + " allows", false},
+      {PathOf("locked/old.csv"), "cannot write in the folder " + PathOf("locked") + ": Permission denied", false},
+      {PathOf("absent/new.csv"), "the folder " + PathOf("absent") + ": No such file or directory", false},
+      {PathOf("shared/theirs.csv"),
+       "Operation not permitted (the file belongs to another user and the folder " + PathOf("shared") + " is sticky)",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    if (c.otherUser && geteuid() != 0) continue;  // no file of another user to try
+    const CommandResult result = RunAsUser({"record", "--live", "--seconds", "3", "-o", c.output});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(Lines(result.err),
+              std::vector<std::string>{"lumet: -o " + c.output + ": " + c.refusal + ": nothing was written"});
+    EXPECT_EQ(result.out, "");  // no summary: nothing was sampled
+  }
+  EXPECT_EQ(Files(), (std::vector<std::string>{"locked", "shared"}));
+  EXPECT_EQ(Files("locked"), std::vector<std::string>{"old.csv"});
+  EXPECT_EQ(Files("shared"), std::vector<std::string>{"theirs.csv"});
+  EXPECT_EQ(Read("shared/theirs.csv"), "old");
+
+  // The settings command checks its document's folder before the dialog opens.
+  Write("ok.txt", "click 1\n");
+  const CommandResult settings =
+      RunAsUser({"settings", "--headless", "--events", PathOf("ok.txt"), "-d", PathOf("locked/doc.json")});
+  EXPECT_EQ(settings.exitCode, 2);
+  EXPECT_EQ(Lines(settings.err), std::vector<std::string>{"lumet: the document " + PathOf("locked/doc.json") +
+                                                          ": cannot write in the folder " + PathOf("locked") +
+                                                          ": Permission denied: nothing was written"});
+  EXPECT_EQ(settings.out, "");
+  fs::permissions(dir / "locked", fs::perms(0755));
+
+  // A snapshot folder the command makes is checked once it is there.
+  Write("shot.txt", "snapshot s.png\nclick 2\n");
+  const CommandResult made =
+      RunLumet({"settings", "--headless", "--events", PathOf("shot.txt"), "--snapshot-dir", PathOf("made/here")});
+  EXPECT_EQ(made.exitCode, 0) << made.err;
+  EXPECT_TRUE(fs::is_regular_file(dir / "made" / "here" / "s.png"));
+}
+
 // The program's own files are inputs of every run: no output and no snapshot
 // may replace one, and the program still runs afterwards.
 TEST_F(OutputRules, NoOutputIsAFileTheProgramReads) {
@@ -156,6 +225,38 @@ TEST_F(OutputRules, NoOutputIsAFileTheProgramReads) {
 }
 
 // A snapshot's name that is a link is replaced by the picture; the link's target stays.
+// Every file mapped into the process is an input, the system's libraries too:
+// a copy of one that the loader took from LD_LIBRARY_PATH is never replaced.
+TEST_F(OutputRules, NoOutputIsALibraryTheProcessLoaded) {
+  fs::create_directory(dir / "lib");
+  const std::string library = PathOf("lib/libminizip.so.1");
+  const CommandResult ldd = RunCommand(ProgramPath("ldd"), {LumetExecutable()});
+  const size_t at = ldd.out.find("libminizip.so.1 => ");
+  ASSERT_NE(at, std::string::npos) << ldd.out;
+  const size_t from = at + std::string("libminizip.so.1 => ").size();
+  fs::copy_file(ldd.out.substr(from, ldd.out.find(' ', from) - from), library);
+  const std::string before = Read("lib/libminizip.so.1");
+  Write("shot.txt", "snapshot " + library + "\nclick 2\n");
+  const std::vector<std::string> environment{"LD_LIBRARY_PATH=" + PathOf("lib")};
+  const struct {
+    std::vector<std::string> arguments;
+    std::string refusal;
+  } cases[] = {
+      {{"record", "--rows", "5", "-o", PathOf("r.csv"), "--plot", library},
+       "lumet: --plot " + library + " is the same file as the loaded file " + library + ": nothing was written"},
+      {{"settings", "--headless", "--events", PathOf("shot.txt")},
+       "lumet: script line 1: snapshot " + library + " is the same file as the loaded file " + library +
+           ": nothing was written"},
+  };
+  for (const auto& c : cases) {
+    const CommandResult result = RunLumet(c.arguments, environment);
+    EXPECT_EQ(result.exitCode, 2) << c.arguments[0];
+    EXPECT_EQ(Lines(result.err), std::vector<std::string>{c.refusal});
+  }
+  EXPECT_EQ(Read("lib/libminizip.so.1"), before);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"lib", "shot.txt"}));
+}
+
 TEST_F(OutputRules, ASnapshotReplacesALinkAndLeavesItsTarget) {
   Write("victim.txt", "precious");
   fs::create_symlink("victim.txt", dir / "vlink.png");
@@ -194,16 +295,17 @@ TEST_F(OutputRules, TheSettingsDocumentBehindALinkIsUpdatedAndTheLinkStays) {
   EXPECT_FALSE(fs::exists(dir / "gone.json"));
 }
 
-// A run that exits 1 because its summary cannot be written replaces nothing.
-TEST_F(OutputRules, ARunThatCannotWriteItsSummaryCommitsNothing) {
+// The summary is written once the files are in place, so it never tells of a
+// run that was refused afterwards; a summary that cannot be written is exit 1.
+TEST_F(OutputRules, ARunThatCannotWriteItsSummaryHasItsFilesInPlaceAndExitsOne) {
   Write("old.csv", "old");
   const CommandResult result =
       RunCommand(ProgramPath("bash"), {"-c", "\"$0\" record --rows 10 -o \"$1\" --plot \"$2\" >/dev/full",
                                        LumetExecutable(), PathOf("old.csv"), PathOf("new.png")});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.err, "lumet: cannot write standard output: No space left on device\n");
-  EXPECT_EQ(Read("old.csv"), "old");
-  EXPECT_EQ(Files(), std::vector<std::string>{"old.csv"});
+  EXPECT_EQ(Lines(Read("old.csv")).size(), 11u);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"new.png", "old.csv", "old.csv-metadata.json"}));
 }
 
 }  // namespace

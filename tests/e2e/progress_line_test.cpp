@@ -99,12 +99,15 @@ TEST_F(ProgressLineTest, TheBarIsClearedBeforeTheSummaryOnATerminal) {
   const TerminalRun run = RunOnTerminal({"record", "--rows", "8000", "-o", output});
   ASSERT_EQ(run.exitCode, 0) << run.bytes;
   EXPECT_NE(run.bytes.find("] 100% 8000/8000 rows"), std::string::npos) << "the bar was drawn: " << run.bytes;
-  const std::vector<std::string> expected{"recorded 8000 rows of 1 channel at 2 k/s to " + output};
+  // The default channel's formula is not handed over: its notice follows on a line of its own.
+  const std::vector<std::string> expected{
+      "recorded 8000 rows of 1 channel at 2 k/s to " + output,
+      "lumet: no formula recorded for ch1: give it with --formula, or tick \"Send formulas to host\" in the settings"};
   EXPECT_EQ(Screen(run.bytes), expected) << run.bytes;
 }
 
 TEST_F(ProgressLineTest, NoBarWhereStandardErrorIsNoTerminal) {
-  const CommandResult run = RunLumet({"record", "--rows", "8000", "-o", PathOf("run.wav")});
+  const CommandResult run = RunLumet({"record", "--rows", "8000", "--formula", "1=t", "-o", PathOf("run.wav")});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, "recorded 8000 rows of 1 channel at 2 k/s to " + PathOf("run.wav") + "\n");

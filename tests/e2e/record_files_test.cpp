@@ -13,8 +13,10 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <thread>
 
+#include "tests/support/one_cpu.h"
 #include "tests/support/settings_block_builder.h"
 #include "tests/support/test_paths.h"
 
@@ -69,11 +71,13 @@ class RecordFilesTest : public ::testing::Test {
     return quoted;
   }
 
-  // lumet record started in the folder with these arguments, streams to out.txt and err.txt.
-  pid_t Start(const std::vector<std::string>& arguments) const {
+  // lumet record started in the folder with these arguments, streams to
+  // out.txt and err.txt, the signal ignored (as nohup does) when one is given.
+  pid_t Start(const std::vector<std::string>& arguments, int ignored = 0) const {
     const pid_t child = fork();
     if (child == 0) {
       if (chdir(folder_.c_str()) != 0) _exit(127);
+      if (ignored != 0) signal(ignored, SIG_IGN);
       const int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
       const int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(out, STDOUT_FILENO);
@@ -140,10 +144,11 @@ TEST_F(RecordFilesTest, AnOutputThatIsAnInputOrTheOtherOutputIsRefusedBeforeAnyt
   }
 }
 
+// The picture (some 11 kB) is the one output over the file-size limit.
 TEST_F(RecordFilesTest, AFailedPlotReplacesNoOutput) {
   Write("old.csv", "old");
-  EXPECT_EQ(Shell("lumet record --rows 10 -o old.csv --plot missing/p.png"), 1);
-  EXPECT_NE(Read("err.txt").find("missing/p.png"), std::string::npos) << Read("err.txt");
+  EXPECT_EQ(Shell("ulimit -f 8; lumet record --rows 10 -o old.csv --plot p.png"), 1);
+  EXPECT_EQ(Read("err.txt"), "lumet: cannot write p.png: File too large\n");
   EXPECT_EQ(Files(), std::vector<std::string>{"old.csv"});
   EXPECT_EQ(Read("old.csv"), "old");
 }
@@ -189,6 +194,28 @@ TEST_F(RecordFilesTest, ASignalAbandonsARunThatIsNotLiveAndReplacesNothing) {
   EXPECT_EQ(Read("run.csv"), "old");
 }
 
+// Rows on standard output are gone already when a signal stops the run: the
+// line says how many, and they are all there, whole.
+TEST_F(RecordFilesTest, ASignalStoppingARunOnStandardOutputSaysHowManyRowsWent) {
+  const pid_t child = Start({"--rows", "2000000000", "--rate", "200000", "-o", "-"});
+  for (int attempt = 0;
+       attempt < 1000 && !(fs::exists(folder_ / "out.txt") && fs::file_size(folder_ / "out.txt") > (1 << 20));
+       ++attempt)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  kill(child, SIGTERM);
+  EXPECT_EQ(ExitStatus(child), 128 + SIGTERM);
+  const auto errors = ReadLines("err.txt");
+  ASSERT_EQ(errors.size(), 1u) << Read("err.txt");
+  const std::string start = "lumet: stopped by SIGTERM after ";
+  ASSERT_EQ(errors[0].rfind(start, 0), 0u) << errors[0];
+  const long long rows = std::stoll(errors[0].substr(start.size()));
+  EXPECT_EQ(errors[0], start + std::to_string(rows) + " rows; they went to standard output, no file was written");
+  const std::string out = Read("out.txt");
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), rows + 1);  // the header and every row, each ended
+  EXPECT_EQ(out.back(), '\n');
+  EXPECT_TRUE(Files().empty());
+}
+
 TEST_F(RecordFilesTest, ASignalEndsALiveRunWithTheRowsSoFarMarkedAsStoppedEarly) {
   const struct {
     int signal;
@@ -226,6 +253,105 @@ TEST_F(RecordFilesTest, ASignalEndsALiveRunWithTheRowsSoFarMarkedAsStoppedEarly)
   EXPECT_NE(wav.find("stopped early: SIGTERM after "), std::string::npos);
   EXPECT_EQ(Shell("lumet record --live --rows 20 --rate 1000 -o short.csv >out.txt"), 0);
   EXPECT_EQ(Read("out.txt").find("stopped early"), std::string::npos) << Read("out.txt");
+}
+
+// Under nohup (or as a script's background job) a stop signal is ignored when
+// lumet starts, and it stays ignored: the run goes on to its end.
+TEST_F(RecordFilesTest, AStopSignalIgnoredAtTheStartStaysIgnored) {
+  for (int signal : {SIGHUP, SIGINT}) {
+    const pid_t child = Start({"--live", "--seconds", "1", "--rate", "1000", "-o", "nh.csv"}, signal);
+    ASSERT_TRUE(WaitForTemporary(0));
+    kill(child, signal);
+    EXPECT_EQ(ExitStatus(child), 0) << signal << ": " << Read("err.txt");
+    EXPECT_EQ(ReadLines("nh.csv").size(), 1001u) << signal;
+    EXPECT_EQ(Read("nh.csv-metadata.json").find("stopped early"), std::string::npos);
+  }
+}
+
+// A file-size limit (ulimit -f) is a write error like a full disk, in every
+// format and on standard output: one line, exit 1, the folder as it was.
+TEST_F(RecordFilesTest, AFileSizeLimitIsOneLineAndReplacesNothing) {
+  for (const std::string name : {"a.csv", "a.wav", "a.edf", "a.bdf", "a.sr", "-"}) {
+    Write("a.csv", "old");
+    const std::string redirect = name == "-" ? " >out.txt" : "";
+    // One CPU or all: the files are written on this thread or one of their own.
+    for (bool oneCpu : {true, false}) {
+      std::optional<lumet::OneCpu> one;
+      if (oneCpu) one.emplace();
+      EXPECT_EQ(Shell("ulimit -f 64; lumet record --rows 2000000 --quiet -o " + name + redirect), 1) << name;
+      const std::string shown = name == "-" ? "standard output" : name;
+      EXPECT_EQ(Read("err.txt"), "lumet: cannot write " + shown + ": File too large\n") << name;
+      EXPECT_EQ(Files(), std::vector<std::string>{"a.csv"}) << name;
+      EXPECT_EQ(Read("a.csv"), "old");
+    }
+  }
+}
+
+// A standard descriptor closed at the start is no free number for an output:
+// what lumet says to the terminal never lands in a recording.
+TEST_F(RecordFilesTest, AClosedStandardDescriptorNeverBecomesAnOutput) {
+  const struct {
+    const char* closing;
+    const char* arguments;
+  } cases[] = {
+      // without a display the view is one notice on standard error
+      {"2>&-", "--live --view --rows 20 --rate 1000"},
+      {">&-", "--rows 20"},
+      {"<&- >&- 2>&-", "--rows 20"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(folder_ / "cl.csv");
+    fs::remove(folder_ / "cl.csv-metadata.json");
+    EXPECT_EQ(Shell(std::string("(unset DISPLAY WAYLAND_DISPLAY; lumet record ") + c.arguments + " -o cl.csv " +
+                    c.closing + ")"),
+              0)
+        << c.closing << ": " << Read("err.txt");
+    const auto lines = ReadLines("cl.csv");
+    ASSERT_EQ(lines.size(), 21u) << c.closing << ": " << Read("cl.csv");
+    EXPECT_EQ(lines[0].rfind("time (s),ch1", 0), 0u) << c.closing << ": " << lines[0];
+    for (size_t row = 1; row < lines.size(); ++row)
+      EXPECT_EQ(lines[row].find_first_not_of("0123456789.,-e"), std::string::npos) << c.closing << ": " << lines[row];
+    EXPECT_EQ(nlohmann::json::parse(Read("cl.csv-metadata.json")).value("url", ""), "cl.csv") << c.closing;
+  }
+}
+
+// The user asked for the stored settings: a block the extension cannot read
+// is no run with the defaults but one line and exit 2, nothing written, and a
+// block longer than a message carries is refused in words, never cut. show
+// and info still show the alert and go on.
+TEST_F(RecordFilesTest, AStoredBlockTheExtensionCannotReadRecordsNothing) {
+  const std::vector<uint8_t> good = testing_blocks::BuildCompactBlock(testing_blocks::DefaultBlockLayout());
+  std::string flipped(good.begin(), good.end());
+  flipped[0] = char(~uint8_t(flipped[0]));
+  std::string padded(good.begin(), good.end());
+  padded.resize(40000, '\0');
+  const std::string unreadable = "The stored Wavelore settings could not be read";
+  const std::string tooLong = "the stored settings block is 40000 bytes long, more than the 32767 a block may hold";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string refusal;
+  } cases[] = {
+      {"flipped.bin", flipped, "lumet: --block flipped.bin: " + unreadable + ": nothing was recorded"},
+      // every length field 0xffff
+      {"ones.bin", std::string(64, '\xff'), "lumet: --block ones.bin: " + unreadable + ": nothing was recorded"},
+      {"padded.bin", padded, "lumet: " + tooLong},
+  };
+  for (const auto& c : cases) {
+    Write(c.name, c.bytes);
+    EXPECT_EQ(Shell(std::string("lumet record --rows 5 -o r.csv --block ") + c.name), 2) << c.name;
+    EXPECT_EQ(Read("err.txt"), c.refusal + "\n");
+    EXPECT_EQ(Files(), std::vector<std::string>{c.name});
+    const bool readable = c.refusal.find(unreadable) == std::string::npos;
+    for (const char* command : {"show", "info"}) {
+      EXPECT_EQ(Shell(std::string("lumet ") + command + " --block " + c.name + " >out.txt"), readable ? 2 : 0)
+          << command << " " << c.name;
+      EXPECT_EQ(Read("err.txt"),
+                readable ? c.refusal + "\n" : "alert: " + unreadable + ". The current settings were kept.\n")
+          << command << " " << c.name;
+    }
+    fs::remove(folder_ / c.name);
+  }
 }
 
 TEST_F(RecordFilesTest, TheSummaryOfALiveRunSaysWhichSignalStoppedIt) {

@@ -427,8 +427,8 @@ TEST_F(RecordFormatsTest, FormulasAreWrittenWithTheDefaultSeparators) {
   }
   const auto metadata = nlohmann::json::parse(FileContents(In("s.csv-metadata.json")));
   EXPECT_EQ(metadata["tableSchema"]["columns"][1]["dc:description"], formula);
-  EXPECT_NE(FileContents(In("s.wav")).find("channel 1: " + formula + "\nchannel 2: sin(2*pi*t)*0.0009"),
-            std::string::npos);
+  EXPECT_NE(FileContents(In("s.wav")).find(": " + formula + "\nch2 "), std::string::npos);
+  EXPECT_NE(FileContents(In("s.wav")).find(": sin(2*pi*t)*0.0009\n"), std::string::npos);
   EXPECT_NE(FileContents(In("s.wav")).find("seed: 9"), std::string::npos);
   EXPECT_NE(FileContents(In("s.sr")).find("ch1 formula=" + formula + "\n"), std::string::npos);
   EXPECT_NE(FileContents(In("s.sr")).find("seed=9\n"), std::string::npos);

@@ -105,12 +105,16 @@ TEST_F(SettingsCommand, ExitCodesOfScriptsAndUsage) {
       {"snapshot script.txt\nclick 2\n", {}, 2, "is the same file as the script"},
       {"click 2\n", {"-d", PathOf("other.json")}, 2, "lumet: "},
       {"bogus line\n", {}, 2, "script line 1:"},
+      {"snapshot \"x.png\"\nclick 2\n", {}, 2, "script line 1: snapshot takes one file name, without quotes"},
+      {"\xEF\xBB\xBFsnapshot marked.png\nclick 2\n", {}, 0, ""},
   };
   for (const Case& c : cases) {
     CommandResult result = Settings(c.script, c.arguments);
     EXPECT_EQ(result.exitCode, c.exitCode) << c.script << result.err;
     EXPECT_NE(result.err.find(c.error), std::string::npos) << c.script << result.err;
   }
+  EXPECT_TRUE(std::filesystem::exists(PathOf("marked.png"))) << "a script's byte-order mark is skipped";
+  EXPECT_FALSE(std::filesystem::exists(PathOf("\""))) << "a snapshot's name is never a quote";
   EXPECT_EQ(Contents(PathOf("other.json")), "{ not a document") << "an unreadable document is never written";
   EXPECT_FALSE(std::filesystem::exists(Document()));
 

@@ -16,6 +16,7 @@
 #include "tests/support/host_fixture.h"
 #include "tests/support/pascal_text.h"
 #include "tests/support/roman_text.h"
+#include "tests/support/test_paths.h"
 #include "toolbox/event_script.h"
 #include "toolbox/framebuffer.h"
 #include "toolbox/presenter.h"
@@ -82,7 +83,7 @@ class SettingsDialogTest : public HostFixture {
 
   std::string SnapshotFolder() {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::filesystem::path folder = std::filesystem::current_path() / "snapshots" / "settings" / test->name();
+    std::filesystem::path folder = std::filesystem::path(SnapshotRoot()) / "settings" / test->name();
     std::filesystem::create_directories(folder);
     return folder.string();
   }

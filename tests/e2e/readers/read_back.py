@@ -5,6 +5,7 @@
 #   read_back.py wav FILE        soundfile: frames, NaN count and values per channel
 #   read_back.py sr FILE         sigrok-cli -O csv: the rows after its header line
 #   read_back.py mne FILE        MNE's EDF+/BDF+ reader: channels, units, values and annotations
+#                                (their texts, onsets and durations)
 #   read_back.py zip FILE        Python's zipfile: each entry's name, method and size, and
 #                                the text entries (version, metadata)
 import csv
@@ -55,7 +56,9 @@ def read_mne(path):
     # MNE gives values in the SI unit (volts for V, mV and uV alike).
     return {"channels": raw.ch_names, "rate": raw.info["sfreq"],
             "values": [list(map(float, row)) for row in raw.get_data()],
-            "annotations": [a["description"] for a in raw.annotations]}
+            "annotations": [a["description"] for a in raw.annotations],
+            "onsets": [float(a["onset"]) for a in raw.annotations],
+            "durations": [float(a["duration"]) for a in raw.annotations]}
 
 
 def read_zip(path):

@@ -6,9 +6,11 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "extension/dialog/channel_editing.h"
 #include "extension/dialog/dialog_items.h"
+#include "extension/dialog/preview_graph.h"
 #include "extension/formula/formula_engine.h"
 #include "extension/settings/instance.h"
 #include "extension/support/host_link.h"
@@ -104,6 +106,26 @@ TEST_F(AutoRangeTest, DerivedRangeStaysInItsGroup) {
     EXPECT_DOUBLE_EQ(Data().workingChannel.top, derived.top) << c.formula;
     EXPECT_FLOAT_EQ(float(Record(2).top), float(derived.top));
   }
+}
+
+// The range panel's title names the derived range: after auto-range it names
+// the new one at once (2 V, not 1 V), as a fresh drawing of the panel does.
+TEST_F(AutoRangeTest, TheRangePanelsTitleNamesTheNewRange) {
+  Show(Roman("3*sin(2*π*t)"), false, 8);
+  Rect panel;
+  host::GetDialogItemRect(dialog, RangePanel, &panel);
+  auto titleBand = [&] {
+    std::vector<uint32_t> pixels;
+    for (int y = panel.top; y < panel.top + 13; ++y)
+      for (int x = panel.left; x < panel.right; ++x) pixels.push_back(Pixel(x, y));
+    return pixels;
+  };
+  const std::vector<uint32_t> before = titleBand();
+  AutoRange(dialog, h);
+  const std::vector<uint32_t> shown = titleBand();
+  DrawRangePanel(dialog, RangePanel);
+  EXPECT_TRUE(shown == titleBand());
+  EXPECT_FALSE(shown == before);
 }
 
 TEST_F(AutoRangeTest, RangeIndexTableWithStrictComparisons) {

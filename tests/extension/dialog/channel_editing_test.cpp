@@ -27,6 +27,7 @@ namespace {
 using namespace dialog_items;
 
 constexpr int16_t RangeOutOfReachString = 20;  // of the extension's list: a range no record holds
+constexpr int16_t RangeNotANumberString = 21;  // a top or bottom that is no number
 
 class ChannelEditing : public DialogFixture {
  protected:
@@ -252,20 +253,26 @@ TEST_F(ChannelEditing, AnExplicitRangeWithTopEqualToBottomIsWidened) {
   EXPECT_EQ(ItemText(BottomEdit), "4.0000");
 }
 
-// A typed top or bottom that no record's float32 can hold is refused as a
-// faulty formula is, whether the channel is on or off: OK and another channel
-// are refused, the item's whole text is selected, the status line says why in
-// the flash, and the record keeps a finite range.
+// A typed top or bottom that no record's float32 can hold, or that is no
+// number at all (which the host reads as 0), is refused as a faulty formula
+// is, whether the channel is on or off: OK and another channel are refused,
+// the item's whole text is selected, the status line says why in the flash,
+// and the record keeps a finite range.
 TEST_F(ChannelEditing, ARangeNoRecordCanHoldIsRefused) {
+  constexpr int16_t Reach = RangeOutOfReachString, NotANumber = RangeNotANumberString;
   const struct {
     const char* top;
     const char* bottom;
     bool enabled;
     int16_t refused;  // the item flashed, 0 when the range is taken
+    int16_t reason;   // the status line's string
   } cases[] = {
-      {"1e300", "-1", true, TopEdit}, {"1", "-1e300", true, BottomEdit}, {"1e300", "-1e300", false, TopEdit},
-      {"3.5e38", "0", true, TopEdit}, {"1e400", "0", false, TopEdit},    {"2", "-1e39", false, BottomEdit},
-      {"3.4e38", "-3.4e38", true, 0},
+      {"1e300", "-1", true, TopEdit, Reach},      {"1", "-1e300", true, BottomEdit, Reach},
+      {"1e300", "-1e300", false, TopEdit, Reach}, {"3.5e38", "0", true, TopEdit, Reach},
+      {"1e400", "0", false, TopEdit, Reach},      {"2", "-1e39", false, BottomEdit, Reach},
+      {"abc", "-1", true, TopEdit, NotANumber},   {"2", "x", false, BottomEdit, NotANumber},
+      {"-", "abc", true, TopEdit, NotANumber},    {"1e300", "abc", true, TopEdit, Reach},
+      {"3.4e38", "-3.4e38", true, 0, 0},
   };
   for (const auto& c : cases) {
     OpenAndSelect(16, 1);
@@ -274,7 +281,7 @@ TEST_F(ChannelEditing, ARangeNoRecordCanHoldIsRefused) {
     SetRecord(3, stored);
     SelectChannel(dialog, 3, 0, h);
     const std::vector<uint32_t> formulaStatus = StatusPixels();
-    const std::vector<uint32_t> outOfReach = StatusDrawnAs(RangeOutOfReachString);
+    const std::vector<uint32_t> told = c.refused != 0 ? StatusDrawnAs(c.reason) : formulaStatus;
     DrawFormulaStatus(dialog, FormulaStatus);
     SetItemText(TopEdit, c.top);
     SetItemText(BottomEdit, c.bottom);
@@ -299,19 +306,40 @@ TEST_F(ChannelEditing, ARangeNoRecordCanHoldIsRefused) {
     toolbox::GetItemSelection(dialog, c.refused, &start, &end);
     EXPECT_EQ(start, 0);
     EXPECT_EQ(end, int16_t(typed.size()));
-    EXPECT_TRUE(StatusPixels() == outOfReach) << c.top << " " << c.bottom;
+    EXPECT_TRUE(StatusPixels() == told) << c.top << " " << c.bottom;
     for (const ChannelSettings& ch : {Record(3), Data().workingChannel}) {
       EXPECT_TRUE(std::isfinite(ch.top) && std::isfinite(ch.bottom)) << c.top << " " << c.bottom;
       EXPECT_TRUE(ch.top == 1.0 || ch.top == std::strtod(c.top, nullptr)) << c.top;
       EXPECT_TRUE(ch.bottom == -1.0 || ch.bottom == std::strtod(c.bottom, nullptr)) << c.bottom;
+      // Text that is no number is never taken as 0.
+      if (c.reason == NotANumber) {
+        EXPECT_EQ(c.refused == TopEdit ? ch.top : ch.bottom, c.refused == TopEdit ? 1.0 : -1.0) << c.top;
+      }
     }
-    if (c.refused == BottomEdit) Snapshot("editing_range_out_of_reach");
+    if (c.refused == BottomEdit && c.reason == Reach) Snapshot("editing_range_out_of_reach");
     // Once the values are ones a record holds, the status line tells of the formula again.
     SetItemText(TopEdit, "0.5");
     SetItemText(BottomEdit, "-0.5");
     DrawFormulaStatus(dialog, FormulaStatus);
     EXPECT_TRUE(StatusPixels() == formulaStatus) << c.top << " " << c.bottom;
   }
+}
+
+// A top or bottom emptied by the person keeps the value it had: OK takes the
+// rest, and the field shows the kept value again.
+TEST_F(ChannelEditing, AnEmptiedTopOrBottomKeepsTheLastValue) {
+  OpenAndSelect(16, 1);
+  StoredChannel stored;  // the explicit range 1 to -1
+  SetRecord(3, stored);
+  SelectChannel(dialog, 3, 0, h);
+  SetItemText(TopEdit, "");
+  SetItemText(BottomEdit, " -2 ");
+  const uint32_t beeps = BeepCount();
+  EXPECT_EQ(HandleSettingsItem(dialog, Ok, h), Ok);
+  EXPECT_EQ(BeepCount(), beeps);
+  EXPECT_EQ(Record(3).top, 1.0);
+  EXPECT_EQ(Record(3).bottom, -2.0);
+  EXPECT_EQ(ItemText(TopEdit), "1.0000");
 }
 
 // Values fixed decimals would show as 0 or as a long row of digits are shown

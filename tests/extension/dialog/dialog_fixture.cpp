@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 // The test clock's reading when a dialog opens.
 constexpr uint64_t OpeningMicroseconds = 1000000000ull;
 
-fs::path SnapshotFolder() { return fs::current_path() / "snapshots" / "dialog"; }
+fs::path SnapshotFolder() { return fs::path(SnapshotRoot()) / "dialog"; }
 
 fs::path GoldenFolder() { return fs::path(TestSourceDir()) / "extension" / "dialog" / "golden"; }
 

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -248,6 +250,118 @@ TEST(StoredBlock, ReadsInsideTheGivenLengthOnly) {
   SettingsHeader header;
   ChannelSettings channels[MaxChannels] = {};
   EXPECT_TRUE(ReadExact(bytes, length, &header, channels));
+}
+
+// Every value a units length byte can take, 0 to 255, on each way a units text
+// crosses the 26-byte field: the text keeps at most 25 characters, the first of
+// those stored, and no byte beside the field changes. The bytes around the field
+// are filled with Fill beforehand, so an overrun shows in any build.
+constexpr uint8_t Fill = 0xEE;
+constexpr size_t UnitsAt = offsetof(ChannelSettings, units);
+constexpr size_t UnitsEnd = UnitsAt + UnitsCapacity;
+
+// Characters that differ from one position to the next and from Fill.
+std::string UnitsOfLength(int length) {
+  std::string units;
+  for (int i = 0; i < length; ++i) units += char('A' + i % 26);
+  return units;
+}
+
+// The channel's units as the codec should leave them from a stored text, and
+// every byte of the record past the field as it was before.
+void ExpectUnitsCutInsideTheField(const ChannelSettings& ch, const std::string& stored) {
+  const size_t kept = std::min<size_t>(stored.size(), MaxUnitsLength);
+  EXPECT_EQ(Text(ch.units), stored.substr(0, kept)) << stored.size();
+  const auto* raw = reinterpret_cast<const uint8_t*>(&ch);
+  for (size_t at = UnitsEnd; at < offsetof(ChannelSettings, top); ++at) {
+    EXPECT_EQ(raw[at], Fill) << "byte " << at - UnitsAt << " of the units field, length " << stored.size();
+  }
+}
+
+TEST(UnitsLengthByte, EveryStoredLengthIsReadInsideTheBlockAndTheField) {
+  for (int length = 0; length <= 255; ++length) {
+    BlockLayout layout = DefaultBlockLayout();
+    layout.entries[0].units = UnitsOfLength(length);
+    std::vector<uint8_t> bytes = BuildCompactBlock(layout);
+    ChannelSettings channels[MaxChannels];
+    std::memset(channels, Fill, sizeof channels);
+    SettingsHeader header;
+    ASSERT_TRUE(ReadExact(bytes, bytes.size(), &header, channels)) << length;
+    ExpectUnitsCutInsideTheField(channels[0], layout.entries[0].units);
+    EXPECT_EQ(channels[0].top, 10.0) << length;
+    EXPECT_EQ(Text(channels[0].formula), "sin(1*t)") << length;
+    EXPECT_EQ(Text(channels[1].formula), "sin(2*t)") << "the whole stored text is skipped, length " << length;
+
+    // The same text into a bare field with guard bytes behind it.
+    uint8_t field[UnitsCapacity + 8];
+    std::memset(field, Fill, sizeof field);
+    const uint8_t* units = bytes.data() + SettingsHeaderSize + CompactEntryFixedSize;
+    BlockReader reader(units, bytes.data() + bytes.size());
+    reader.ReadText(field, UnitsCapacity);
+    EXPECT_EQ(reader.Position(), units + 1 + length);
+    EXPECT_EQ(field[0], std::min(length, MaxUnitsLength));
+    for (size_t at = UnitsCapacity; at < sizeof field; ++at) EXPECT_EQ(field[at], Fill) << at << ", length " << length;
+  }
+}
+
+TEST(UnitsLengthByte, EveryRecordLengthIsReadInsideTheRecordsField) {
+  for (int length = 0; length <= 255; ++length) {
+    uint8_t record[ChannelRecordSize] = {};
+    ChannelSettings source = Channel("", "t");
+    ChannelToRecord(&source, record);
+    const std::string units = UnitsOfLength(ChannelRecordFormulaOffset - ChannelRecordUnitsOffset - 1);
+    std::memcpy(record + ChannelRecordUnitsOffset + 1, units.data(), units.size());
+    record[ChannelRecordUnitsOffset] = uint8_t(length);
+    ChannelSettings ch;
+    std::memset(&ch, Fill, sizeof ch);
+    RecordToChannel(record, &ch);
+    // The record's field holds 25 characters; the byte after them is the formula's length.
+    ExpectUnitsCutInsideTheField(ch, units.substr(0, std::min(length, MaxUnitsLength)));
+    EXPECT_EQ(Text(ch.formula), "t") << length;
+  }
+}
+
+TEST(UnitsLengthByte, EveryChannelLengthIsWrittenInsideTheRecordsField) {
+  for (int length = 0; length <= 255; ++length) {
+    ChannelSettings ch = Channel("", "t*t");
+    const std::string units = UnitsOfLength(MaxUnitsLength);
+    std::memcpy(ch.units + 1, units.data(), units.size());
+    ch.units[0] = uint8_t(length);
+    uint8_t record[ChannelRecordSize];
+    std::memset(record, Fill, sizeof record);
+    ChannelToRecord(&ch, record);
+    const int kept = std::min(length, MaxUnitsLength);
+    EXPECT_EQ(record[ChannelRecordUnitsOffset], kept);
+    EXPECT_TRUE(std::equal(units.begin(), units.begin() + kept, record + ChannelRecordUnitsOffset + 1)) << length;
+    for (int at = ChannelRecordUnitsOffset + 1 + kept; at < ChannelRecordFormulaOffset; ++at) {
+      EXPECT_EQ(record[at], Fill) << at << ", length " << length;
+    }
+    EXPECT_EQ(record[ChannelRecordFormulaOffset], 3) << length;
+
+    // Through a bare field with guard bytes behind it.
+    Str255 text;
+    SetText(text, UnitsOfLength(length));
+    uint8_t field[UnitsCapacity + 8];
+    std::memset(field, Fill, sizeof field);
+    BlockWriter writer(field);
+    writer.WriteText(text, UnitsCapacity);
+    EXPECT_EQ(writer.Position(), field + 1 + kept);
+    EXPECT_EQ(field[0], kept);
+    for (size_t at = UnitsCapacity; at < sizeof field; ++at) EXPECT_EQ(field[at], Fill) << at << ", length " << length;
+
+    // And compacted from a fixed block whose record lies about its length.
+    std::vector<uint8_t> block = FixedBlock({Channel("V", "t*t")});
+    block[SettingsHeaderSize + ChannelRecordUnitsOffset] = uint8_t(length);
+    const int32_t compact = CompactFixedBlock(block.data(), RecordingMove);
+    EXPECT_EQ(compact, 10 + (16 + kept + 3) + 31 * (16 + 1 + 3)) << length;
+    BlockWriter(block.data()).WriteI16(static_cast<int16_t>(BlockForm::Compact));
+    SettingsHeader header;
+    ChannelSettings channels[MaxChannels] = {};
+    ASSERT_TRUE(ReadExact(block, size_t(compact), &header, channels)) << length;
+    EXPECT_EQ(channels[0].units[0], kept);
+    EXPECT_EQ(Text(channels[0].formula), "t*t") << length;
+    EXPECT_EQ(Text(channels[1].units), "V") << length;
+  }
 }
 
 TEST(Compaction, ThirtyTwoShortRecordsGive810Bytes) {

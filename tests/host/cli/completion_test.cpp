@@ -57,6 +57,9 @@ TEST_F(CompletionTest, OutputsAreOfferedByTheirKindWhateverTheCase) {
             (std::set<std::string>{"a.csv", "B.WAV", "c.edf", "d.Bdf", "e.sr", "runs"}));
   EXPECT_EQ(Offered({"lumet", "record", "--plot", ""}), (std::set<std::string>{"plot.png", "runs"}));
   EXPECT_EQ(Offered({"lumet", "show", "--block-byte-order", ""}), (std::set<std::string>{"big", "little"}));
+  EXPECT_EQ(Offered({"lumet", "record", "--stdout-format", ""}), (std::set<std::string>{"csv", "f32"}));
+  EXPECT_EQ(Offered({"lumet", "record", "--publish", ""}), (std::set<std::string>{"tcp://", "ipc://"}));
+  EXPECT_EQ(Offered({"lumet", "record", "--publish-wait", ""}), std::set<std::string>{});
 }
 
 }  // namespace

@@ -85,16 +85,46 @@ TEST(EvalCommand, ControlCharactersInTheFormulaAreShownEscaped) {
 
 TEST(EvalCommand, UsageErrorsExitWith2) {
   const std::vector<std::vector<std::string>> cases = {
-      {},
-      {"t", "abc"},
-      {"--list-separator", ";;", "t"},
-      {"--seed", "-1", "t"},
-      {"--seed", "4294967296", "t"},
-      {std::string(256, 't')},
-      {"\xE2\x82\xAC\xE2\x82\xAC\xF0\x9F\x98\x80"},  // no Mac OS Roman character for the emoji
+      {}, {"t", "abc"}, {"--list-separator", ";;", "t"}, {"--seed", "-1", "t"}, {"--seed", "4294967296", "t"},
   };
   for (const auto& arguments : cases) {
     CommandResult outcome = RunEval(arguments);
     EXPECT_EQ(outcome.exitCode, 2) << (arguments.empty() ? "(none)" : arguments[0]) << "\n" << outcome.err;
+  }
+}
+
+// A formula longer than a channel holds is refused once it compiles; one that
+// does not compile reports its fault first, whatever its length.
+TEST(EvalCommand, FormulaLongerThanAChannelHoldsIsRefusedAfterCompiling) {
+  const std::string longest = "t" + std::string(126, ' ');  // 127 characters
+  CommandResult fits = RunEval({longest, "2"});
+  EXPECT_EQ(fits.exitCode, 0) << fits.err;
+  EXPECT_EQ(fits.out, "2\n");
+
+  CommandResult tooLong = RunEval({"--code", longest + " ", "2"});
+  EXPECT_EQ(tooLong.exitCode, 1);
+  EXPECT_EQ(tooLong.out, "");
+  EXPECT_EQ(tooLong.err, "the formula compiles, but a channel holds at most 127 characters, not 128\n");
+
+  CommandResult faulty = RunEval({"t" + std::string(140, ' ') + "#"});
+  EXPECT_EQ(faulty.exitCode, 1);
+  EXPECT_EQ(faulty.err.substr(0, 24), "error 1 at position 142:");
+}
+
+// A formula too long or with a character Mac OS Roman lacks cannot compile,
+// like any other: exit 1, with one line that says why.
+TEST(EvalCommand, FormulasThatCannotBeCompiledForAnyReasonExitWith1) {
+  const struct {
+    std::string formula;
+    std::string error;
+  } cases[] = {
+      {std::string(256, 't'), "lumet: the formula is longer than 255 characters\n"},
+      // no Mac OS Roman character for the emoji
+      {"\xE2\x82\xAC\xE2\x82\xAC\xF0\x9F\x98\x80", "lumet: the formula is not UTF-8 text that Mac OS Roman can hold\n"},
+  };
+  for (const auto& c : cases) {
+    CommandResult outcome = RunEval({c.formula});
+    EXPECT_EQ(outcome.exitCode, 1) << c.formula;
+    EXPECT_EQ(outcome.err, c.error);
   }
 }

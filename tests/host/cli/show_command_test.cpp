@@ -127,3 +127,29 @@ TEST_F(ShowCommandTest, MissingDocumentIsOneLineAndAFailure) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ranges that the display record's texts cannot show (cut, or below their
+// decimals) are written as numbers a person can read, without the decimals.
+TEST_F(ShowCommandTest, LongAndTinyRangesAreReadable) {
+  const struct {
+    testing_blocks::EntrySpec entry;
+    std::string line;
+  } cases[] = {
+      {{1, 1, 9, 2, 1.2e9f, -1.2e9f, "Pa", "t"}, "top 1.2e9 Pa, bottom -1.2e9 Pa\n"},
+      {{1, 1, 9, 2, 1e-7f, -1e-7f, "nT", "t"}, "top 1e-7 nT, bottom -1e-7 nT\n"},
+      {{1, 1, 9, 2, 1000.001f, 1000.0f, "K", "t"}, "top 1000.0010 K, bottom 1000.0000 K, 4 decimals\n"},
+      {{1, 1, 9, 2, 5e5f, -5e5f, "Pa", "t"}, "top 500000 Pa, bottom -500000 Pa\n"},
+      {{1, 1, 9, 2, -2.5e-5f, -3e-5f, "A", "t"}, "top -2.5e-5 A, bottom -3e-5 A\n"},
+      {{1, 1, 9, 4, 0.25f, -0.125f, "V", "t"}, "top 0.2500 V, bottom -0.1250 V, 4 decimals\n"},
+  };
+  for (const auto& c : cases) {
+    layout.entries[1] = c.entry;
+    CommandResult run = RunLumet({"show", "--block", BlockFile(ByteOrder::Little)});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("channel 2: on, range 500 mV: " + c.line), std::string::npos) << run.out;
+  }
+}
+
+}  // namespace

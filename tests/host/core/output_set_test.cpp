@@ -8,7 +8,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -324,24 +323,6 @@ TEST_F(OutputSetTest, ATargetThatCannotBeReplacedAnyMoreStopsTheCommit) {
     EXPECT_EQ(after.st_mode, before.st_mode);
     EXPECT_EQ(Files(), (std::vector<std::string>{"a.csv", c.name}));
     fs::remove(PathOf(c.name));
-  }
-}
-
-TEST_F(OutputSetTest, StopSignalsAreCaughtAsAFlagAndRestoredAfterwards) {
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    {
-      StopSignals signals;
-      ASSERT_NE(StopSignals::Flag(), nullptr);
-      EXPECT_EQ(StopSignals::Received(), 0);
-      std::raise(signal);
-      std::raise(SIGTERM);  // the first one counts
-      EXPECT_EQ(*StopSignals::Flag(), signal);
-      EXPECT_EQ(StopSignals::Received(), signal);
-    }
-    EXPECT_EQ(StopSignals::Flag(), nullptr);
-    struct sigaction now {};
-    sigaction(signal, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, SIG_DFL) << SignalName(signal);
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "host/core/output_set.h"
 #include "tests/support/temp_dir_fixture.h"
 
@@ -50,6 +52,42 @@ TEST_F(ReplaceTogetherTest, AFailedRenamePutsBackEveryTargetRenamedBeforeIt) {
   EXPECT_EQ(backups_, 2);  // old.csv and link.wav existed
   // The temporaries stay for their owner to remove; no backup is left.
   EXPECT_EQ(Files(), (std::vector<std::string>{"link.wav", "old.csv", "victim"}));
+}
+
+// One target and two (a CSV and its metadata, the default run's outputs),
+// old or new, the rename failing at each position: every target as it was.
+TEST_F(ReplaceTogetherTest, OneOrTwoTargetsStayAsTheyWereWhicheverRenameFails) {
+  const std::vector<std::string> targets = {"run.csv", "run.csv-metadata.json"};
+  for (size_t count : {size_t(1), size_t(2)}) {
+    for (size_t failing = 0; failing < count; ++failing) {
+      for (bool existed : {true, false}) {
+        const std::string label = std::to_string(count) + " targets, rename " + std::to_string(failing + 1) +
+                                  " failing, " + (existed ? "old" : "new") + " targets";
+        std::vector<Replacement> replacements;
+        std::vector<ino_t> inodes;
+        for (size_t i = 0; i < count; ++i) {
+          if (existed) Write(targets[i], "old " + targets[i]);
+          inodes.push_back(Inode(targets[i]));
+          const std::string temporary = "t" + std::to_string(i);
+          if (i != failing) Write(temporary, "new");
+          replacements.push_back({PathOf(temporary), PathOf(targets[i])});
+        }
+        EXPECT_THROW(ReplaceTogether(replacements, Backups()), OutputError) << label;
+        std::vector<std::string> left;
+        for (size_t i = 0; i < count; ++i) {
+          if (existed) {
+            EXPECT_EQ(Read(targets[i]), "old " + targets[i]) << label;
+            EXPECT_EQ(Inode(targets[i]), inodes[i]) << label;
+            left.push_back(targets[i]);
+          }
+          if (i > failing) left.push_back("t" + std::to_string(i));  // never renamed: its owner removes it
+        }
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(Files(), left) << label;
+        for (const std::string& name : Files()) fs::remove(dir / name);
+      }
+    }
+  }
 }
 
 TEST_F(ReplaceTogetherTest, EveryTargetIsReplacedAndNoBackupStays) {

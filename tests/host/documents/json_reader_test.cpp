@@ -55,6 +55,39 @@ TEST(JsonReader, RefusesWhatAStrictReaderMustInOneShortLine) {
   }
 }
 
+// JSON that no double holds, and texts in a wider encoding, are named as what
+// they are: never "not JSON", never a NUL byte.
+TEST(JsonReader, NumbersBeyondADoubleAndWideEncodingsAreNamedAsSuch) {
+  const std::string million(3 << 20, '7');
+  const struct {
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {"1e400",
+       "the number 1e400 at line 1, column 1 is out of range: numbers here lie within \xC2\xB1"
+       "1.8e308"},
+      {"{\"a\":\n  [1, -1e400]}",
+       "the number -1e400 at line 2, column 7 is out of range: numbers here lie within "
+       "\xC2\xB1"
+       "1.8e308"},
+      {"\xEF\xBB\xBF[2e308]",
+       "the number 2e308 at line 1, column 2 is out of range: numbers here lie within "
+       "\xC2\xB1"
+       "1.8e308"},
+      {"{\"x\": " + million + "}",
+       "the number at line 1, column 7 is too long: 3145728 characters (777777777777777777777777\xE2\x80\xA6)"},
+      {std::string("{\0\"\0a\0\"\0", 8), "the text looks like UTF-16 (little-endian): it must be UTF-8"},
+      {std::string("\xFF\xFE{\0}\0", 6), "the text looks like UTF-16 (little-endian): it must be UTF-8"},
+      {std::string("\0{\0}", 4), "the text looks like UTF-16 (big-endian): it must be UTF-8"},
+      {std::string("\xFE\xFF\0[\0]", 6), "the text looks like UTF-16 (big-endian): it must be UTF-8"},
+      {std::string("[\0\0\0]\0\0\0", 8), "the text looks like UTF-32 (little-endian): it must be UTF-8"},
+      {std::string("\0\0\xFE\xFF\0\0\0[", 8), "the text looks like UTF-32 (big-endian): it must be UTF-8"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Refusal(c.text), c.message) << c.text.substr(0, 40);
+  // Large numbers that a double holds are read.
+  EXPECT_EQ(lumet::ReadStrictJson("[1e308, 123456789012345678901234567890]")[1], 1.2345678901234568e29);
+}
+
 TEST(JsonReader, AcceptsTheDepthLimitWhiteSpaceAfterTheValueAndALeadingByteOrderMark) {
   EXPECT_EQ(lumet::ReadStrictJson(Nested(64)), json::parse(Nested(64)));
   EXPECT_EQ(lumet::ReadStrictJson("{\"a\": [1, {\"b\": null}]} \n\t\r\n"), json::parse(R"({"a": [1, {"b": null}]})"));

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace lumet {
 namespace {
@@ -85,6 +89,39 @@ TEST(FloatTextTest, AgreesWithTheLibraryOverSampledFloats) {
   for (int binade : {-1, 14, 29, 30}) {
     const uint32_t first = uint32_t(binade + 127) << 23;
     for (uint32_t bits = first; bits < first + (uint32_t(1) << 23); bits += 5) check(bits);
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+// Where the scaling is inexact (floats from 2^30 up and below about 1e-4), the
+// rounding margin decides the texts of the floats listed in the data file
+// (bench/float_text_proof --margin-cases 1e-8 writes it: any narrower margin
+// that writes some text wrong writes one of these wrong), and a fixed-seed
+// sample of every such binade shows the rest.
+TEST(FloatTextTest, AgreesWithTheLibraryWhereTheScalingIsInexact) {
+  std::ifstream list(std::string(TEST_SOURCE_DIR) + "/host/formats/data/float_margin_cases.txt");
+  std::vector<uint32_t> cases;
+  for (std::string line; std::getline(list, line);) cases.push_back(uint32_t(std::stoul(line, nullptr, 16)));
+  ASSERT_GE(cases.size(), 300u);
+  ASSERT_NE(std::find(cases.begin(), cases.end(), 0x5584eb19u), cases.end());
+
+  std::mt19937 draw(20270105);
+  std::uniform_int_distribution<uint32_t> mantissa(0, (uint32_t(1) << 23) - 1);
+  // Binade e holds 2^e to 2^(e+1); 2^-14 is about 6e-5, and 0 stands for the subnormals.
+  for (int binade = 30; binade <= 127; ++binade) {
+    for (int i = 0; i < 3000; ++i) cases.push_back(uint32_t(binade + 127) << 23 | mantissa(draw));
+  }
+  for (int binade = -149; binade <= -14; ++binade) {
+    const uint32_t exponentBits = binade < -126 ? 0 : uint32_t(binade + 127);
+    for (int i = 0; i < 600; ++i) cases.push_back(exponentBits << 23 | mantissa(draw));
+  }
+  int differing = 0;
+  for (const uint32_t magnitude : cases) {
+    for (const uint32_t bits : {magnitude, magnitude ^ 0x80000000u}) {
+      const float value = FromBits(bits);
+      if (Ours(value) != Library(value) && ++differing <= 10)
+        ADD_FAILURE() << std::hex << bits << ": " << Ours(value) << ", the library " << Library(value);
+    }
   }
   EXPECT_EQ(differing, 0);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "tests/host/formats/read_back.h"
 #include "tests/support/recording_files_fixture.h"
 #include "tests/support/run_command.h"
 #include "tests/support/test_paths.h"
@@ -11,14 +12,6 @@ namespace lumet {
 namespace {
 
 using SigrokWriterTest = RecordingFiles;
-
-// What tests/e2e/readers/read_back.py prints: Python's zipfile, sigrok-cli.
-nlohmann::json ReadBack(const std::string& kind, const std::string& path) {
-  const CommandResult read =
-      RunCommand("/usr/bin/python3", {TestSourceDir() + "/e2e/readers/read_back.py", kind, path});
-  EXPECT_EQ(read.exitCode, 0) << read.err;
-  return read.exitCode == 0 ? nlohmann::json::parse(read.out) : nlohmann::json::object();
-}
 
 // Chunks of each channel as they fill, stored uncompressed, in the channel's
 // units with NaN for values without a reading; the metadata last.
@@ -100,6 +93,84 @@ TEST_F(SigrokWriterTest, AnUnfinishedSessionLeavesNoFileAndStandardOutputIsRefus
   EXPECT_EQ(FilesInFolder(), std::vector<std::string>{});
   OutputSet files;
   EXPECT_THROW(SigrokWriter(files.AddOutput("-", "-o")), OutputError);
+}
+
+// sigrok's readers show every analog channel in V: a channel in volts with a
+// prefix is stored in volts, and one in other units keeps its values, which
+// only the metadata's units say what they are.
+TEST_F(SigrokWriterTest, PrefixedVoltsAreStoredInVoltsOtherUnitsAsTheyAre) {
+  RecordingHeader header = TwoChannels(3);
+  header.channels[0].units = "mV";
+  header.channels[0].unitsPerConverter = 512.0;  // the 500 mV range: 1 converter unit is 512 mV
+  header.channels[1].units = "Pa";
+  header.channels[1].centre = 0.0;
+  header.channels[1].unitsPerConverter = 1000.0;
+  ChannelScale micro = header.channels[0];
+  micro.channel = 4;
+  micro.units = "\xC2\xB5V";  // µV
+  micro.unitsPerConverter = 1000.0;
+  header.channels.push_back(micro);
+  OutputSet files;
+  SigrokWriter writer(files.AddOutput(PathOf("units.sr"), "-o"), 100);
+  writer.Begin(header);
+  const float rows[] = {0.48828125f, 0.25f, 0.5f, -0.25f, -0.125f, 0.25f, 0.0f, 0.0f, 0.0f};
+  writer.WriteRows(0, rows, 3);
+  writer.Finish({});
+  files.Commit();
+
+  const CommandResult analog = RunCommand("/usr/bin/sigrok-cli", {"-i", PathOf("units.sr"), "-O", "analog"});
+  // sigrok-cli 0.7.2 exits 1 after its analog output, on a failed assertion of its own as it ends.
+  EXPECT_EQ(analog.err.find("Error"), std::string::npos) << analog.err;
+  EXPECT_EQ(analog.out.substr(0, analog.out.find("ch1", 1)), "ch1: 0.25 V DC\n") << analog.out;
+  EXPECT_NE(analog.out.find("ch3: 250.00 V DC\n"), std::string::npos) << analog.out;  // 250 Pa, as the format can
+
+  const nlohmann::json session = ReadBack("sr", PathOf("units.sr"));
+  ASSERT_EQ(session["values"].size(), 3u);
+  EXPECT_DOUBLE_EQ(double(session["values"][0][0]), 0.25);
+  EXPECT_DOUBLE_EQ(double(session["values"][0][1]), -0.128);
+  EXPECT_DOUBLE_EQ(double(session["values"][1][0]), 250.0);
+  EXPECT_DOUBLE_EQ(double(session["values"][2][0]), 0.0005);
+  const std::string metadata = ReadBack("zip", PathOf("units.sr"))["texts"]["metadata"];
+  for (const char* line :
+       {"ch1 units=V\n", "ch1 range=-0.5 to 0.5\n", "ch3 units=Pa\n", "ch3 range=-976.5625 to 976.5625\n",
+        "ch4 units=V\n", "ch4 range=-0.0009765625 to 0.0009765625\n"})
+    EXPECT_NE(metadata.find(line), std::string::npos) << line << " in\n" << metadata;
+}
+
+// Python's configparser, strict as it is by default, reads the metadata: every
+// key occurs once, a channel's stretches of one kind listed under one key.
+TEST_F(SigrokWriterTest, ConfigparserReadsTheMetadataWithEachKeyOnce) {
+  RecordingHeader header = TwoChannels(3000);
+  header.seed = 5;
+  header.startTime = "2026-12-19T00:31:12Z";
+  OutputSet files;
+  SigrokWriter writer(files.AddOutput(PathOf("keys.sr"), "-o"), 1000);
+  writer.Begin(header);
+  std::vector<float> rows(3000 * 2, 0.0f);
+  for (int r : {7, 1200, 1201, 2000, 2050}) rows[size_t(r) * 2 + 1] = 2147483648.0f;  // ch3
+  for (int r = 500; r < 510; ++r) rows[size_t(r) * 2] = -1e8f;                        // ch1
+  writer.WriteRows(0, rows.data(), 3000);
+  writer.MarkStoppedEarly("SIGINT after 3000 rows");
+  writer.Finish({{1, "sin(2*π*t)"}, {3, "t"}});
+  files.Commit();
+
+  const char* script =
+      "import configparser, json, sys, zipfile\n"
+      "parser = configparser.ConfigParser(interpolation=None)\n"
+      "parser.read_string(zipfile.ZipFile(sys.argv[1]).read('metadata').decode('utf-8'))\n"
+      "print(json.dumps({name: dict(parser[name]) for name in parser.sections()}))\n";
+  const CommandResult read = RunCommand("/usr/bin/python3", {"-c", script, PathOf("keys.sr")});
+  ASSERT_EQ(read.exitCode, 0) << read.err;
+  const nlohmann::json sections = nlohmann::json::parse(read.out);
+  EXPECT_EQ(sections["device 1"]["samplerate"], "1000 Hz");
+  EXPECT_EQ(sections["device 1"]["analog2"], "ch3");
+  const nlohmann::json& recording = sections["lumet recording"];
+  EXPECT_EQ(recording["seed"], "5");
+  EXPECT_EQ(recording["ch1 formula"], "sin(2*π*t)");
+  EXPECT_EQ(recording["ch1 without values"], "0.5 s to 0.51 s");
+  EXPECT_EQ(recording["ch3 without values"], "0.007 s to 0.008 s, 1.2 s to 1.202 s");
+  EXPECT_EQ(recording["ch3 partly without values"], "2 s to 2.051 s");
+  EXPECT_EQ(recording["stopped early"], "SIGINT after 3000 rows");
 }
 
 }  // namespace

@@ -225,6 +225,14 @@ TEST_F(DemoDialog, EscapeAndCommandPeriodCancel) {
   }
 }
 
+// The modal loop takes every event, key-ups and clicks outside the items
+// among them, so none of them holds back the Escape that follows.
+TEST_F(DemoDialog, EscapeCancelsAfterAnyKeysAndClicks) {
+  UseScript("type ab\nkey left\nkey right shift\nclick 3 3\nclick 3 3 x2\nkey up\ntype c\nkey escape\n");
+  EXPECT_EQ(Run(), Cancel);
+  EXPECT_TRUE(script.Passed()) << script.Failures().front();
+}
+
 TEST_F(DemoDialog, DraggingSelectsAndTypingReplaces) {
   Rect name = toolbox::GetItemRect(dialog, Name);
   std::string drag = "drag " + std::to_string(name.left + 1) + " " + std::to_string(name.top + 5) + " " +

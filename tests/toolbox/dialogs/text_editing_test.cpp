@@ -1,6 +1,6 @@
 // Editing keys and clicks in a text field of the demonstration dialog, played
-// from event scripts: line ends, words, Shift to extend, double and triple
-// clicks, and one level of undo.
+// from event scripts: line ends, words, Shift to extend, Backspace and Delete,
+// double and triple clicks, and one level of undo.
 #include <vector>
 
 #include "tests/toolbox/dialogs/demo_dialog.h"
@@ -86,6 +86,41 @@ TEST_F(TextEditing, CommandZUndoesTheLastTypingRunCutOrPaste) {
       {"key home\nkey right option shift\nkey c cmd\nkey end\nkey v cmd\nkey z cmd\n", Formula, 17, 17},
       {"key home\nkey right option shift\nkey c cmd\nkey end\nkey v cmd\n", Formula + "sin", 20, 20},
       {"key z cmd\n", Formula, 17, 17},  // a text set from outside leaves nothing to undo
+  });
+}
+
+TEST_F(TextEditing, BackspaceAndDeleteRemoveTheSelectionAloneOrOneCharacter) {
+  const std::string withoutIn = "s(2*\xB9*t) + 0.25";
+  Play({
+      // "in", offsets 1 to 3, selected from either side.
+      {"key home\nkey right\nkey right shift x2\nkey backspace\n", withoutIn, 1, 1},
+      {"key home\nkey right\nkey right shift x2\nkey delete\n", withoutIn, 1, 1},
+      {"key home\nkey right x3\nkey left shift x2\nkey backspace\n", withoutIn, 1, 1},
+      {"key home\nkey right x3\nkey left shift x2\nkey delete\n", withoutIn, 1, 1},
+      // "0.25" at the text's end, "sin" at its start, then all of it.
+      {"key left shift x4\nkey backspace\n", "sin(2*\xB9*t) + ", 13, 13},
+      {"key left shift x4\nkey delete\n", "sin(2*\xB9*t) + ", 13, 13},
+      {"key home\nkey right shift x3\nkey backspace\n", "(2*\xB9*t) + 0.25", 0, 0},
+      {"key home\nkey right shift x3\nkey delete\n", "(2*\xB9*t) + 0.25", 0, 0},
+      {"key up\nkey down shift\nkey backspace\n", "", 0, 0},
+      {"key up\nkey down shift\nkey delete\n", "", 0, 0},
+      // Without a selection: the character before the caret, or after it.
+      {"key left x4\nkey backspace\n", "sin(2*\xB9*t) +0.25", 12, 12},
+      {"key left x4\nkey delete\n", "sin(2*\xB9*t) + .25", 13, 13},
+      {"key home\nkey backspace\n", Formula, 0, 0},
+      {"key delete\n", Formula, 17, 17},
+      // Undo gives the selection back with its characters.
+      {"key home\nkey right\nkey right shift x2\nkey backspace\nkey z cmd\n", Formula, 1, 3},
+      {"key home\nkey right\nkey right shift x2\nkey delete\nkey z cmd\n", Formula, 1, 3},
+  });
+}
+
+TEST_F(TextEditing, UndoEndsTheTypingRunSoTheNextEditIsUndoneOnItsOwn) {
+  Play({
+      {"type abc\nkey z cmd\ntype d\nkey z cmd\n", Formula, 17, 17},
+      {"type abc\nkey z cmd\ntype d\nkey z cmd\nkey z cmd\n", Formula + "d", 18, 18},
+      {"type abc\nkey z cmd\nkey backspace\nkey z cmd\n", Formula, 17, 17},
+      {"type abc\nkey z cmd\nkey z cmd\ntype d\nkey z cmd\n", Formula + "abc", 20, 20},
   });
 }
 

@@ -8,10 +8,12 @@
 // dialog when the script starts (or runs its first command). MODS are any of
 // cmd, shift, option, control; they are held from the press to the moment the
 // next command runs, so IsKeyDown sees them while the input is handled. xN
-// repeats a key or a typed text N times. Texts are UTF-8 (π, ∏, …) and are
-// compared in Mac Roman. Blank lines and lines starting with # are ignored. A
-// quoted text ends with the line's last quote, and a line with only one quote
-// is malformed. A script holds at most 1 MiB.
+// repeats a key or a typed text N times. Texts are UTF-8 (π, ∏, …; a leading
+// byte-order mark is skipped, UTF-16 and UTF-32 are refused) and are compared in
+// Mac Roman. Blank lines and lines starting with # are ignored. A quoted text
+// ends with the line's last quote, and a line with only one quote is malformed.
+// A snapshot's file name is one word, taken as written, without quotes. A
+// script holds at most 1 MiB.
 //
 //   click ITEM [MODS] [xN]       click 4 shift            press and release on the item's centre;
 //                                click 11 x2              xN: N presses in quick succession
@@ -80,6 +82,13 @@ class EventScript {
   bool LoadFile(const std::string& path, std::string* error);
   // Relative snapshot file names are written into this folder.
   void SetSnapshotFolder(const std::string& folder);
+  // The files the script's snapshots will write, by line, in order: the file
+  // name as the script gives it (one word), in the snapshot folder unless absolute.
+  struct Snapshot {
+    int line = 0;
+    std::string path;
+  };
+  std::vector<Snapshot> Snapshots() const;
 
   // The session's presenter calls this whenever it looks for input; true when the
   // script posted input or has work under way (a wait, a drag, a popup).
@@ -107,6 +116,7 @@ class EventScript {
 
  private:
   bool Run(const Command& command);
+  std::string SnapshotPath(const Command& command) const;
   bool RunPhase();
   void Click(const Command& command, Point global);
   bool Check(const Command& command, DialogRef target);

@@ -18,6 +18,7 @@
 #include "toolbox/src/system/platform_links.h"
 #include "toolbox/system.h"
 #include "toolbox/terminal_text.h"
+#include "toolbox/text_encoding.h"
 #include "toolbox/windows.h"
 
 namespace toolbox {
@@ -193,7 +194,14 @@ bool EventScript::Parse(const std::string& text, std::string* error) {
   commands.clear();
   failures.clear();
   next = 0, stopped = false, closed = false, endedBy = 0, waiting = false, phase = Phase::None;
-  std::istringstream lines(text);
+  // A script in UTF-16 or UTF-32 would read as lines of NUL bytes; a UTF-8
+  // byte-order mark is skipped, as the document reader skips it.
+  if (const std::string wide = WideEncodingOf(text); !wide.empty()) {
+    if (error != nullptr) *error = "script line 1: the script looks like " + wide + ": it must be UTF-8";
+    commands.clear();
+    return false;
+  }
+  std::istringstream lines(text.substr(Utf8MarkLength(text)));
   std::string line;
   int number = 0;
   while (std::getline(lines, line)) {
@@ -210,7 +218,20 @@ bool EventScript::Parse(const std::string& text, std::string* error) {
     std::string tail = line.substr(rest);
     std::string afterText;  // words after a quoted text
     size_t open = tail.find('"');
-    if (command.verb == "type" && (tail.empty() || tail.front() != '"')) {
+    if (command.verb == "snapshot") {
+      // The file name is the one word after the verb, whatever it spells, read
+      // here once: quotes are no part of the name.
+      std::istringstream words(tail);
+      std::string word;
+      while (words >> word) command.words.push_back(word);
+      if (command.words.size() == 1 && command.words[0].find('"') != std::string::npos) {
+        if (error != nullptr)
+          *error = "script line " + std::to_string(number) + ": snapshot takes one file name, without quotes";
+        commands.clear();
+        return false;
+      }
+      tail.clear();
+    } else if (command.verb == "type" && (tail.empty() || tail.front() != '"')) {
       command.text = tail;  // the text runs to the end of the line
       tail.clear();
     } else if (open != std::string::npos) {
@@ -247,6 +268,18 @@ bool EventScript::Parse(const std::string& text, std::string* error) {
 }
 
 void EventScript::SetSnapshotFolder(const std::string& folder) { snapshotFolder = folder; }
+
+std::vector<EventScript::Snapshot> EventScript::Snapshots() const {
+  std::vector<Snapshot> snapshots;
+  for (const Command& command : commands)
+    if (command.verb == "snapshot") snapshots.push_back({command.line, SnapshotPath(command)});
+  return snapshots;
+}
+
+std::string EventScript::SnapshotPath(const Command& command) const {
+  const std::string& name = command.words[0];
+  return name.front() == '/' ? name : snapshotFolder + "/" + name;
+}
 
 bool EventScript::Finished() const { return stopped || (next >= commands.size() && !waiting && phase == Phase::None); }
 
@@ -388,7 +421,7 @@ bool EventScript::Run(const Command& command) {
     return true;
   }
   if (verb == "snapshot") {
-    std::string path = words[0].front() == '/' ? words[0] : snapshotFolder + "/" + words[0];
+    const std::string path = SnapshotPath(command);
     if (FrontWindow() == nullptr || !CaptureScreen(path)) {
       // A snapshot that could not be written says why (a full disk, a refused name).
       const std::string& why = SnapshotFailure();
