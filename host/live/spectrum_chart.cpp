@@ -126,14 +126,7 @@ void DrawSpectrumChart(const ChartLayout& layout, const RecordingHeader& header,
     SetRect(&inside, -32767, -32767, 32767, 32767);
     ClipRect(&inside);
   }
-  RGBForeColor(&ChartInk);
-  DrawChartLine(frameLeft, layout.axisTop, frameRight, layout.axisTop);
-  for (const AxisTick& tick : frequencyTicks) {
-    const int x = xFor(tick.value);
-    DrawChartLine(x, layout.axisTop, x, layout.axisTop + 4);
-    DrawLabel(tick.label, x, layout.axisTop + 17, TextJustification::Centre);
-  }
-  DrawLabel("frequency (Hz)", frameRight, layout.axisTop + 34, TextJustification::Right);
+  DrawChartAxis(layout, 0.0, top, frequencyTicks, "frequency (Hz)");
 }
 
 std::string SpectrumReadout(const ChartLayout& layout, const RecordingHeader& header,

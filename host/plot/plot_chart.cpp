@@ -127,13 +127,20 @@ void DrawChartBackground(const ChartLayout& layout, const RecordingHeader& heade
     DrawStrip(layout, scale, top);
   }
 
+  DrawChartAxis(layout, start, span, timeTicks, "time (s)");
+}
+
+void DrawChartAxis(const ChartLayout& layout, double start, double span, const std::vector<AxisTick>& ticks,
+                   const std::string& name) {
+  const int frameLeft = layout.traceLeft - 1, frameRight = layout.TraceRight() + 1;
+  RGBForeColor(&Ink);
   DrawLine(frameLeft, layout.axisTop, frameRight, layout.axisTop);
-  for (const AxisTick& tick : timeTicks) {
-    const int x = xFor(tick.value);
+  for (const AxisTick& tick : ticks) {
+    const int x = layout.traceLeft + int(std::lround((tick.value - start) / span * (layout.traceColumns - 1)));
     DrawLine(x, layout.axisTop, x, layout.axisTop + 4);
     DrawLabel(tick.label, x, layout.axisTop + 17, TextJustification::Centre);
   }
-  DrawLabel("time (s)", frameRight, layout.axisTop + 34, TextJustification::Right);
+  DrawLabel(name, frameRight, layout.axisTop + 34, TextJustification::Right);
 }
 
 void DrawChartTraces(const ChartLayout& layout, const RecordingHeader& header, const std::vector<TraceColumns>& traces,

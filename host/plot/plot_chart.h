@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/plot/plot_axis.h"
 #include "host/plot/plot_layout.h"
 #include "host/plot/plot_traces.h"
 
@@ -27,6 +28,10 @@ void DrawChartBackground(const ChartLayout& layout, const RecordingHeader& heade
 // previous column's), in the channels' colours, inside their frames.
 void DrawChartTraces(const ChartLayout& layout, const RecordingHeader& header, const std::vector<TraceColumns>& traces,
                      int first, int last);
+// The axis under the panels, from start over span across the trace columns:
+// its line, a mark and label at each tick, and its name under its right end.
+void DrawChartAxis(const ChartLayout& layout, double start, double span, const std::vector<AxisTick>& ticks,
+                   const std::string& name);
 // A channel's colour key, name and range in the strip beside the panel whose frame's top row is top.
 void DrawChannelStrip(const ChartLayout& layout, const ChannelScale& scale, int top);
 // The title line: title at the left in bold, note (may be empty) at the right.
