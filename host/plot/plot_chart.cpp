@@ -20,6 +20,7 @@ namespace {
 constexpr int PixelsPerValueMark = 24;  // the least room between two value marks
 constexpr int PixelsPerTimeMark = 80;
 constexpr int KeySize = 8;
+constexpr int TitleNoteGap = 16;  // the least room between the title and the note after it
 
 constexpr RGBColor White = ChartWhite, Ink = ChartInk;
 
@@ -188,9 +189,13 @@ void DrawChartTitle(const ChartLayout& layout, const std::string& title, const s
   TextSize(PlotTitleSize);
   TextFace(bold);
   DrawLabel(title, layout.traceLeft - 1, layout.titleBaseline, TextJustification::Left);
+  const int titleRight = layout.traceLeft - 1 + TextPixelWidth(ToMacRoman(title));
   TextFace(normal);
   TextSize(PlotLabelSize);
-  if (!note.empty()) DrawLabel(note, layout.TraceRight() + 1, layout.titleBaseline, TextJustification::Right);
+  // On a narrow chart the note is cut short of the title.
+  if (!note.empty())
+    DrawMacRomanAt(FitText(ToMacRoman(note), layout.TraceRight() + 1 - titleRight - TitleNoteGap),
+                   int16_t(layout.TraceRight() + 1), int16_t(layout.titleBaseline), TextJustification::Right);
 }
 
 void DrawRecordingChart(const ChartLayout& layout, const RecordingHeader& header,
