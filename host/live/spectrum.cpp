@@ -60,9 +60,13 @@ SpectrumPeak Spectrum::Peak(double samplesPerSecond) const {
   SpectrumPeak peak;
   const int bins = Bins();
   if (bins < 4) return peak;
-  peak.bin = 2;
-  for (int k = 3; k < bins; ++k)
-    if (levels_[size_t(k)] > levels_[size_t(peak.bin)]) peak.bin = k;
+  for (int k = 2; k < bins; ++k) {
+    const float level = levels_[size_t(k)];
+    const bool summit =
+        level > LeastPeak && level >= levels_[size_t(k - 1)] && (k + 1 == bins || level >= levels_[size_t(k + 1)]);
+    if (summit && (peak.bin == 0 || level > levels_[size_t(peak.bin)])) peak.bin = k;
+  }
+  if (peak.bin == 0) return peak;
   const double binWidth = samplesPerSecond / size_;
   peak.level = levels_[size_t(peak.bin)];
   peak.frequency = peak.bin * binWidth;

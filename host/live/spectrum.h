@@ -8,7 +8,7 @@
 namespace lumet {
 
 struct SpectrumPeak {
-  int bin = 0;
+  int bin = 0;             // 0: no peak
   double frequency = 0.0;  // hertz, between bins where the levels around the peak place it
   double level = 0.0;      // dB
 };
@@ -33,7 +33,10 @@ class Spectrum {
   // a sine of amplitude fullScale reads 0 dB at its frequency.
   void Compute(const float* samples, double fullScale);
   const std::vector<float>& Levels() const { return levels_; }
-  // The highest bin above the lowest two (0 Hz and its spread through the window).
+  // The highest bin above the lowest two (0 Hz and its spread through the
+  // window) that is no lower than its neighbours and above LeastPeak; none
+  // (bin 0) when there is none, as for a level alone.
+  static constexpr double LeastPeak = -120.0;
   SpectrumPeak Peak(double samplesPerSecond) const;
 
  private:

@@ -122,7 +122,7 @@ void DrawSpectrumChart(const ChartLayout& layout, const RecordingHeader& header,
       if (x == 0) MoveTo(int16_t(layout.traceLeft), int16_t(y));
       LineTo(int16_t(layout.traceLeft + x), int16_t(y));
     }
-    DrawPeak(layout, c, spectrum, samplesPerSecond);
+    if (spectrum.peak.bin > 0) DrawPeak(layout, c, spectrum, samplesPerSecond);
     SetRect(&inside, -32767, -32767, 32767, 32767);
     ClipRect(&inside);
   }

@@ -18,7 +18,7 @@ struct ChannelSpectrum {
 };
 
 // The levels a panel spans: 0 dB at its top, this at its bottom.
-constexpr double ShownFloor = -120.0;
+constexpr double ShownFloor = Spectrum::LeastPeak;
 
 // The level the trace shows at a trace column: the highest of the bins the
 // column covers, or between the two bins around it.

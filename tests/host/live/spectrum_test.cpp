@@ -40,6 +40,23 @@ TEST(Spectrum, APureTonePeaksOnItsFrequencyWithinOneBin) {
   }
 }
 
+// A level alone only falls away from 0 Hz: no peak to label; a slow tone above it is one.
+TEST(Spectrum, NoPeakWhereTheLevelsOnlyFallAwayFromZeroHertz) {
+  Spectrum spectrum(1024);
+  spectrum.Compute(Tone(1024, 0.0, 2000.0, 0.5, 0.2).data(), 1.0);
+  EXPECT_EQ(spectrum.Peak(2000.0).bin, 0);
+  // A tone slower than two bins: what is labelled, if anything, stands above its neighbours, not on the slope.
+  spectrum.Compute(Tone(1024, 1.0, 2000.0, 0.5, 0.2).data(), 1.0);
+  const int bin = spectrum.Peak(2000.0).bin;
+  const std::vector<float>& levels = spectrum.Levels();
+  if (bin != 0) {
+    EXPECT_GE(levels[size_t(bin)], levels[size_t(bin - 1)]);
+    EXPECT_GE(levels[size_t(bin)], levels[size_t(bin + 1)]);
+  }
+  spectrum.Compute(Tone(1024, 4.5, 2000.0, 0.5, 0.2).data(), 1.0);  // bins of 1.95 Hz
+  EXPECT_NEAR(spectrum.Peak(2000.0).frequency, 4.5, 2000.0 / 1024);
+}
+
 TEST(Spectrum, ATonesLevelIsAgainstTheFullScale) {
   Spectrum spectrum(1024);
   const double rate = 1024.0, frequency = 64.0;  // on a bin: no scalloping
