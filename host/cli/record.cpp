@@ -87,8 +87,9 @@ void Setup(CLI::App& command) {
   command.add_flag("--continuous", options.continuous,
                    "With --live: record until Ctrl-C (or Escape or the close box of --view), not for a duration");
   command.add_flag("--view", options.view,
-                   "With --live: show the channels arriving in a window; Space pauses the drawing, the pointer reads "
-                   "a trace, Escape or the close box stop the run");
+                   "With --live: show the channels arriving in a window; Space pauses the drawing, M shows the "
+                   "measurements beside each trace, F the spectrum, the pointer reads a trace, Escape or the close "
+                   "box stop the run");
   command.add_option("--view-snapshot", options.viewSnapshot,
                      "With --view: write the window's last picture to this PNG");
   command.add_flag("--quiet", options.quiet, "No summary line and no progress bar");

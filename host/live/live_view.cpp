@@ -1,9 +1,11 @@
 // The live view: a resizable window over the toolbox's presenter, centred and
 // sized to fit the screen, showing the live chart; Space pauses its drawing,
-// the pointer reads a trace, Escape or the close box ask the run to stop.
+// M and F show the measurements and the spectrum, the pointer reads a trace,
+// Escape or the close box ask the run to stop.
 #include "host/live/live_view.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -77,15 +79,20 @@ void LiveView::Begin(const RecordingHeader& header) {
   GetPort(&saved);
   SetPortWindowPort(window_);
   frame_.Begin(header, width, height);
+  instruments_.Begin(header, frame_.SpanRows(), LiveViewFrame::ScrollParts);
   SetPort(saved);
   Draw(FrameParts::Whole);
 }
 
-void LiveView::WriteRows(int64_t firstRow, const float* values, int rows) { frame_.AddRows(firstRow, values, rows); }
+void LiveView::WriteRows(int64_t firstRow, const float* values, int rows) {
+  frame_.AddRows(firstRow, values, rows);
+  instruments_.AddRows(firstRow, values, rows);
+}
 
 std::string LiveView::Note() const {
-  if (Paused()) return readout_.empty() ? "paused" : "paused   " + readout_;
-  return readout_;
+  const std::string reading = readout_.empty() ? instruments_.Description() : readout_;
+  if (Paused()) return reading.empty() ? "paused" : "paused   " + reading;
+  return reading;
 }
 
 void LiveView::Draw(FrameParts parts) {
@@ -93,22 +100,30 @@ void LiveView::Draw(FrameParts parts) {
   GrafPtr saved = nullptr;
   GetPort(&saved);
   SetPortWindowPort(window_);
-  // A window resized by the person is drawn anew at its new size.
+  // A window resized by the person is drawn anew at its new size, and so is
+  // the chart when the measurements take their room beside it or give it back.
   Rect content;
   GetWindowPortBounds(window_, &content);
   const ChartLayout& layout = frame_.Layout();
-  if (content.right != layout.width || content.bottom != layout.height) {
-    frame_.Resize(content.right, content.bottom);
+  const int chartWidth = content.right - instruments_.RightColumn(content.right);
+  if (chartWidth != layout.width || content.bottom != layout.height) {
+    frame_.Resize(chartWidth, content.bottom);
     parts = FrameParts::Whole;
   }
-  frame_.Draw(Note(), parts);
-  if (parts != FrameParts::Title) DrawTraceOverlays();
+  if (instruments_.SpectrumShown())
+    DrawChartTitle(layout, frame_.Title(), Note());  // the spectrum in the chart's place, below
+  else
+    frame_.Draw(Note(), parts);
+  if (parts != FrameParts::Title) DrawTraceOverlays(content.right, parts == FrameParts::Whole);
   SetPort(saved);
   noteChanged_ = false;
 }
 
-// What is drawn over each trace's panel after its traces, in the window's port.
-void LiveView::DrawTraceOverlays() {}
+// What is drawn beside or in place of the traces, in the window's port: the
+// measurements right of the chart and the spectrum view.
+void LiveView::DrawTraceOverlays(int windowWidth, bool whole) {
+  instruments_.Draw(frame_.Layout(), windowWidth, TickCount(), whole);
+}
 
 void LiveView::TakeWindowEvents() {
   // Every event is taken, so none left at the queue's head holds back the next.
@@ -135,6 +150,11 @@ void LiveView::TakeWindowEvents() {
 void LiveView::TakeKey(uint8_t character) {
   if (character == kEscapeCharCode) closed_ = true;
   if (character == ' ') TogglePause();
+  const int lower = std::tolower(character);
+  if (lower == 'm') instruments_.ToggleMeasurements();
+  if (lower == 'f') instruments_.ToggleSpectrum();
+  // Either takes or gives back room of the chart's: all of the view again.
+  if (lower == 'm' || lower == 'f') Draw(FrameParts::Whole);
 }
 
 // Paused, the picture stands still and the readout reads it; resumed, the
@@ -144,6 +164,7 @@ void LiveView::TogglePause() {
     frame_.Thaw();
   else
     frame_.Freeze();
+  instruments_.Hold(Paused());
   noteChanged_ = true;
 }
 
@@ -155,7 +176,8 @@ void LiveView::ReadPointer() {
   Point mouse;
   GetMouse(&mouse);
   SetPort(saved);
-  std::string readout = frame_.Readout(mouse);
+  std::string readout =
+      instruments_.SpectrumShown() ? instruments_.Readout(frame_.Layout(), mouse) : frame_.Readout(mouse);
   if (readout != readout_) {
     readout_ = std::move(readout);
     noteChanged_ = true;
@@ -168,7 +190,7 @@ void LiveView::Between(bool rowsDue) {
   if (closed_) return;
   ReadPointer();
   const uint32_t now = TickCount();
-  const bool due = noteChanged_ || frame_.Changed();
+  const bool due = noteChanged_ || frame_.Changed() || instruments_.Due(now);
   if (due && !rowsDue && now != lastFrameTick_) {
     lastFrameTick_ = now;
     // Paused, only the title line changes unless the window was laid out anew.
@@ -197,7 +219,6 @@ void LiveView::Finish(const ChannelFormulas&) {
       const ChartLayout& layout = frame_.Layout();
       PlotPort port(layout.width, layout.height);
       frame_.Draw("", FrameParts::Whole);
-      DrawTraceOverlays();
       error = toolbox::WritePng(port.Pixels(), snapshot_->Open());
     }
     if (error != 0) snapshot_->Fail(error);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/core/output_set.h"
+#include "host/live/live_instruments.h"
 #include "host/live/live_view_frame.h"
 #include "host/sinks/recording_sink.h"
 
@@ -29,8 +30,9 @@ class LiveView : public RecordingSink {
   void Finish(const ChannelFormulas& formulas) override;
 
   // Between two GetSamples calls: takes every event the window delivered
-  // (Space pauses and resumes the drawing, Escape or the close box close the
-  // view, the pointer over a trace reads it; the rest are dropped), lays the
+  // (Space pauses and resumes the drawing, M shows or hides the measurements,
+  // F switches between the traces and the spectrum, Escape or the close box
+  // close the view, the pointer over a trace reads it; the rest are dropped), lays the
   // chart out again when the window was resized, and draws a frame unless one
   // was drawn this tick or rows are waiting (rowsDue).
   void Between(bool rowsDue);
@@ -47,13 +49,14 @@ class LiveView : public RecordingSink {
   void TogglePause();
   void ReadPointer();
   void Draw(FrameParts parts);  // into the window
-  void DrawTraceOverlays();
+  void DrawTraceOverlays(int windowWidth, bool whole);
   std::string Note() const;
 
   OutputFile* snapshot_;
   std::function<void(const std::string&)> notice_;
   RecordingHeader header_;
   LiveViewFrame frame_;
+  LiveInstruments instruments_;  // the measurements and the spectrum
   WindowRef window_ = nullptr;
   bool closed_ = false;
   bool noteChanged_ = false;

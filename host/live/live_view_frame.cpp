@@ -17,8 +17,6 @@ namespace lumet {
 
 namespace {
 
-constexpr int ScrollParts = 4;  // the chart moves by 1/ScrollParts of its width at a time
-
 // Copies the columns left to right (all rows top to bottom) of one picture into another of the same size.
 void CopyColumns(const toolbox::Framebuffer& from, toolbox::Framebuffer& to, int left, int right, int top, int bottom) {
   left = std::max(left, 0), top = std::max(top, 0);

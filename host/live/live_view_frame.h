@@ -37,6 +37,8 @@ class LiveViewFrame {
   // Minimum and maximum pairs kept per channel over the shown rows, finer than
   // any screen's columns, so the chart is drawn again at a new width from them.
   static constexpr int HistoryBins = 32768;
+  // The chart moves by 1/ScrollParts of its width at a time.
+  static constexpr int ScrollParts = 4;
 
   // Lays the chart out for width × height; measures its texts in the current port.
   void Begin(const RecordingHeader& header, int width, int height);
@@ -62,6 +64,8 @@ class LiveViewFrame {
   // Whether the next frame has traces to draw.
   bool Changed() const { return wholeStale_ || (!Frozen() && dirtyLast_ >= dirtyFirst_); }
   const ChartLayout& Layout() const { return layout_; }
+  // Rows across the chart, a multiple of ScrollParts.
+  int64_t SpanRows() const { return shownRows_; }
   // What the picture shows at a point of the port: the channel, the time and
   // the value (or the values' span) of the column there; empty off the traces.
   std::string Readout(Point local) const;

@@ -20,9 +20,9 @@ namespace {
 constexpr int PixelsPerValueMark = 24;  // the least room between two value marks
 constexpr int PixelsPerTimeMark = 80;
 constexpr int KeySize = 8;
+constexpr int TitleNoteGap = 16;  // the least room between the title and the note after it
 
-constexpr RGBColor White{0xFFFF, 0xFFFF, 0xFFFF};
-constexpr RGBColor Ink{0x2828, 0x2828, 0x2828};
+constexpr RGBColor White = ChartWhite, Ink = ChartInk;
 
 void DrawLine(int h0, int v0, int h1, int v1) {
   MoveTo(int16_t(h0), int16_t(v0));
@@ -77,13 +77,19 @@ void DrawStrip(const ChartLayout& layout, const ChannelScale& scale, int top) {
 
 }  // namespace
 
-void DrawChartBackground(const ChartLayout& layout, const RecordingHeader& header, double start, double span) {
+void UseChartPen() {
   PenNormal();
   RGBBackColor(&White);
   RGBForeColor(&Ink);
   TextFont(applFont);
   TextSize(PlotLabelSize);
   TextFace(normal);
+}
+
+void DrawChartLine(int h0, int v0, int h1, int v1) { DrawLine(h0, v0, h1, v1); }
+
+void DrawChartBackground(const ChartLayout& layout, const RecordingHeader& header, double start, double span) {
+  UseChartPen();
   Rect whole;
   SetRect(&whole, 0, 0, int16_t(layout.width), int16_t(layout.height));
   EraseRect(&whole);
@@ -122,13 +128,20 @@ void DrawChartBackground(const ChartLayout& layout, const RecordingHeader& heade
     DrawStrip(layout, scale, top);
   }
 
+  DrawChartAxis(layout, start, span, timeTicks, "time (s)");
+}
+
+void DrawChartAxis(const ChartLayout& layout, double start, double span, const std::vector<AxisTick>& ticks,
+                   const std::string& name) {
+  const int frameLeft = layout.traceLeft - 1, frameRight = layout.TraceRight() + 1;
+  RGBForeColor(&Ink);
   DrawLine(frameLeft, layout.axisTop, frameRight, layout.axisTop);
-  for (const AxisTick& tick : timeTicks) {
-    const int x = xFor(tick.value);
+  for (const AxisTick& tick : ticks) {
+    const int x = layout.traceLeft + int(std::lround((tick.value - start) / span * (layout.traceColumns - 1)));
     DrawLine(x, layout.axisTop, x, layout.axisTop + 4);
     DrawLabel(tick.label, x, layout.axisTop + 17, TextJustification::Centre);
   }
-  DrawLabel("time (s)", frameRight, layout.axisTop + 34, TextJustification::Right);
+  DrawLabel(name, frameRight, layout.axisTop + 34, TextJustification::Right);
 }
 
 void DrawChartTraces(const ChartLayout& layout, const RecordingHeader& header, const std::vector<TraceColumns>& traces,
@@ -164,6 +177,8 @@ void DrawChartTraces(const ChartLayout& layout, const RecordingHeader& header, c
   RGBForeColor(&Ink);
 }
 
+void DrawChannelStrip(const ChartLayout& layout, const ChannelScale& scale, int top) { DrawStrip(layout, scale, top); }
+
 void DrawChartTitle(const ChartLayout& layout, const std::string& title, const std::string& note) {
   RGBBackColor(&White);
   RGBForeColor(&Ink);
@@ -174,9 +189,13 @@ void DrawChartTitle(const ChartLayout& layout, const std::string& title, const s
   TextSize(PlotTitleSize);
   TextFace(bold);
   DrawLabel(title, layout.traceLeft - 1, layout.titleBaseline, TextJustification::Left);
+  const int titleRight = layout.traceLeft - 1 + TextPixelWidth(ToMacRoman(title));
   TextFace(normal);
   TextSize(PlotLabelSize);
-  if (!note.empty()) DrawLabel(note, layout.TraceRight() + 1, layout.titleBaseline, TextJustification::Right);
+  // On a narrow chart the note is cut short of the title.
+  if (!note.empty())
+    DrawMacRomanAt(FitText(ToMacRoman(note), layout.TraceRight() + 1 - titleRight - TitleNoteGap),
+                   int16_t(layout.TraceRight() + 1), int16_t(layout.titleBaseline), TextJustification::Right);
 }
 
 void DrawRecordingChart(const ChartLayout& layout, const RecordingHeader& header,
