@@ -167,7 +167,8 @@ TEST_F(SpanMeasurementsOfARun, AreNumpysStatisticsOfTheRecordedCsv) {
     const CommandResult recorded = RunLumet(arguments);
     ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
   }
-  // Each channel's scale from the metadata of the CSV in units: its range's top at NominalTop.
+  // Each channel's scale from the metadata of the CSV in units: its maximum is the
+  // range's full scale, one converter unit.
   RecordingHeader header;
   header.sampleInterval = 0.001;
   std::ifstream metadataFile(PathOf("units.csv-metadata.json"));
@@ -176,7 +177,7 @@ TEST_F(SpanMeasurementsOfARun, AreNumpysStatisticsOfTheRecordedCsv) {
     const nlohmann::json& column = metadata["tableSchema"]["columns"][c + 1];
     ChannelScale scale;
     scale.channel = int16_t(c + 1);
-    scale.unitsPerConverter = double(column["schema:maxValue"]) / NominalTop;
+    scale.unitsPerConverter = double(column["schema:maxValue"]);
     scale.units = column["schema:unitText"];
     header.channels.push_back(scale);
   }
