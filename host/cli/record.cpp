@@ -351,7 +351,9 @@ void PrintSummary(const RecordResult& result, const Plan& plan, const char* rate
     if (result.viewClosed) {
       end = " (stopped: the view was closed)";
     } else if (result.stopSignal != 0) {
-      end = " (stopped early by " + SignalName(result.stopSignal) + ")";
+      // A run without a planned end is stopped, not stopped early.
+      end = std::string(options.continuous ? " (stopped by " : " (stopped early by ") + SignalName(result.stopSignal) +
+            ")";
     } else if (result.interrupted && !result.overrun) {
       end = " (stopped early)";
     }

@@ -354,21 +354,32 @@ TEST_F(RecordFilesTest, AStoredBlockTheExtensionCannotReadRecordsNothing) {
   }
 }
 
+// A run given a duration is stopped early by a signal; one without a planned
+// end (--continuous) is simply stopped.
 TEST_F(RecordFilesTest, TheSummaryOfALiveRunSaysWhichSignalStoppedIt) {
-  const pid_t child = fork();
-  if (child == 0) {
-    if (chdir(folder_.c_str()) != 0) _exit(127);
-    const int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(out, STDOUT_FILENO);
-    execl(LumetExecutable().c_str(), "lumet", "record", "--live", "--seconds", "100", "-o", "s.csv", nullptr);
-    _exit(127);
+  const struct {
+    const char* until[2];
+    const char* says;
+  } cases[] = {
+      {{"--seconds", "100"}, "(stopped early by SIGINT); the largest lag was "},
+      {{"--continuous", nullptr}, "(stopped by SIGINT); the largest lag was "},
+  };
+  for (const auto& c : cases) {
+    const pid_t child = fork();
+    if (child == 0) {
+      if (chdir(folder_.c_str()) != 0) _exit(127);
+      const int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(out, STDOUT_FILENO);
+      execl(LumetExecutable().c_str(), "lumet", "record", "--live", "-o", "s.csv", c.until[0], c.until[1], nullptr);
+      _exit(127);
+    }
+    ASSERT_TRUE(WaitForTemporary(0)) << c.until[0];
+    kill(child, SIGINT);
+    EXPECT_EQ(ExitStatus(child), 0) << c.until[0];
+    const auto summary = ReadLines("out.txt");
+    ASSERT_EQ(summary.size(), 1u) << c.until[0];
+    EXPECT_NE(summary[0].find(c.says), std::string::npos) << summary[0];
   }
-  ASSERT_TRUE(WaitForTemporary(0));
-  kill(child, SIGINT);
-  EXPECT_EQ(ExitStatus(child), 0);
-  const auto summary = ReadLines("out.txt");
-  ASSERT_EQ(summary.size(), 1u);
-  EXPECT_NE(summary[0].find("(stopped early by SIGINT); the largest lag was "), std::string::npos) << summary[0];
 }
 
 TEST_F(RecordFilesTest, DurationsThatAreNoNumberOrTooLongAreNamedAsSuch) {
