@@ -15,31 +15,13 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/i386/recording_input.h"
 #include "host/core/output_set.h"
 #include "host/formats/csv_writer.h"
 #include "host/plot/plot_writer.h"
 
-namespace {
-
 using namespace lumet;
-
-struct Reader {
-  const uint8_t* data;
-  size_t size;
-  bool Take(void* out, size_t count) {
-    if (count > size) return false;
-    std::memcpy(out, data, count);
-    data += count;
-    size -= count;
-    return true;
-  }
-};
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
-}  // namespace
+using fuzzing::Check;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const int null = open("/dev/null", O_WRONLY);
@@ -49,7 +31,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 8192) return 0;
-  Reader in{data, size};
+  fuzzing::Bytes in{data, size};
   uint8_t count = 0;
   if (!in.Take(&count, 1)) return 0;
   RecordingHeader header;
