@@ -187,10 +187,12 @@ class LiveViewWindow : public e2e::WindowFixture {
     XDoTool({"key", "--window", id, "q", "Return", "space"});
     Sleep(300);
   }
-  // Escape into the view. Its window may be gone before xdotool sends the
-  // key's release, which xdotool then reports as a failure.
+  // Escape into the view, then the display's key up again. The view may be
+  // gone before a release sent to its window, and a key left down on the
+  // display repeats into every window after it.
   void PressEscape(unsigned long window) {
-    RunCommand(ProgramPath("xdotool"), {"key", "--window", std::to_string(window), "Escape"});
+    RunCommand(ProgramPath("xdotool"), {"keydown", "--window", std::to_string(window), "Escape"});
+    XDoTool({"keyup", "Escape"});
   }
   // The run ends within a second of the view being closed, as the person closed it.
   void ExpectClosedAtOnce(std::chrono::steady_clock::time_point closedAt) {

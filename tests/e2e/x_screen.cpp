@@ -60,19 +60,28 @@ ScreenRect XScreen::Place(unsigned long window) const {
   XWindowAttributes attributes;
   if (window == 0 || XGetWindowAttributes(Of(display_), Window(window), &attributes) == 0) return place;
   Window child = 0;
-  XTranslateCoordinates(Of(display_), Window(window), DefaultRootWindow(Of(display_)), 0, 0, &place.left, &place.top,
-                        &child);
+  if (XTranslateCoordinates(Of(display_), Window(window), DefaultRootWindow(Of(display_)), 0, 0, &place.left,
+                            &place.top, &child) == 0)
+    return ScreenRect{};
   place.width = attributes.width, place.height = attributes.height;
   return place;
 }
 
 bool XScreen::Capture(unsigned long window, toolbox::Framebuffer& pixels, ScreenRect* where) const {
-  if (!Viewable(window)) return false;
-  const ScreenRect place = Place(window);
-  if (place.width <= 0 || place.height <= 0) return false;
+  // The server serves no other client from the window's state to its pixels, so
+  // a window unmapped, moved or destroyed meanwhile is never read as the bare
+  // screen where it was.
+  Display* display = Of(display_);
+  XGrabServer(display);
+  XImage* image = nullptr;
+  ScreenRect place;
+  if (Viewable(window)) place = Place(window);
   // Read from the screen, so what covers the window or is missing from it shows.
-  XImage* image = XGetImage(Of(display_), DefaultRootWindow(Of(display_)), place.left, place.top, unsigned(place.width),
-                            unsigned(place.height), AllPlanes, ZPixmap);
+  if (place.width > 0 && place.height > 0)
+    image = XGetImage(display, DefaultRootWindow(display), place.left, place.top, unsigned(place.width),
+                      unsigned(place.height), AllPlanes, ZPixmap);
+  XUngrabServer(display);
+  XFlush(display);
   if (image == nullptr) return false;
   pixels = toolbox::Framebuffer(place.width, place.height);
   const bool direct = image->bits_per_pixel == 32;
