@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -223,6 +224,36 @@ TEST_F(RecordStreamTest, AWaitWithoutSubscribersEndsAndTheSummaryTellsIt) {
         << result.out;
     EXPECT_FALSE(std::filesystem::exists(PathOf("run.sock")));
   }
+}
+
+// A subscriber that connects and then reads nothing, taking in no more than
+// one message, leaves megabytes of rows queued when the run ends; the run
+// gives them a second and exits while the subscriber still sleeps.
+TEST_F(RecordStreamTest, ASubscriberThatNeverReadsDoesNotHoldTheRunsExit) {
+  const std::string endpoint = "ipc://" + PathOf("stalled.sock");
+  Write("stalled.py",
+        "import sys, time, zmq\n"
+        "s = zmq.Context().socket(zmq.SUB)\n"
+        "s.setsockopt(zmq.RCVHWM, 1)\n"
+        "s.setsockopt(zmq.RCVBUF, 4096)\n"
+        "s.setsockopt(zmq.SUBSCRIBE, b'')\n"
+        "s.connect(sys.argv[1])\n"
+        "time.sleep(20)\n"
+        "open(sys.argv[2], 'w').write('awake')\n");
+  const pid_t subscriber =
+      Spawn("/usr/bin/python3", {PathOf("stalled.py"), endpoint, PathOf("awake.txt")}, "stalled.txt");
+  std::vector<std::string> arguments{
+      "record", "--live", "--seconds",       "2",   "--rate",    "40000",  "--channels",     "32", "--quiet",
+      "-o",     "-",      "--stdout-format", "f32", "--publish", endpoint, "--publish-wait", "10"};
+  std::string line = "lumet";
+  for (const std::string& argument : arguments) line += " '" + argument + "'";
+  const CommandResult run = Shell(line + " > /dev/null");
+  const bool subscriberSleeps = !std::filesystem::exists(PathOf("awake.txt"));
+  kill(subscriber, SIGKILL);
+  ExitStatus(subscriber);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(subscriberSleeps) << "the run ended only once its subscriber woke";
+  EXPECT_FALSE(std::filesystem::exists(PathOf("stalled.sock")));
 }
 
 // Subscribers in another process (python3-zmq, numpy): one started before a
