@@ -171,7 +171,10 @@ int Run(const CommandContext& context) {
     toolbox::StartHeadlessSession(&script);
   }
   OpenTheDialog(host, instance);
+  // A dialog whose display went away ended as its close box ends it; the person did not cancel.
+  const bool displayLost = toolbox::CurrentPresenter().Lost();
   toolbox::EndSession();
+  if (displayLost && !stored) throw CommandError("the display was lost: " + unchanged);
 
   if (stored) {
     if (options.document.empty()) {

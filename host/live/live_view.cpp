@@ -45,16 +45,7 @@ void LiveView::Begin(const RecordingHeader& header) {
   header_ = header;
   std::string error;
   if (!toolbox::StartWindowSession("lumet record", &error)) {
-    // The headless session it falls back to stands the tick clock still, which
-    // a live run cannot wait on: no session at all, the real clock again (a
-    // seeded run's microsecond count going on where it was), and the snapshot
-    // drawn offscreen.
-    toolbox::EndSession();
-    UnsignedWide next{};
-    if (header.seed) Microseconds(&next);
-    UseRealClock();
-    if (header.seed) UseCountingMicroseconds(next.lo);
-    if (notice_) notice_((error.empty() ? std::string("no display") : error) + ": recording without the view");
+    RecordWithoutView(error.empty() ? std::string("no display") : error);
     PlotPort measuring(1, 1);
     frame_.Begin(header, ChartWidth, std::min(OffscreenHeight, NaturalChartHeight(header.channels.size())));
     return;
@@ -82,6 +73,21 @@ void LiveView::Begin(const RecordingHeader& header) {
   instruments_.Begin(header, frame_.SpanRows(), LiveViewFrame::ScrollParts);
   SetPort(saved);
   Draw(FrameParts::Whole);
+}
+
+// The session ends and the run goes on with the view's rows kept for the
+// snapshot, drawn offscreen. The headless session a failed window session
+// falls back to stands the tick clock still, which a live run cannot wait on:
+// the real clock again, a seeded run's microsecond count going on where it was.
+void LiveView::RecordWithoutView(const std::string& why) {
+  if (window_ != nullptr) DisposeWindow(window_);
+  window_ = nullptr;
+  toolbox::EndSession();
+  UnsignedWide next{};
+  if (header_.seed) Microseconds(&next);
+  UseRealClock();
+  if (header_.seed) UseCountingMicroseconds(next.lo);
+  if (notice_) notice_(why + ": recording without the view");
 }
 
 void LiveView::WriteRows(int64_t firstRow, const float* values, int rows) {
@@ -186,6 +192,10 @@ void LiveView::ReadPointer() {
 
 void LiveView::Between(bool rowsDue) {
   if (window_ == nullptr || closed_) return;
+  if (toolbox::CurrentPresenter().Lost()) {
+    RecordWithoutView("the display was lost");
+    return;
+  }
   TakeWindowEvents();
   if (closed_) return;
   ReadPointer();
@@ -200,6 +210,7 @@ void LiveView::Between(bool rowsDue) {
 }
 
 void LiveView::Finish(const ChannelFormulas&) {
+  if (window_ != nullptr && toolbox::CurrentPresenter().Lost()) RecordWithoutView("the display was lost");
   if (snapshot_ != nullptr) {
     int error = 0;
     if (window_ != nullptr) {

@@ -16,8 +16,8 @@ namespace lumet {
 class LiveView : public RecordingSink {
  public:
   // snapshot (may be null) receives the window's last picture as a PNG at
-  // Finish; notice is told, in one line, when there is no display or the one
-  // named cannot be opened.
+  // Finish; notice is told, in one line, when there is no display, the one
+  // named cannot be opened, or it goes away during the run.
   LiveView(OutputFile* snapshot, std::function<void(const std::string&)> notice);
   ~LiveView() override;
   LiveView(const LiveView&) = delete;
@@ -44,6 +44,9 @@ class LiveView : public RecordingSink {
   ShownRows Shown() const { return frame_.Shown(); }
 
  private:
+  // Without a window from here on (none could be opened, or its display went
+  // away): tells notice why, in one line.
+  void RecordWithoutView(const std::string& why);
   void TakeWindowEvents();
   void TakeKey(uint8_t character);
   void TogglePause();

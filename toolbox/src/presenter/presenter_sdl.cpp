@@ -22,6 +22,7 @@
 #include "toolbox/pascal_text.h"
 #include "toolbox/src/events/keyboard_layout.h"
 #include "toolbox/src/events/script_input.h"
+#include "toolbox/src/presenter/display_loss.h"
 #include "toolbox/src/presenter/presenters.h"
 #include "toolbox/src/presenter/window_background.h"
 #include "toolbox/src/system/platform_links.h"
@@ -235,12 +236,15 @@ class WindowPresenter : public Presenter {
     }
     SDL_StartTextInput();
     held = SDL_GetModState();
+    WatchForDisplayLoss(window, &WindowPresenter::DisplayLost, this);
     return true;
   }
 
   ~WindowPresenter() override;
 
   void Forget() {
+    // SDL's teardown would wait for the server's answers, which never come.
+    if (lost) return;
     for (SDL_Cursor*& cursor : cursors) {
       if (cursor != nullptr) SDL_FreeCursor(cursor);
       cursor = nullptr;
@@ -253,6 +257,7 @@ class WindowPresenter : public Presenter {
   // for the first time is sized, centred on the usable screen and filled
   // before it is mapped, and the first expose presents it again.
   bool Present() override {
+    if (lost) return true;
     WindowRef front = FrontWindow();
     if (front == nullptr) {
       if (mapped) SDL_HideWindow(window);
@@ -276,6 +281,8 @@ class WindowPresenter : public Presenter {
     }
     if (retitle) SDL_SetWindowTitle(window, shownTitle.c_str());
     Blit(frame);
+    // Showing the window waits for the server to map it.
+    if (lost) return true;
     if (!mapped) {
       ShowFilled(frame);
       mapped = true;
@@ -289,12 +296,17 @@ class WindowPresenter : public Presenter {
 
   Rect UsableScreen() override {
     SDL_Rect usable{0, 0, 1280, 1024};
+    if (lost) return Rect{0, 0, 1024, 1280};
     int display = std::max(0, SDL_GetWindowDisplayIndex(window));
     if (SDL_GetDisplayUsableBounds(display, &usable) != 0) SDL_GetDisplayBounds(display, &usable);
     return Rect{int16_t(usable.y), int16_t(usable.x), int16_t(usable.y + usable.h), int16_t(usable.x + usable.w)};
   }
 
   void Poll() override {
+    if (lost) {
+      TellLoss();
+      return;
+    }
     // A script's input is pushed as SDL events first, then taken like a person's.
     if (EventScript* script = AttachedScript()) script->Step();
     SDL_Event event;
@@ -302,6 +314,10 @@ class WindowPresenter : public Presenter {
   }
 
   bool Idle(uint32_t ticks) override {
+    if (lost) {
+      Poll();
+      return false;
+    }
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, int(ticks * 1000 / 60)) != 0) {
       Handle(event);
@@ -312,13 +328,17 @@ class WindowPresenter : public Presenter {
 
   bool IsHeadless() const override { return false; }
 
+  bool Lost() const override { return lost; }
+
   void Beep() override { tone.Play(); }
 
   void SetClipboard(const std::string& macRoman) override {
+    if (lost) return;
     SDL_SetClipboardText(links::RomanToUtf8(macRoman).c_str());
   }
 
   std::string Clipboard() override {
+    if (lost) return std::string();
     char* text = SDL_GetClipboardText();
     std::string roman = text != nullptr ? links::Utf8ToRoman(text) : std::string();
     SDL_free(text);
@@ -328,6 +348,7 @@ class WindowPresenter : public Presenter {
   uint32_t WindowId() const { return SDL_GetWindowID(window); }
 
   void ShowCursor(CursorKind kind) override {
+    if (lost) return;
     const size_t index = size_t(kind);
     if (index >= std::size(cursors)) return;
     if (cursors[index] == nullptr) cursors[index] = SDL_CreateSystemCursor(SystemCursor(kind));
@@ -336,6 +357,7 @@ class WindowPresenter : public Presenter {
 
   // What the screen window shows now, at its size.
   bool Capture(Framebuffer& frame) {
+    if (lost) return false;
     SDL_Surface* surface = shown != nullptr ? SDL_GetWindowSurface(window) : nullptr;
     if (surface == nullptr) return false;
     frame = Framebuffer(surface->w, surface->h);
@@ -349,6 +371,18 @@ class WindowPresenter : public Presenter {
   }
 
  private:
+  static void DisplayLost(void* self) { static_cast<WindowPresenter*>(self)->lost = true; }
+
+  // The window went with its display: as after its close box, the application
+  // is told by Escape, and a press held in a tracking loop ends.
+  void TellLoss() {
+    if (toldLoss) return;
+    toldLoss = true;
+    PostMouseUp(Global(-32768, -32768), Modifiers());
+    PostKeyDown(kEscapeCharCode, kVirtualEscapeKey, 0);
+    PostKeyUp(kEscapeCharCode, kVirtualEscapeKey, 0);
+  }
+
   // Sizes the screen window for a window it has not shown yet, centred on the
   // usable screen. An unmapped screen window is made anew there: a window
   // manager places a window by where it was made, not where it was moved.
@@ -511,7 +545,9 @@ class WindowPresenter : public Presenter {
   bool mapped = false;
   bool filledBackground = false;  // the X window's background is the first frame
   std::string shownTitle;
-  uint16_t held = 0;  // SDL's modifier bits as the latest key event left them
+  uint16_t held = 0;      // SDL's modifier bits as the latest key event left them
+  bool lost = false;      // the display went away: nothing is shown, no input comes
+  bool toldLoss = false;  // the application was given its Escape for it
   AlertTone tone;
 };
 
