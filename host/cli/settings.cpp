@@ -171,10 +171,12 @@ int Run(const CommandContext& context) {
     toolbox::StartHeadlessSession(&script);
   }
   OpenTheDialog(host, instance);
-  // A dialog whose display went away ended as its close box ends it; the person did not cancel.
-  const bool displayLost = toolbox::CurrentPresenter().Lost();
+  // A dialog whose window or display went away ended as its close box ends
+  // it; the person did not cancel.
+  const char* lost = toolbox::CurrentPresenter().Lost();
+  const std::string loss = lost != nullptr ? std::string(lost) + " was lost: " + unchanged : std::string();
   toolbox::EndSession();
-  if (displayLost && !stored) throw CommandError("the display was lost: " + unchanged);
+  if (!loss.empty() && !stored) throw CommandError(loss);
 
   if (stored) {
     if (options.document.empty()) {

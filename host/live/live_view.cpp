@@ -192,8 +192,8 @@ void LiveView::ReadPointer() {
 
 void LiveView::Between(bool rowsDue) {
   if (window_ == nullptr || closed_) return;
-  if (toolbox::CurrentPresenter().Lost()) {
-    RecordWithoutView("the display was lost");
+  if (const char* lost = toolbox::CurrentPresenter().Lost()) {
+    RecordWithoutView(std::string(lost) + " was lost");
     return;
   }
   TakeWindowEvents();
@@ -210,7 +210,8 @@ void LiveView::Between(bool rowsDue) {
 }
 
 void LiveView::Finish(const ChannelFormulas&) {
-  if (window_ != nullptr && toolbox::CurrentPresenter().Lost()) RecordWithoutView("the display was lost");
+  if (const char* lost = toolbox::CurrentPresenter().Lost(); lost != nullptr && window_ != nullptr)
+    RecordWithoutView(std::string(lost) + " was lost");
   if (snapshot_ != nullptr) {
     int error = 0;
     if (window_ != nullptr) {

@@ -27,10 +27,11 @@ class Presenter {
   // test clock by one tick (headless). Answers false when input can no longer come.
   virtual bool Idle(uint32_t ticks) = 0;
   virtual bool IsHeadless() const = 0;
-  // The display went away under the window (its server ended, the connection
-  // broke): nothing is shown any more and no input comes, but an Escape (and a
-  // release of the button) was posted, as the close box posts it.
-  virtual bool Lost() const { return false; }
+  // What went away under the window: "the display" (its server ended, the
+  // connection broke) or "the window" (another program destroyed it); null
+  // while both are there. Once lost, nothing is shown and no input comes, but
+  // an Escape (and a release of the button) was posted, as the close box posts it.
+  virtual const char* Lost() const { return nullptr; }
   // Shows the platform cursor of this kind over the window (headless: notes it).
   virtual void ShowCursor(CursorKind kind) = 0;
   // Sounds the alert (SysBeep has counted it already); headless: nothing.

@@ -22,9 +22,9 @@
 #include "toolbox/pascal_text.h"
 #include "toolbox/src/events/keyboard_layout.h"
 #include "toolbox/src/events/script_input.h"
-#include "toolbox/src/presenter/display_loss.h"
 #include "toolbox/src/presenter/presenters.h"
 #include "toolbox/src/presenter/window_background.h"
+#include "toolbox/src/presenter/window_loss.h"
 #include "toolbox/src/system/platform_links.h"
 #include "toolbox/windows.h"
 
@@ -236,14 +236,15 @@ class WindowPresenter : public Presenter {
     }
     SDL_StartTextInput();
     held = SDL_GetModState();
-    WatchForDisplayLoss(window, &WindowPresenter::DisplayLost, this);
+    WatchForWindowLoss(window, &WindowPresenter::WindowLost, this);
     return true;
   }
 
   ~WindowPresenter() override;
 
   void Forget() {
-    // SDL's teardown would wait for the server's answers, which never come.
+    // SDL's teardown would wait for the server's answers about a window that
+    // is gone, which never come.
     if (lost) return;
     for (SDL_Cursor*& cursor : cursors) {
       if (cursor != nullptr) SDL_FreeCursor(cursor);
@@ -328,7 +329,7 @@ class WindowPresenter : public Presenter {
 
   bool IsHeadless() const override { return false; }
 
-  bool Lost() const override { return lost; }
+  const char* Lost() const override { return lost; }
 
   void Beep() override { tone.Play(); }
 
@@ -371,9 +372,12 @@ class WindowPresenter : public Presenter {
   }
 
  private:
-  static void DisplayLost(void* self) { static_cast<WindowPresenter*>(self)->lost = true; }
+  static void WindowLost(void* self, WindowLoss what) {
+    auto* presenter = static_cast<WindowPresenter*>(self);
+    if (presenter->lost == nullptr) presenter->lost = what == WindowLoss::Display ? "the display" : "the window";
+  }
 
-  // The window went with its display: as after its close box, the application
+  // The window went, or its display: as after its close box, the application
   // is told by Escape, and a press held in a tracking loop ends.
   void TellLoss() {
     if (toldLoss) return;
@@ -399,6 +403,7 @@ class WindowPresenter : public Presenter {
       if (made != nullptr) {
         SDL_DestroyWindow(window);
         window = made;
+        WatchForWindowLoss(window, &WindowPresenter::WindowLost, this);
       }
     }
     SDL_SetWindowResizable(window, grows ? SDL_TRUE : SDL_FALSE);
@@ -545,9 +550,9 @@ class WindowPresenter : public Presenter {
   bool mapped = false;
   bool filledBackground = false;  // the X window's background is the first frame
   std::string shownTitle;
-  uint16_t held = 0;      // SDL's modifier bits as the latest key event left them
-  bool lost = false;      // the display went away: nothing is shown, no input comes
-  bool toldLoss = false;  // the application was given its Escape for it
+  uint16_t held = 0;           // SDL's modifier bits as the latest key event left them
+  const char* lost = nullptr;  // what went away: nothing is shown, no input comes
+  bool toldLoss = false;       // the application was given its Escape for it
   AlertTone tone;
 };
 
