@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "host/live/hann_spectrum.h"
 #include "host/live/recent_rows.h"
 #include "host/live/span_measurements.h"
-#include "host/live/spectrum.h"
 #include "host/live/spectrum_chart.h"
 #include "host/plot/plot_layout.h"
 #include "toolbox/types.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/live/spectrum.h"
+#include "host/live/hann_spectrum.h"
 #include "host/plot/plot_layout.h"
 #include "toolbox/types.h"
 

@@ -1,6 +1,6 @@
 // The spectrum of tones: the peak on the tone's frequency within a bin, its
 // level against the range's full scale, and the ring of newest rows it reads.
-#include "host/live/spectrum.h"
+#include "host/live/hann_spectrum.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The spectrum through FFTW's single-precision real transform, planned once per
 // size (by estimate: no trial runs when the view opens).
-#include "host/live/spectrum.h"
+#include "host/live/hann_spectrum.h"
 
 #include <fftw3.h>
 
