@@ -243,6 +243,7 @@ class WindowPresenter : public Presenter {
   ~WindowPresenter() override;
 
   void Forget() {
+    StopWatchingForWindowLoss();
     // SDL's teardown would wait for the server's answers about a window that
     // is gone, which never come.
     if (lost) return;

@@ -13,8 +13,9 @@ namespace {
 struct Watch {
   void (*lost)(void*, WindowLoss) = nullptr;
   void* data = nullptr;
-  unsigned long window = 0;             // the X window watched
-  XErrorHandler otherErrors = nullptr;  // Xlib's answer to every other error
+  unsigned long window = 0;               // the X window watched
+  XErrorHandler otherErrors = nullptr;    // Xlib's answer to every other error
+  XIOErrorHandler otherBreaks = nullptr;  // and to a break while nothing is watched
   bool installed = false;
 };
 
@@ -24,9 +25,11 @@ void Tell(WindowLoss what) {
   if (watch.lost != nullptr) watch.lost(watch.data, what);
 }
 
-// Xlib's default reports the broken connection and ends the process; this
-// one only takes note, and the exit handler after it returns as well.
-int ConnectionBroken(Display*) {
+// Xlib's default reports the broken connection and ends the process; while a
+// window is watched this one only takes note, and the exit handler after it
+// returns as well.
+int ConnectionBroken(Display* display) {
+  if (watch.lost == nullptr) return watch.otherBreaks != nullptr ? watch.otherBreaks(display) : 0;
   Tell(WindowLoss::Display);
   return 0;
 }
@@ -52,13 +55,15 @@ bool WatchForWindowLoss(SDL_Window* window, void (*lost)(void* data, WindowLoss 
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
   watch.lost = lost, watch.data = data, watch.window = info.info.x11.window;
+  XSetIOErrorExitHandler(info.info.x11.display, GoOn, nullptr);
   if (!watch.installed) {
     watch.installed = true;
-    XSetIOErrorHandler(ConnectionBroken);
-    XSetIOErrorExitHandler(info.info.x11.display, GoOn, nullptr);
+    watch.otherBreaks = XSetIOErrorHandler(ConnectionBroken);
     watch.otherErrors = XSetErrorHandler(RequestFailed);
   }
   return true;
 }
+
+void StopWatchingForWindowLoss() { watch.lost = nullptr, watch.data = nullptr, watch.window = 0; }
 
 }  // namespace toolbox

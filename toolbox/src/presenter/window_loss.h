@@ -14,5 +14,7 @@ enum class WindowLoss { Display, Window };
 // returns, so the program goes on without the window. Watching a window made
 // since watches that one instead. False where the display is not X11.
 bool WatchForWindowLoss(SDL_Window* window, void (*lost)(void* data, WindowLoss what), void* data);
+// Nothing is watched any more (the presenter goes): Xlib answers as before.
+void StopWatchingForWindowLoss();
 
 }  // namespace toolbox
